@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+class Profile;
+class SerialPort;
+
+// The one record of shared driver state. Every part of the driver reads and
+// writes these fields directly; the names keep the driver's own prefixes
+// (g_ + type letter) so that code and documentation speak the same language.
+struct DriverState {
+    // Platform objects, set at start-up and held for the life of the process.
+    SerialPort* g_oSerial = nullptr;
+    Profile* g_oProfile = nullptr;
+
+    // Settings mirrored from the settings store.
+    bool g_bAbsolute = false;
+    bool g_bSynchronous = false;
+    bool g_bCentigrade = false;
+    bool g_bReverse = false;
+    bool g_bHalfStep = false;
+    bool g_bFullTorque = false;
+    bool g_bCoilsOff = false;
+    qint32 g_lMaxInc = 0;
+    qint32 g_lMaxStep = 0;
+    qint32 g_lManMaxStep = 0;
+    qint32 g_lStepTime = 0;
+    qint32 g_lPhaseSelect = 0;
+    qint32 g_lStepTimeOff = 0;
+    qint32 g_lFastModeDelay = 0;
+    bool g_bFastMode = false;
+    qint32 g_lPosition = 0;
+    double g_dStepSize = 0;
+    double g_dTemp = 0;
+    bool g_bAlwaysOnTop = false;
+    bool g_bAdvancedSetup = false;
+    bool g_bCanTemp = false;
+    bool g_bCanStepSize = false;
+    bool g_bCanHalt = false;
+    bool g_bBacklashDir = false;
+    double g_dTempMax = 0;
+    qint32 g_lTempAvgCnt = 0;
+    qint32 g_lBacklashComp = 0;
+    qint32 g_lTempSteps = 0;
+
+    // Copies of the settings last sent to the controller; the poll loop
+    // resends a setting whenever it differs from its copy.
+    qint32 g_lStepTimeLast = 0;
+    qint32 g_lPhaseSelectLast = 0;
+    qint32 g_lStepTimeOffLast = 0;
+    qint32 g_lFastModeDelayLast = 0;
+    bool g_bCoilsOffLast = false;
+
+    // Link, motion and client state.
+    bool g_bLinked = false;
+    bool g_bmoving = false;
+    bool g_bMovePending = false;
+    qint32 g_lMoveTarget = 0;
+    qint32 g_lLastMoveDelta = 0;
+    qint32 g_lLastButton = 0;
+    qint32 g_lCompDir = 0;
+    qint32 g_lLastCompDir = 0;
+    qint32 g_lLastMoveDir = 0;
+    qint16 g_iPollCount = 0;
+    qint16 g_iUserCount = 0;
+    bool g_bStandalone = false;
+
+    // Temperature and compensation state.
+    bool g_bTempComp = false;
+    bool g_bTempCompActive = false;
+    bool g_bAllowTempComp = false;
+    double g_dTemperature = 0;
+    std::array<double, 301> g_adTempReadings{};
+    qint32 g_lTempIndex = 1;
+    double g_dTempAvgCnt = 0;
+    double g_dLastCompTemp = 0;
+};
+
+// Temperature markers.
+inline constexpr double kNoReading = -99.9;  // port closed or sensor lost
+inline constexpr double kNoSensor = -88.8;   // the probe found no sensor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Profile.h"
+
+#include <QMap>
+#include <QStringList>
+
+// A settings store held in memory, for tests. It also records every write,
+// so a test can check what was written and in which order.
+class MemoryProfile : public Profile {
+public:
+    void setDeviceType(const QString& deviceType) override;
+    void registerDriver(const QString& driverId, const QString& description) override;
+    QString readValue(const QString& driverId, const QString& key,
+                      const QString& subkey = {}) override;
+    void writeValue(const QString& driverId, const QString& key, const QString& value,
+                    const QString& subkey = {}) override;
+
+    // Sets a value without recording it as a write of the driver.
+    void preset(const QString& key, const QString& value, const QString& subkey = {});
+    // "key=value" (root) or "Subkey/key=value" for every write, in order.
+    const QStringList& writes() const { return writes_; }
+    void clearWrites() { writes_.clear(); }
+    const QString& deviceType() const { return deviceType_; }
+    const QString& registeredDescription() const { return description_; }
+
+private:
+    static QString path(const QString& key, const QString& subkey);
+    QMap<QString, QString> values_;
+    QStringList writes_;
+    QString deviceType_;
+    QString description_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+// Any failure of the serial link: a port that cannot be opened, a write
+// that fails, a counted receive that times out.
+class SerialError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The serial port as the driver uses it. Every operation may throw SerialError.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    virtual void setPortNumber(int number) = 0;
+    virtual void setSpeed(int bitsPerSecond) = 0;
+    virtual void setReceiveTimeout(int seconds) = 0;
+    // Opens (true) or closes (false) the port.
+    virtual void setConnected(bool connected) = 0;
+    virtual bool connected() const = 0;
+    // Discards unread input and unsent output.
+    virtual void clearBuffers() = 0;
+    // Sends the bytes as they are, adding nothing.
+    virtual void transmit(const QByteArray& bytes) = 0;
+    // Returns exactly count bytes, or throws when they have not all arrived
+    // within the receive timeout.
+    virtual QByteArray receiveCounted(int count) = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/Runtime.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// A runtime on virtual time, for tests: sleeping advances a millisecond
+// clock, processing events fires the timers that have come due and runs
+// posted work, and message boxes are recorded and acknowledged at once.
+// Nothing waits in real time, so retries and timeouts cost nothing.
+class VirtualRuntime : public Runtime {
+public:
+    qint64 nowMs() const override { return now_; }
+    void sleepMs(int ms) override;
+    void processEvents() override;
+    void messageBox(const QString& text) override;
+    void showModal(ui::Form& form) override;
+    void attachTimer(ui::Timer& timer) override;
+    void detachTimer(ui::Timer& timer) override;
+    void post(std::function<void()> work) override;
+    double twipsPerPixel() const override { return 15.0; }
+
+    // Moves the clock forward without running anything, as a blocking wait does.
+    void advanceTo(qint64 ms);
+    // Lets virtual time pass with events served, as an idle main loop would.
+    void run(qint64 ms);
+
+    const QStringList& messages() const { return messages_; }
+    void clearMessages() { messages_.clear(); }
+    // Runs while a message box is up, before it is acknowledged.
+    std::function<void(const QString& text)> onMessage;
+    // Runs while a form is shown modally; it should hide the form. A form
+    // still visible afterwards is hidden by the runtime.
+    std::function<void(ui::Form& form)> onModal;
+
+private:
+    struct Attached {
+        ui::Timer* timer;
+        qint64 due;
+        bool wasEnabled;
+        int interval;
+    };
+    void refresh(Attached& attached);
+
+    qint64 now_ = 0;
+    std::vector<Attached> timers_;
+    std::deque<std::function<void()>> posted_;
+    QStringList messages_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/Controls.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+enum class WindowState { Normal, Minimized };
+
+// A window: its own properties and the controls it is made of, in the
+// order they were created. Windows derive from it and hold their controls
+// as members, so a control's name in code is its name on the form.
+class Form : public QObject {
+    Q_OBJECT
+public:
+    Form(QString name, QString caption, Place place);
+
+    const QString& name() const { return name_; }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    // Place in twips: left and top on the screen, width and height of the window.
+    const Place& place() const { return place_; }
+    void setPlace(const Place& place);
+    void move(int leftTwips, int topTwips);
+    void resize(int widthTwips, int heightTwips);
+    quint32 backColor() const { return backColor_; }
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+    WindowState windowState() const { return windowState_; }
+    void setWindowState(WindowState state);
+    bool topMost() const { return topMost_; }
+    void setTopMost(bool topMost);
+
+    const std::vector<Control*>& controls() const { return controls_; }
+    Control* control(const QString& name) const;
+
+    // A person closed the window (the close box).
+    void requestClose();
+    std::function<void()> onCloseRequest;
+
+signals:
+    void changed();
+
+private:
+    friend class Control;
+    friend class OptionButton;
+    void add(Control* control);
+    void clearGroup(const OptionButton& keep);
+
+    QString name_;
+    QString caption_;
+    Place place_;
+    quint32 backColor_ = kBlack;
+    bool visible_ = false;
+    WindowState windowState_ = WindowState::Normal;
+    bool topMost_ = false;
+    std::vector<Control*> controls_;
+};
+
+}  // namespace ui
