@@ -78,6 +78,9 @@ struct DriverState {
     double g_dLastCompTemp = 0;
 };
 
+// Largest number of temperature readings averaged (slots 1 to 300 of the table).
+inline constexpr qint32 kMaxTempAvgCnt = 300;
+
 // Temperature markers.
 inline constexpr double kNoReading = -99.9;  // port closed or sensor lost
 inline constexpr double kNoSensor = -88.8;   // the probe found no sensor

@@ -65,6 +65,10 @@ void Control::setTransparent(bool transparent) {
     if (assign(transparent_, transparent)) emit changed();
 }
 
+void Control::setBordered(bool bordered) {
+    if (assign(bordered_, bordered)) emit changed();
+}
+
 void Control::click() {
     if (onClick) onClick();
 }

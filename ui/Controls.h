@@ -67,6 +67,9 @@ public:
     void setAlignment(Align alignment);
     bool transparent() const { return transparent_; }
     void setTransparent(bool transparent);
+    // A thin frame drawn around the control.
+    bool bordered() const { return bordered_; }
+    void setBordered(bool bordered);
 
     // A click: of a person, or made by code.
     void click();
@@ -89,6 +92,7 @@ private:
     Font font_;
     Align alignment_ = Align::Left;
     bool transparent_ = false;
+    bool bordered_ = false;
 };
 
 class Label : public Control {

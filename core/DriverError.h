@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// An error the driver reports to a client: its number and description.
+struct DriverError {
+    quint32 number;
+    QString description;
+};
+
+inline const QString kErrorSource = QStringLiteral("ASCOM VARNO_DRAVO");
+
+namespace error_number {
+inline constexpr quint32 kNotImplemented = 0x80040400;
+inline constexpr quint32 kNotConnected = 0x80040402;
+inline constexpr quint32 kMoveWhileTempComp = 0x80040403;
+inline constexpr quint32 kOutOfRange = 0x80040405;
+}  // namespace error_number
+
+inline const QString kTempCompRunningText =
+    QStringLiteral("The focuser cannot be moved while temperature compensation running");
+inline const QString kOutOfRangeText = QStringLiteral("The property value is out of range");

@@ -1,0 +1,159 @@
+#include "core/Startup.h"
+
+#include "core/DriverContext.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "core/Text.h"
+#include "device/Temperature.h"
+#include "handbox/HandBox.h"
+#include "handbox/PollLoop.h"
+#include "platform/Profile.h"
+#include "platform/Runtime.h"
+#include "platform/SerialPort.h"
+#include "setup/SetupDialog.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kPollIntervalMs = 10;
+constexpr int kSafeScreenEdge = 100;  // pixels; where a window placed off screen goes
+
+void loadDescriptions(DriverContext& ctx) {
+    frmHandBoxT& hb = *ctx.handBox;
+    ctx.message("VARNO DRAVO loadfrmhandbox");
+    ctx.message("VARNO DRAVO Init loading descriptions");
+    const auto boxes = hb.descriptionBoxes();
+    for (int slot = 0; slot < int(boxes.size()); ++slot) {
+        const QString key = "DescriptionPosition" + QString::number(slot);
+        const QString description = ctx.readSetting(key);
+        if (slot == 0) ctx.message("VARNO DRAVO Read Pos0 returned <" + description + ">");
+        boxes[slot]->setText(description);
+        if (slot == 0) ctx.message("VARNO DRAVO assigned Pos0 ");
+    }
+    ctx.message("VARNO DRAVO assigned all Pos text ");
+}
+
+void loadDescriptionsWithFallback(DriverContext& ctx) {
+    try {
+        loadDescriptions(ctx);
+    } catch (const std::exception&) {
+        for (int slot = 0; slot < 5; ++slot)
+            ctx.writeSetting("DescriptionPosition" + QString::number(slot),
+                             "Enter position description");
+        loadDescriptions(ctx);
+    }
+}
+
+// Puts the window at the stored place; an edge off the left or top of the
+// screen comes back to 100 pixels.
+void placeHandBox(DriverContext& ctx) {
+    frmHandBoxT& hb = *ctx.handBox;
+    const double tpp = ctx.runtime.twipsPerPixel();
+    qint32 left = readWholeSetting(ctx, "Left");
+    qint32 top = readWholeSetting(ctx, "Top");
+    hb.move(int(left * tpp), int(top * tpp));
+    ctx.message("VARNO DRAVO checking screen position");
+    if (left < 0) {
+        left = kSafeScreenEdge;
+        ctx.writeSetting("Left", QString::number(left));
+    }
+    if (top < 0) {
+        top = kSafeScreenEdge;
+        ctx.writeSetting("Top", QString::number(top));
+    }
+    hb.move(int(left * tpp), int(top * tpp));
+}
+
+void initHandBoxData(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    frmHandBoxT& hb = *ctx.handBox;
+    hb.setManStepSize(s.g_lManMaxStep);
+    s.g_bTempCompActive = s.g_bAllowTempComp;
+    hb.AllowTempCompCB.setChecked(s.g_bAllowTempComp);
+    hb.FastMode.setChecked(s.g_bFastMode);
+}
+
+}  // namespace
+
+void Main(DriverContext& ctx, bool standalone) {
+    DriverState& s = ctx.state;
+    ctx.message("VARNO DRAVO entered Main");
+    ctx.message("VARNO DRAVO Init 1");
+    ctx.handBox = std::make_unique<frmHandBoxT>(ctx);
+    frmHandBoxT& hb = *ctx.handBox;
+    hb.timer.onTimer = [&ctx] { PollTimerTick(ctx); };
+    ctx.runtime.attachTimer(hb.timer);
+    hb.Form_Load();
+    ctx.message("VARNO DRAVO Init 2");
+    ctx.profile.setDeviceType("Focuser");
+    s.g_bStandalone = standalone;
+    s.g_iUserCount = 0;
+    ctx.message("VARNO DRAVO Init 2");
+    s.g_bLinked = s.g_bmoving = s.g_bTempComp = s.g_bTempCompActive = false;
+    s.g_lLastMoveDelta = 0;
+    s.g_iPollCount = 0;
+    ctx.message("VARNO DRAVO calling self REG");
+    ctx.profile.registerDriver(kDriverId, kDriverDescription);
+    ctx.message("VARNO DRAVO Init Checking ASCOM profile");
+    CheckSettingsVersion(ctx);
+    ctx.message("VARNO DRAVO loading from ASCOM profile");
+    LoadSettings(ctx);
+    loadDescriptionsWithFallback(ctx);
+
+    ctx.message("VARNO DRAVO about to set StepsSecond to " + QString::number(s.g_lStepTime));
+    hb.showStepsPerSecond(s.g_lStepTime);
+    ctx.message("VARNO DRAVO about to set slider");
+    hb.SliderSpeed.setValue(s.g_lStepTime);
+    ctx.message("VARNO DRAVO disabling dependencies");
+    hb.DisableDeviceFeatures();
+    ctx.message("VARNO DRAVO loading frmSetup");
+    ctx.setupDialog().form();
+    ctx.message("VARNO DRAVO initing handbox data");
+    initHandBoxData(ctx);
+    ctx.message("VARNO DRAVO load frmsetup 2");
+    ctx.setupDialog().form();
+    ctx.message("VARNO DRAVO loadfrmhandbox");
+    hb.setMoveButtonsEnabled(false);
+    ctx.message("VARNO DRAVO setting dependencies");
+    hb.RefreshHandBox();
+    placeHandBox(ctx);
+    ctx.message("VARNO DRAVO checking run state");
+    hb.setWindowState(s.g_bStandalone ? ui::WindowState::Normal : ui::WindowState::Minimized);
+
+    s.g_lTempIndex = 1;
+    s.g_dTempAvgCnt = s.g_lTempAvgCnt;
+    s.g_dTemperature = 0;
+    ctx.message("VARNO DRAVO priming temps");
+    ReadTemperature(ctx);
+    ctx.message("VARNO DRAVO handbox show");
+    hb.setVisible(true);
+    hb.setMoveButtonsEnabled(false);
+    hb.setManStepSize(s.g_lManMaxStep);
+    hb.FastMode.setChecked(s.g_bFastMode);
+    hb.timer.setInterval(kPollIntervalMs);
+    ctx.message("VARNO DRAVO starting timer");
+    hb.timer.setEnabled(true);
+    ctx.message("VARNO DRAVO Done open");
+}
+
+void ShutdownDriver(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    frmHandBoxT& hb = *ctx.handBox;
+    s.g_bmoving = s.g_bLinked = false;
+    hb.timer.setEnabled(false);
+    ctx.writeSetting("Position", QString::number(s.g_lPosition));
+    ctx.writeSetting("Temp", text::number(s.g_dTemp));
+    hb.setVisible(true);
+    hb.setWindowState(ui::WindowState::Normal);
+    const double tpp = ctx.runtime.twipsPerPixel();
+    ctx.writeSetting("Left", QString::number(qint64(std::trunc(hb.place().left / tpp))));
+    ctx.writeSetting("Top", QString::number(qint64(std::trunc(hb.place().top / tpp))));
+    CloseSerialPort(ctx);
+}
+
+void CloseSerialPort(DriverContext& ctx) {
+    if (ctx.serial.connected()) ctx.serial.clearBuffers();
+    ctx.serial.setConnected(false);
+}

@@ -1,0 +1,193 @@
+#include "device/Connection.h"
+
+#include "core/DriverContext.h"
+#include "core/Text.h"
+#include "device/Exchange.h"
+#include "device/Protocol.h"
+#include "device/Temperature.h"
+#include "handbox/HandBox.h"
+#include "platform/Runtime.h"
+#include "platform/SerialPort.h"
+#include "setup/SetupDialog.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kBaud = 9600;
+constexpr int kReceiveTimeoutS = 2;
+constexpr int kReplyPauseMs = 5;
+constexpr int kSettleWaitPasses = 20;  // 20 x 100 ms: about 2 s with the windows alive
+constexpr int kSettleWaitPauseMs = 100;
+const QString kDefaultPort = QStringLiteral("2");
+
+// A failed exchange after the controller was identified; names the command.
+struct ExchangeFailed {
+    QString command;
+};
+
+enum class Opened { Yes, NoAnswer, NotFound };
+
+Opened openAndIdentify(DriverContext& ctx, const QString& port) {
+    SerialPort& serial = ctx.serial;
+    try {
+        const auto number = text::toWhole(port);
+        if (!number) return Opened::NoAnswer;
+        serial.setPortNumber(*number);
+        serial.setSpeed(kBaud);
+        serial.setReceiveTimeout(kReceiveTimeoutS);
+        serial.setConnected(true);
+        serial.clearBuffers();
+        serial.transmit(protocol::kOpenLink);
+        serial.transmit(protocol::kIdentify);
+        const QByteArray reply = serial.receiveCounted(protocol::kIdentifyReplyLength);
+        return reply == protocol::kIdentifyReply ? Opened::Yes : Opened::NotFound;
+    } catch (const SerialError&) {
+        return Opened::NoAnswer;
+    }
+}
+
+void fail(DriverContext& ctx, const QString& text) {
+    closePort(ctx);
+    ctx.message(text);
+    ctx.handBox->clearConnectBox();
+}
+
+void send(DriverContext& ctx, const QByteArray& command) {
+    try {
+        sendCommand(ctx, command);
+    } catch (const SerialError&) {
+        throw ExchangeFailed{QString::fromLatin1(command.mid(1, 2))};
+    }
+}
+
+// What a Dravo2 keeps: its five stored positions and its own compensation
+// values. Throws SerialError when the controller does not answer them.
+void readStoredValues(DriverContext& ctx) {
+    frmHandBoxT& hb = *ctx.handBox;
+    const auto boxes = hb.positionBoxes();
+    for (int slot = 0; slot < 5; ++slot)
+        boxes[slot]->setText(QString::fromLatin1(
+            query(ctx, protocol::readStoredPosition(slot), protocol::kStoredPositionReply)));
+
+    hb.Comp_Temp_Value.setText(QString::fromLatin1(
+        query(ctx, protocol::kReadCompTemperatureStep, protocol::kCompTemperatureStepReply)));
+    hb.Comp_Move_Value.setText(
+        QString::fromLatin1(query(ctx, protocol::kReadCompSteps, protocol::kCompStepsReply)));
+    hb.Comp_Backlash_Value.setText(
+        QString::fromLatin1(query(ctx, protocol::kReadCompBacklash, protocol::kCompBacklashReply)));
+    hb.Comp_State_Value.setText(
+        QString::fromLatin1(query(ctx, protocol::kReadCompMode, protocol::kCompModeReply)));
+    hb.checkCompModeFromStateBox();
+    hb.markCompValuesSaved();
+
+    hb.Comp_Timer_Value.setText(QString::fromLatin1(
+        query(ctx, protocol::kReadCompAveraging, protocol::kCompAveragingReply)));
+    sendCommand(ctx, protocol::kReadLastCompTemperature);
+}
+
+void probeSensor(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    QByteArray reply;
+    try {
+        reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, kReplyPauseMs);
+    } catch (const SerialError&) {
+        throw ExchangeFailed{"RT"};
+    }
+    const bool found = reply != protocol::kNoSensorReply;
+    s.g_bCanTemp = s.g_bTempComp = found;
+    if (!found) s.g_dTemperature = kNoSensor;
+    ctx.setupDialog().showSensorDetected(found);
+    ctx.handBox->TempCompCB.setChecked(found);
+    if (found) ReadTemperature(ctx);
+}
+
+void sendMotorSettings(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    send(ctx, protocol::stepTime(s.g_lStepTime));
+    s.g_lStepTimeLast = s.g_lStepTime;
+    send(ctx, protocol::phaseOrder(s.g_lPhaseSelect));
+    s.g_lPhaseSelectLast = s.g_lPhaseSelect;
+    send(ctx, protocol::stepTimeOff(s.g_lStepTimeOff));
+    s.g_lStepTimeOffLast = s.g_lStepTimeOff;
+    send(ctx, protocol::maxStepRate(s.g_lFastModeDelay));
+    s.g_lFastModeDelayLast = s.g_lFastModeDelay;
+    send(ctx, protocol::coilsOff(s.g_bCoilsOff));
+    s.g_bCoilsOffLast = s.g_bCoilsOff;
+}
+
+void takeControllerPosition(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    try {
+        s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply,
+                                    kReplyPauseMs);
+    } catch (const SerialError&) {
+        throw ExchangeFailed{"RP"};
+    }
+    ctx.writeSetting("Position", QString::number(s.g_lPosition));
+    send(ctx, protocol::setPosition(s.g_lPosition));
+}
+
+// Steps after the identification. A failure here must not leave a port
+// open behind a hand box that shows a connection.
+void bringOnLine(DriverContext& ctx) {
+    frmHandBoxT& hb = *ctx.handBox;
+    send(ctx, protocol::maxStepRate(ctx.state.g_lFastModeDelay));
+    hb.showConnected();
+
+    try {
+        readStoredValues(ctx);
+        showLastCompTemperature(ctx);
+        hb.showDravo2Features();
+    } catch (const SerialError&) {
+        ctx.serial.clearBuffers();
+        hb.showNoDravo2Features();
+    }
+
+    probeSensor(ctx);
+    if (!ctx.serial.connected()) return;
+    ReadTemperature(ctx);
+    if (!ctx.serial.connected()) return;
+    for (int i = 0; i < kSettleWaitPasses; ++i) {
+        PauseMs(ctx, kSettleWaitPauseMs);
+        ctx.runtime.processEvents();
+    }
+    sendMotorSettings(ctx);
+    takeControllerPosition(ctx);
+}
+
+}  // namespace
+
+void showLastCompTemperature(DriverContext& ctx) {
+    frmHandBoxT& hb = *ctx.handBox;
+    try {
+        const double celsius = receiveNumber(ctx, protocol::kLastCompTemperatureReply) / 10.0;
+        hb.Last_Comp_Temp.setCaption(text::fixed(celsius, 2, 1));
+    } catch (const SerialError&) {
+        hb.Last_Comp_Temp.setCaption("????");
+    }
+}
+
+void ConnectDevice(DriverContext& ctx) {
+    QString port = ctx.readSetting("COM PortF");
+    if (port.isEmpty()) {
+        ctx.writeSetting("COM PortF", kDefaultPort);
+        port = kDefaultPort;
+    }
+    switch (openAndIdentify(ctx, port)) {
+    case Opened::NoAnswer:
+        fail(ctx, "Could not open VARNO DRAVO serial on Comm Port = " + portName(ctx));
+        return;
+    case Opened::NotFound:
+        fail(ctx, "VARNO DRAVO not found on Comm Port = " + portName(ctx));
+        return;
+    case Opened::Yes:
+        break;
+    }
+    try {
+        bringOnLine(ctx);
+    } catch (const ExchangeFailed& failed) {
+        fail(ctx, "VARNO DRAVO did not respond to " + failed.command + " command on Comm Port = " +
+                      portName(ctx) + " Disconnecting");
+    }
+}

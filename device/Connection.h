@@ -1,0 +1,14 @@
+#pragma once
+
+class DriverContext;
+
+// Brings the controller on line: opens the port named in the settings,
+// identifies the controller, reads what a Dravo2 keeps into the hand box,
+// probes for a temperature sensor, sends the motor settings and takes the
+// controller's position. Every failure leaves the port closed and the
+// Connect box clear, with a message saying what failed.
+void ConnectDevice(DriverContext& ctx);
+
+// Reads the reply to ":RI" (sent just before) into the hand box's
+// Last_Comp_Temp, or shows "????" when it does not come or is not a number.
+void showLastCompTemperature(DriverContext& ctx);

@@ -1,0 +1,70 @@
+#include "device/Exchange.h"
+
+#include "core/DriverContext.h"
+#include "device/Protocol.h"
+#include "platform/Runtime.h"
+#include "platform/SerialPort.h"
+
+namespace {
+
+constexpr int kRecoveryPauseMs = 10;  // lets the controller drop a half-read command
+
+}  // namespace
+
+void PauseMs(DriverContext& ctx, qint32 ms) {
+    ctx.runtime.sleepMs(ms);
+    ctx.runtime.processEvents();
+}
+
+void sendCommand(DriverContext& ctx, const QByteArray& command) {
+    ctx.serial.transmit(command);
+}
+
+// The pause between a query and its reply only sleeps: no other exchange
+// (a poll tick, a client request) may fall between a command and the read
+// of its reply.
+static void settle(DriverContext& ctx, int pauseMs) {
+    if (pauseMs > 0) ctx.runtime.sleepMs(pauseMs);
+}
+
+QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength, int pauseMs) {
+    ctx.serial.transmit(command);
+    settle(ctx, pauseMs);
+    return ctx.serial.receiveCounted(replyLength);
+}
+
+qint32 receiveNumber(DriverContext& ctx, int replyLength) {
+    const QByteArray reply = ctx.serial.receiveCounted(replyLength);
+    if (auto value = protocol::parseNumber(reply)) return *value;
+    throw SerialError("the reply \"" + reply.toStdString() + "\" is not a number");
+}
+
+qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength, int pauseMs) {
+    ctx.serial.transmit(command);
+    settle(ctx, pauseMs);
+    return receiveNumber(ctx, replyLength);
+}
+
+void recover(DriverContext& ctx) {
+    ctx.serial.transmit(protocol::kRecovery);
+    PauseMs(ctx, kRecoveryPauseMs);
+    ctx.serial.clearBuffers();
+}
+
+void recoverQuietly(DriverContext& ctx) {
+    try {
+        recover(ctx);
+    } catch (const SerialError&) {
+    }
+}
+
+QString portName(DriverContext& ctx) {
+    return ctx.readSetting("COM PortF");
+}
+
+void closePort(DriverContext& ctx) {
+    try {
+        ctx.serial.setConnected(false);
+    } catch (const SerialError&) {
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The shapes of an exchange with the controller, on the context's serial
+// port. A reply that does not arrive in time, or a number that does not
+// parse, throws SerialError; each caller catches it in one place.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class DriverContext;
+
+// Sleeps ms milliseconds, then lets pending events run (timer ticks, clicks,
+// client requests). Every pause of the device link is one.
+void PauseMs(DriverContext& ctx, qint32 ms);
+
+// Sends a command that has no reply.
+void sendCommand(DriverContext& ctx, const QByteArray& command);
+// Sends a query, waits pauseMs (none when 0) without letting other work
+// run, and reads exactly replyLength characters.
+QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength, int pauseMs = 0);
+// The same, with the reply parsed as a signed number.
+qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength,
+                   int pauseMs = 0);
+// Reads a reply of replyLength characters as a signed number.
+qint32 receiveNumber(DriverContext& ctx, int replyLength);
+
+// Recovery after a failed exchange: "###", 10 ms, clear the buffers.
+void recover(DriverContext& ctx);
+// The same, ignoring any failure on the way (the link may be gone).
+void recoverQuietly(DriverContext& ctx);
+
+// The port name shown in failure messages: the stored "COM PortF" text.
+QString portName(DriverContext& ctx);
+// Closes the port without letting a failure escape.
+void closePort(DriverContext& ctx);

@@ -1,0 +1,249 @@
+#include "device/MoveEngine.h"
+
+#include "core/DriverContext.h"
+#include "core/Text.h"
+#include "device/Exchange.h"
+#include "device/Protocol.h"
+#include "handbox/HandBox.h"
+#include "platform/Runtime.h"
+#include "platform/SerialPort.h"
+#include "setup/SetupDialog.h"
+#include "traffic/Trace.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kAttempts = 5;              // the fifth failure drops the link
+constexpr int kClosedPortPauseMs = 10;    // how often a move waiting for the port looks again
+constexpr int kReleaseStopPauseMs = 20;   // lets the one-step stop reach the controller
+constexpr int kReplyPauseMs = 5;
+
+// The pauses of one status-wait pass and the text of its retry message.
+struct WaitShape {
+    bool eventsFirst;
+    int beforePosition;
+    int positionToReply;
+    int beforeStatus;
+    int statusToReply;
+    int afterStatus;
+    const char* failureText;
+};
+
+constexpr WaitShape kButtonWait{true, 2, 5, 2, 2, 0,
+                                "VARNO DRAVO did not respond to move command on Comm Port = "};
+constexpr WaitShape kChunkWait{true, 5, 10, 5, 5, 0,
+                               "VARNO DRAVO did not respond to RP/S command on Comm Port = "};
+constexpr WaitShape kFinalWait{false, 5, 5, 5, 5, 5,
+                               "VARNO DRAVO did not respond to RP/S-1 command on Comm Port = "};
+
+enum class WaitResult { Idle, Released, Dropped };
+
+// The direction and step-mode digits of a move.
+struct MoveDigits {
+    int direction;
+    int mode;
+};
+
+QString digitsText(const MoveDigits& d, const QString& count) {
+    return QString::number(d.direction) + " " + QString::number(d.mode) + " " + count;
+}
+
+bool shuttingDown(DriverContext& ctx) {
+    return ctx.handBox->unloadedAlready();
+}
+
+// The fifth failure: the port closes and the sensor is forgotten.
+void dropLink(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    closePort(ctx);
+    ctx.handBox->clearConnectBox();
+    s.g_dTemperature = kNoReading;
+    s.g_bCanTemp = s.g_bTempComp = false;
+    ctx.setupDialog().showSensorDetected(false);
+    ctx.handBox->TempCompCB.setChecked(false);
+}
+
+void readPositionIntoWindow(DriverContext& ctx, int pauseMs) {
+    ctx.state.g_lPosition =
+        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, pauseMs);
+    ctx.handBox->setPosition(ctx.state.g_lPosition);
+}
+
+// The person let go of a button during a button move: stop the running
+// move with a one-step move in the same direction.
+bool buttonReleased(DriverContext& ctx) {
+    const DriverState& s = ctx.state;
+    return !s.g_bTempCompActive && s.g_lLastButton > 0 && ctx.handBox->BtnState1() == 0;
+}
+
+void stopAfterRelease(DriverContext& ctx, const MoveDigits& digits) {
+    sendCommand(ctx, protocol::move(digits.direction, digits.mode, 1));
+    PauseMs(ctx, kReleaseStopPauseMs);
+    ctx.state.g_lPosition =
+        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, kReplyPauseMs);
+}
+
+// One pass: position, then status. True while the controller still moves.
+bool statusPass(DriverContext& ctx, const WaitShape& shape) {
+    PauseMs(ctx, shape.beforePosition);
+    readPositionIntoWindow(ctx, shape.positionToReply);
+    PauseMs(ctx, shape.beforeStatus);
+    const QByteArray status =
+        query(ctx, protocol::kStatus, protocol::kStatusReply, shape.statusToReply);
+    if (shape.afterStatus > 0) PauseMs(ctx, shape.afterStatus);
+    return status == protocol::kStatusMoving;
+}
+
+// Waits until the controller reports that it is not moving. Each failed
+// exchange shows a retry message and recovers; the fifth drops the link.
+// digits is given for a button move, whose release stops the motor.
+WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failures,
+                         const MoveDigits* digits = nullptr) {
+    for (;;) {
+        try {
+            bool moving = true;
+            while (moving) {
+                if (shape.eventsFirst) ctx.runtime.processEvents();
+                if (digits) {
+                    TrafficEnd(ctx, TraceFilter::Always, "Wait to move!");
+                    if (buttonReleased(ctx)) {
+                        stopAfterRelease(ctx, *digits);
+                        return WaitResult::Released;
+                    }
+                }
+                moving = statusPass(ctx, shape);
+            }
+            return WaitResult::Idle;
+        } catch (const SerialError&) {
+            ++failures;
+        }
+        const QString port = portName(ctx);
+        ctx.message(shape.failureText + port + " will retry 5 times, retry count = " +
+                    QString::number(failures));
+        if (failures >= kAttempts) {
+            ctx.message("VARNO DRAVO did not respond to move command on Comm Port = " + port +
+                        " Disconnecting");
+            dropLink(ctx);
+            return WaitResult::Dropped;
+        }
+        recoverQuietly(ctx);
+    }
+}
+
+// A failed move command has no recovery of its own: the move is not sent
+// and the next status wait finds out whether the link is still there.
+bool sendMove(DriverContext& ctx, const MoveDigits& digits, qint32 steps) {
+    try {
+        sendCommand(ctx, protocol::move(digits.direction, digits.mode, steps));
+        return true;
+    } catch (const SerialError&) {
+        return false;
+    }
+}
+
+// While the port is closed a move waits for it to open again (a person may
+// reconnect); it gives up only when the driver shuts down.
+void waitForPort(DriverContext& ctx, int& failures) {
+    failures = 0;
+    PauseMs(ctx, kClosedPortPauseMs);
+}
+
+int stepMode(const DriverState& s) {
+    return protocol::stepModeDigit(s.g_bHalfStep, s.g_bFullTorque);
+}
+
+void traceOutOfRange(DriverContext& ctx, qint32 target) {
+    TrafficEnd(ctx, TraceFilter::MoveHalt,
+               " (out of range but execute anyway = " + QString::number(target) + ")");
+}
+
+}  // namespace
+
+void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove) {
+    DriverState& s = ctx.state;
+    TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(target));
+    qint32 count = target;
+    if (s.g_bAbsolute)
+        count = target - s.g_lPosition;
+    else if (std::abs(target) > s.g_lMaxInc)
+        traceOutOfRange(ctx, target);
+    s.g_lLastMoveDelta = count;
+    s.g_lLastMoveDir = count >= 0 ? 1 : 0;
+    TrafficStart(ctx, TraceFilter::MoveHalt, "delta move1: " + QString::number(count));
+    if (s.g_bReverse) {
+        s.g_lLastMoveDir = 1 - s.g_lLastMoveDir;
+        s.g_lLastMoveDelta = -s.g_lLastMoveDelta;
+    }
+    const MoveDigits digits{s.g_lLastMoveDir, stepMode(s)};
+    qint32 steps = std::abs(s.g_lLastMoveDelta);
+    const QString stepsText = text::padded(steps, 3);
+
+    int failures = 0;
+    while (steps != 0) {
+        if (shuttingDown(ctx)) return;
+        if (!ctx.serial.connected()) {
+            waitForPort(ctx, failures);
+        } else if (waitUntilIdle(ctx, kButtonWait, failures, &digits) == WaitResult::Released) {
+            return;
+        } else if (ctx.serial.connected() && sendMove(ctx, digits, steps)) {
+            TrafficEnd(ctx, TraceFilter::Always, "Sent move1");
+            if (compMove == 1 && !s.g_bTempComp) return;
+            steps = 0;
+        }
+        TrafficStart(ctx, TraceFilter::MoveHalt, "Move1 step=: " + digitsText(digits, stepsText));
+        ctx.runtime.processEvents();
+    }
+    s.g_lPosition += s.g_lLastMoveDelta;
+    s.g_dLastCompTemp = s.g_dTemperature;
+}
+
+std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) {
+    DriverState& s = ctx.state;
+    TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(target));
+    s.g_bmoving = true;
+    std::optional<DriverError> refusal;
+    qint32 count = target;
+    if (s.g_bCanTemp && s.g_bAllowTempComp) {
+        TrafficEnd(ctx, TraceFilter::MoveHalt, " (aborting, TempComp)");
+        refusal = DriverError{error_number::kMoveWhileTempComp, "Move" + kTempCompRunningText};
+    } else if (s.g_bAbsolute) {
+        count = target - s.g_lPosition;
+    } else if (std::abs(target) > s.g_lMaxInc) {
+        traceOutOfRange(ctx, target);
+        refusal = DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText};
+    }
+
+    if (!refusal) {
+        MoveDigits digits{count >= 0 ? 1 : 0, stepMode(s)};
+        TrafficStart(ctx, TraceFilter::MoveHalt, "delta: " + QString::number(count));
+        if (s.g_bReverse) digits.direction = 1 - digits.direction;
+        qint32 remaining = std::abs(count);
+        qint32 chunk = std::min(remaining, kMaxChunk);
+        int failures = 0;
+        while (chunk != 0 && !shuttingDown(ctx)) {
+            QString sentText = text::padded(chunk, 3);
+            if (!ctx.serial.connected()) {
+                waitForPort(ctx, failures);
+            } else if (waitUntilIdle(ctx, kChunkWait, failures) == WaitResult::Idle &&
+                       sendMove(ctx, digits, chunk)) {
+                failures = 0;
+                remaining -= chunk;
+                chunk = std::min(remaining, kMaxChunk);
+            }
+            TrafficStart(ctx, TraceFilter::MoveHalt,
+                         "step=: " + digitsText(digits, sentText) + "absgoto=" + QString::number(chunk));
+            ctx.runtime.processEvents();
+        }
+        if (ctx.serial.connected() && !shuttingDown(ctx)) {
+            failures = 0;
+            waitUntilIdle(ctx, kFinalWait, failures);
+        }
+    }
+
+    s.g_bmoving = false;
+    if (!shuttingDown(ctx)) ctx.handBox->timer.setEnabled(true);
+    // A refused move moved nothing, so compensation keeps counting from where it was.
+    if (!refusal) s.g_dLastCompTemp = s.g_dTemperature;
+    return refusal;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/DriverError.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+class DriverContext;
+
+// A move the driver decides on itself: a hand-box button step (compMove 0)
+// or a temperature-compensation step (compMove 1). target is a position in
+// absolute mode, else a signed step count. Sends the whole move as one
+// command once the controller is idle, and returns without waiting for it.
+void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove);
+
+// A move a client asked for, run by the poll loop: sent in chunks of at most
+// 999 steps, each once the controller is idle; returns when the controller
+// has stopped. A refused move comes back as the error the client is owed.
+std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target);
+
+// The largest step count of one client-move command (three digits).
+inline constexpr qint32 kMaxChunk = 999;

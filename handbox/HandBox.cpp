@@ -1,0 +1,337 @@
+#include "handbox/HandBox.h"
+
+#include "core/DriverContext.h"
+#include "core/Startup.h"
+#include "core/Text.h"
+#include "device/Connection.h"
+#include "device/Protocol.h"
+#include "device/Temperature.h"
+#include "platform/Desktop.h"
+#include "platform/SerialPort.h"
+#include "setup/SetupDialog.h"
+#include "traffic/TrafficWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxManualSteps = 999;    // the move command's step count has three digits
+constexpr double kStepsPerSecondScale = 1465;  // steps per second = 1465 / step time
+constexpr int kTrafficTextOffset = 1425;       // twips above and around the trace box
+
+}  // namespace
+
+frmHandBoxT::frmHandBoxT(DriverContext& ctx) : ctx_(ctx) {
+    wireHandlers();
+}
+
+void frmHandBoxT::wireHandlers() {
+    cmdIn.onPress = [this] { pressMoveButton(1, 1); };
+    cmdOut.onPress = [this] { pressMoveButton(2, 2); };
+    ContIN.onPress = [this] { pressMoveButton(1, 3); };
+    ContOut.onPress = [this] { pressMoveButton(1, 4); };
+    for (ui::Button* b : {&cmdIn, &cmdOut, &ContIN, &ContOut})
+        b->onRelease = [this] { releaseMoveButton(); };
+    ManStepSize.onChange = [this] { manStepSizeChanged(); };
+    sldFocusRate.onChange = sldFocusRate.onClick = [this] { setManStepSize(sldFocusRate.value()); };
+    SliderSpeed.onChange = SliderSpeed.onClick = [this] { speedChanged(); };
+    FastMode.onClick = [this] { fastModeClicked(); };
+    ManualConnect.onClick = [this] { connectClicked(); };
+    cmdTraffic.onClick = [this] { trafficClicked(); };
+    TempCompCB.onClick = [this] { tempCompClicked(); };
+    AllowTempCompCB.onClick = [this] { allowTempCompClicked(); };
+    for (ui::TextBox* box : descriptionBoxes())
+        box->onChange = [this, box] { ctx_.writeSetting(box->name(), box->text()); };
+    onCloseRequest = [this] { Form_Unload(); };
+}
+
+void frmHandBoxT::setPosition(qint32 position) {
+    PositionTF.setCaption(QString::number(position));
+}
+
+void frmHandBoxT::setTemp(double temperature) {
+    const bool reading = ctx_.state.g_bCanTemp && temperature != kNoReading &&
+                         temperature != kNoSensor;
+    TempTF.setCaption(reading ? text::fixed(temperature, 1, 1) : QStringLiteral("--.-"));
+    ctx_.setupDialog().setTempCur(temperature);
+}
+
+void frmHandBoxT::setTempComp(int checkValue) {
+    TempCompCB.setValue(checkValue);
+    UpdateTempControls();
+}
+
+void frmHandBoxT::setAllowTempComp(int checkValue) {
+    AllowTempCompCB.setValue(checkValue);
+    UpdateTempControls();
+}
+
+// The first tick after a press reads 0, so a quick click moves nothing;
+// In and Out are delivered once per press, the continuous codes every tick.
+qint16 frmHandBoxT::ButtonState() {
+    if (m_bFirstPoll) {
+        m_bFirstPoll = false;
+        return 0;
+    }
+    const qint16 code = m_iHeldButton != 0 ? m_iButtonCode : 0;
+    if (m_iButtonCode == 1 || m_iButtonCode == 2) m_iButtonCode = 0;
+    return code;
+}
+
+void frmHandBoxT::pressMoveButton(qint16 held, qint16 code) {
+    m_bFirstPoll = true;
+    m_iHeldButton = held;
+    m_iButtonCode = code;
+}
+
+void frmHandBoxT::releaseMoveButton() {
+    m_iHeldButton = 0;
+    m_bFirstPoll = false;
+}
+
+void frmHandBoxT::manStepSizeChanged() {
+    const QString entered = ManStepSize.text();
+    if (entered.isEmpty()) return;
+    if (entered == "0" || entered == "-") return refuseStepSize("Manual stepsize must be >0");
+    const auto value = text::toReal(entered);
+    if (!value) return refuseStepSize("Manual stepsize must be numeric and 1000 > StepSize >0");
+    if (*value > kMaxManualSteps) return refuseStepSize("Manual stepsize must be < 1000");
+    const auto steps = text::roundHalfEven(*value);
+    // A pasted "-5" or "0.2" would make In move out, or not at all.
+    if (steps < 1) return refuseStepSize("Manual stepsize must be >0");
+    ctx_.state.g_lManMaxStep = static_cast<qint32>(steps);
+    ctx_.writeSetting("ManMaxStep", QString::number(steps));
+}
+
+void frmHandBoxT::refuseStepSize(const QString& message) {
+    ctx_.message(message);
+    ManStepSize.setText(QString::number(ctx_.state.g_lManMaxStep));
+}
+
+void frmHandBoxT::setManStepSize(qint32 steps) {
+    ManStepSize.setText(QString::number(steps));
+    DriverState& s = ctx_.state;
+    s.g_lManMaxStep = text::toWhole(ManStepSize.text()).value_or(s.g_lManMaxStep);
+    ctx_.writeSetting("ManMaxStep", QString::number(s.g_lManMaxStep));
+}
+
+void frmHandBoxT::speedChanged() {
+    DriverState& s = ctx_.state;
+    if (!ctx_.serial.connected()) return;
+    if (SliderSpeed.value() < s.g_lFastModeDelay) SliderSpeed.setValue(s.g_lFastModeDelay);
+    s.g_lStepTime = SliderSpeed.value();
+    try {
+        ctx_.serial.transmit(protocol::stepTime(s.g_lStepTime));
+    } catch (const SerialError&) {
+        // The poll loop notices a dead link and drops it with its message.
+    }
+    ctx_.writeSetting("StepTime", QString::number(s.g_lStepTime));
+    ctx_.setupDialog().setStepTime(s.g_lStepTime);
+    showStepsPerSecond(SliderSpeed.value());
+}
+
+void frmHandBoxT::showStepsPerSecond(int stepTime) {
+    StepsSecond.setText(stepTime == 0 ? QStringLiteral("----")
+                                      : text::fixed(kStepsPerSecondScale / stepTime, 4, 0, true));
+}
+
+void frmHandBoxT::fastModeClicked() {
+    ctx_.state.g_bFastMode = FastMode.checked();
+    ctx_.writeSetting("FastMode", text::boolText(ctx_.state.g_bFastMode));
+}
+
+void frmHandBoxT::connectClicked() {
+    if (ctx_.serial.connected()) return;
+    ConnectDevice(ctx_);
+}
+
+void frmHandBoxT::trafficClicked() {
+    if (!ctx_.traffic) {
+        ctx_.traffic = std::make_unique<frmShowT>(ctx_);
+        ctx_.traffic->setTextOffset(kTrafficTextOffset);
+    }
+    ctx_.traffic->setVisible(true);
+}
+
+void frmHandBoxT::tempCompClicked() {
+    if (TempCompCB.value() == ui::CheckBox::Unchecked) ctx_.state.g_bTempComp = false;
+    if (TempCompCB.value() == ui::CheckBox::Checked) ctx_.state.g_bTempComp = true;
+    UpdateTempControls();
+}
+
+// Host compensation and the controller's own exclude each other.
+void frmHandBoxT::allowTempCompClicked() {
+    DriverState& s = ctx_.state;
+    ui::CheckBox& setupBox = ctx_.setupDialog().form().chkCanTempComp;
+    if (CompAuto.checked() || CompManual.checked()) {
+        ctx_.message(CompAuto.checked() ? "Device Temp Comp set to Auto"
+                                        : "Device Temp Comp set to Manual");
+        AllowTempCompCB.setChecked(false);
+        setupBox.setChecked(false);
+        return;
+    }
+    if (AllowTempCompCB.value() == ui::CheckBox::Unchecked) {
+        s.g_bTempCompActive = s.g_bAllowTempComp = false;
+        if (cmdPositions.enabled()) {
+            setPanelInputsEnabled(true);
+            EnableDeviceFeatures();
+        }
+        setupBox.setChecked(false);
+    } else if (AllowTempCompCB.value() == ui::CheckBox::Checked) {
+        s.g_bTempCompActive = s.g_bAllowTempComp = true;
+        setupBox.setChecked(true);
+        setPanelInputsEnabled(false);
+        CompManual.setEnabled(false);
+        DisableDeviceFeatures();
+    }
+    UpdateTempControls();
+    ReadTemperature(ctx_);
+}
+
+void frmHandBoxT::setPanelInputsEnabled(bool enabled) {
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &Save_Temp_Comp, &Prime_For_Manual, &Comp_Temp_Value, &Comp_Move_Value,
+             &Comp_Backlash_Value, &Comp_Timer_Value, &CompOff, &CompAuto})
+        c->setEnabled(enabled);
+}
+
+void frmHandBoxT::UpdateTempControls() {
+    const DriverState& s = ctx_.state;
+    TempCompCB.setEnabled(false);
+    if (s.g_bCanTemp) {
+        TempCompCB.setChecked(true);
+        if (s.g_bLinked) return;
+        AllowTempCompCB.setEnabled(true);
+    } else {
+        TempCompCB.setChecked(false);
+        AllowTempCompCB.setEnabled(false);
+    }
+    if (s.g_bLinked) return;
+    setMoveButtonsEnabled(!(s.g_bCanTemp && s.g_bAllowTempComp));
+}
+
+void frmHandBoxT::setMoveButtonsEnabled(bool enabled) {
+    for (ui::Button* b : {&cmdIn, &cmdOut, &ContIN, &ContOut}) b->setEnabled(enabled);
+}
+
+void frmHandBoxT::RefreshHandBox() {
+    DriverState& s = ctx_.state;
+    if (s.g_bAllowTempComp && s.g_bCanTemp) {
+        setTempComp(ui::CheckBox::Checked);
+        setAllowTempComp(ui::CheckBox::Checked);
+    } else {
+        s.g_bTempComp = false;
+        setTempComp(ui::CheckBox::Grayed);
+    }
+    if (s.g_bAbsolute) s.g_lPosition = std::clamp(s.g_lPosition, 0, std::max(0, s.g_lMaxStep));
+    setPosition(s.g_lPosition);
+    setTemp(s.g_dTemperature);
+}
+
+void frmHandBoxT::EnableDeviceFeatures() {
+    for (ui::Button* b : saveButtons()) b->setEnabled(true);
+    for (ui::Button* b : gotoButtons()) b->setEnabled(true);
+    for (ui::TextBox* t : positionBoxes()) t->setEnabled(false);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &Save_Temp_Comp, &Prime_For_Manual, &Comp_Temp_Value, &Comp_Move_Value,
+             &Comp_Backlash_Value, &CompOff, &CompAuto})
+        c->setEnabled(true);
+}
+
+void frmHandBoxT::DisableDeviceFeatures() {
+    for (ui::Button* b : saveButtons()) b->setEnabled(false);
+    for (ui::Button* b : gotoButtons()) b->setEnabled(false);
+    for (ui::TextBox* t : positionBoxes()) t->setEnabled(false);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &Save_Temp_Comp, &Prime_For_Manual, &Comp_Temp_Value, &Comp_Move_Value,
+             &Comp_Backlash_Value, &CompOff, &CompAuto, &CompManual})
+        c->setEnabled(false);
+}
+
+void frmHandBoxT::showConnected() {
+    ManualConnect.setValueQuietly(ui::CheckBox::Checked);
+    ManualConnect.setEnabled(false);
+    setMoveButtonsEnabled(true);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&SliderSpeed, &ManStepSize, &sldFocusRate})
+        c->setEnabled(true);
+}
+
+void frmHandBoxT::showDravo2Features() {
+    Comp_Timer_Value.setBackColor(ui::kWhite);
+    Comp_State_Value.setBackColor(ui::kWhite);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&cmdPositions, &sldFocusRate, &SliderSpeed})
+        c->setEnabled(true);
+    cmdPositions.setCaption("Position->");
+    EnableDeviceFeatures();
+}
+
+void frmHandBoxT::showNoDravo2Features() {
+    cmdPositions.setEnabled(false);
+    cmdPositions.setCaption("No Dravo2 ");
+    for (ui::TextBox* t : positionBoxes()) t->setEnabled(false);
+    for (ui::TextBox* t : descriptionBoxes()) t->setEnabled(false);
+    for (ui::Button* b : gotoButtons()) b->setEnabled(false);
+    for (ui::Button* b : saveButtons()) b->setEnabled(false);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &Comp_Temp_Value, &Comp_Move_Value, &Comp_Backlash_Value, &Comp_State_Value,
+             &Save_Temp_Comp, &Comp_Timer_Value})
+        c->setEnabled(false);
+}
+
+void frmHandBoxT::clearConnectBox() {
+    ManualConnect.setValueQuietly(ui::CheckBox::Unchecked);
+    ManualConnect.setEnabled(true);
+}
+
+void frmHandBoxT::releaseToUser() {
+    setMoveButtonsEnabled(true);
+    ManStepSize.setEnabled(true);
+    sldFocusRate.setEnabled(true);
+}
+
+void frmHandBoxT::checkCompModeFromStateBox() {
+    const QString mode = Comp_State_Value.text();
+    if (mode == "0") CompOff.setChecked(true);
+    if (mode == "1") CompManual.setChecked(true);
+    if (mode == "2") CompAuto.setChecked(true);
+}
+
+void frmHandBoxT::markCompValuesSaved() {
+    for (ui::TextBox* t : {&Comp_Temp_Value, &Comp_Move_Value, &Comp_Backlash_Value, &Comp_State_Value})
+        t->setBackColor(ui::kWhite);
+    for (ui::CheckBox* c : {&CompOff, &CompAuto, &CompManual}) c->setForeColor(ui::kWhite);
+}
+
+void frmHandBoxT::Form_Load() {
+    DriverState& s = ctx_.state;
+    ctx_.desktop.setTopMost(*this, s.g_bAlwaysOnTop);
+    releaseMoveButton();
+    m_iButtonCode = 0;
+    // Before the settings are loaded the step size is 0, which the box would refuse.
+    if (s.g_lManMaxStep > 0) {
+        ManStepSize.setText(QString::number(s.g_lManMaxStep));
+        sldFocusRate.setValue(s.g_lManMaxStep);
+    }
+    FastMode.setChecked(s.g_bFastMode);
+    UpdateTempControls();
+}
+
+// Each step goes on even when the one before failed, so the driver always
+// shuts down and saves its state.
+void frmHandBoxT::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    releaseMoveButton();
+    m_iButtonCode = 0;
+    auto attempt = [](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    };
+    attempt([this] { ctx_.setupDialog().unload(); });
+    attempt([this] { ctx_.traffic.reset(); });
+    attempt([this] { ShutdownDriver(ctx_); });
+    setVisible(false);
+    if (onUnloaded) onUnloaded();
+}

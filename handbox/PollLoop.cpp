@@ -1,0 +1,274 @@
+#include "handbox/PollLoop.h"
+
+#include "core/DriverContext.h"
+#include "core/Text.h"
+#include "device/Connection.h"
+#include "device/Exchange.h"
+#include "device/MoveEngine.h"
+#include "device/Protocol.h"
+#include "device/Temperature.h"
+#include "handbox/HandBox.h"
+#include "platform/Runtime.h"
+#include "platform/SerialPort.h"
+#include "setup/SetupDialog.h"
+#include "traffic/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint16 kSlowPollTicks = 1000 / 10;  // every 100th tick, about once a second
+constexpr int kReplyPauseMs = 5;
+constexpr int kFlushPauseMs = 10;
+constexpr int kProbeAttempts = 5;
+const QByteArray kPortClosedReply = "-999";  // stands for a reading while the port is closed
+
+enum class Tick { Continue, End };
+
+void moveForButton(DriverContext& ctx, qint16 code) {
+    const DriverState& s = ctx.state;
+    const qint32 step = s.g_lManMaxStep;
+    if (code == 1 || code == 3)
+        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition - step : -step, 0);
+    else if (code == 2 || code == 4)
+        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition + step : step, 0);
+}
+
+template <typename T>
+void pushSetting(DriverContext& ctx, T current, T& lastSent, const QByteArray& command) {
+    if (current == lastSent || !ctx.serial.connected()) return;
+    try {
+        sendCommand(ctx, command);
+        lastSent = current;
+    } catch (const SerialError&) {
+        // Left unsent; the next tick tries again.
+    }
+}
+
+void pushChangedSettings(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    pushSetting(ctx, s.g_lStepTime, s.g_lStepTimeLast, protocol::stepTime(s.g_lStepTime));
+    pushSetting(ctx, s.g_lPhaseSelect, s.g_lPhaseSelectLast, protocol::phaseOrder(s.g_lPhaseSelect));
+    pushSetting(ctx, s.g_lStepTimeOff, s.g_lStepTimeOffLast, protocol::stepTimeOff(s.g_lStepTimeOff));
+    pushSetting(ctx, s.g_lFastModeDelay, s.g_lFastModeDelayLast,
+                protocol::maxStepRate(s.g_lFastModeDelay));
+    pushSetting(ctx, s.g_bCoilsOff, s.g_bCoilsOffLast, protocol::coilsOffUnterminated(s.g_bCoilsOff));
+}
+
+void showSensor(DriverContext& ctx, bool found) {
+    DriverState& s = ctx.state;
+    s.g_bCanTemp = s.g_bTempComp = found;
+    ctx.setupDialog().showSensorDetected(found);
+    ctx.handBox->TempCompCB.setChecked(found);
+}
+
+void dropAfterLostRead(DriverContext& ctx, const QString& text) {
+    ctx.message(text);
+    closePort(ctx);
+    ctx.handBox->clearConnectBox();
+}
+
+void flushAfterFailedRead(DriverContext& ctx) {
+    try {
+        ctx.serial.clearBuffers();
+        recover(ctx);
+        ctx.serial.clearBuffers();
+    } catch (const SerialError&) {
+    }
+}
+
+// The ":RT" reply (and, while the controller's compensation panel is live,
+// the ":RI" read). Empty when the ":RT" reply itself was lost.
+QByteArray readSensorReply(DriverContext& ctx, bool& failed) {
+    if (!ctx.serial.connected()) return kPortClosedReply;
+    QByteArray reply;
+    try {
+        reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, kReplyPauseMs);
+        if (ctx.handBox->Comp_Timer_Value.enabled()) {
+            sendCommand(ctx, protocol::kReadLastCompTemperature);
+            ctx.runtime.sleepMs(kReplyPauseMs);
+            showLastCompTemperature(ctx);
+        }
+    } catch (const SerialError&) {
+        failed = true;
+    }
+    return reply;
+}
+
+void storeReading(DriverContext& ctx, double celsius) {
+    DriverState& s = ctx.state;
+    const int count = int(text::roundHalfEven(s.g_dTempAvgCnt));
+    s.g_adTempReadings[s.g_lTempIndex] = temperatureInUnit(celsius, s.g_bCentigrade);
+    if (s.g_lTempIndex >= count) {
+        double sum = 0;
+        for (int slot = 1; slot <= std::min(count, kMaxTempAvgCnt); ++slot)
+            sum += s.g_adTempReadings[slot];
+        s.g_dTemperature = sum / s.g_dTempAvgCnt;
+        ctx.handBox->setTemp(s.g_dTemperature);
+        s.g_lTempIndex = 0;
+    }
+    s.g_lTempIndex = std::min(s.g_lTempIndex + 1, kMaxTempAvgCnt);
+}
+
+// A sensor is known: read it on every 100th tick.
+Tick readKnownSensor(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    if (++s.g_iPollCount < kSlowPollTicks) {
+        CompensationStep(ctx);
+        return Tick::Continue;
+    }
+    s.g_iPollCount = 0;
+    bool failed = false;
+    const QByteArray reply = readSensorReply(ctx, failed);
+    const auto celsius = protocol::parseTenths(reply);
+    const bool usable = celsius || reply == protocol::kNoSensorReply;
+    if (failed || !usable) {
+        const QString port = portName(ctx);
+        ctx.message("VARNO DRAVO did not respond to read temp1 command on Comm Port = " + port +
+                    " will retry 5 times, retry count = 1");
+        flushAfterFailedRead(ctx);
+        if (!usable) {
+            dropAfterLostRead(ctx, "VARNO DRAVO did not respond to read temp2 command on Comm Port = " +
+                                       port + " Disconnecting");
+            s.g_bCanTemp = false;
+            return Tick::End;
+        }
+    }
+    if (reply == protocol::kNoSensorReply) {
+        s.g_dTemperature = kNoReading;
+        showSensor(ctx, false);
+        ctx.handBox->setTemp(kNoReading);
+        return Tick::End;
+    }
+    storeReading(ctx, *celsius);
+    CompensationStep(ctx);
+    return Tick::Continue;
+}
+
+// No sensor known: probe for one on every 100th tick.
+void probeForSensor(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    if (++s.g_iPollCount < kSlowPollTicks) return;
+    s.g_iPollCount = 0;
+    for (int failures = 0; ctx.serial.connected();) {
+        QByteArray reply;
+        try {
+            PauseMs(ctx, kReplyPauseMs);
+            reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
+                          kReplyPauseMs);
+        } catch (const SerialError&) {
+            const QString port = portName(ctx);
+            ctx.message("VARNO DRAVO did not respond to read temp3 command on Comm Port = " + port +
+                        " will retry 5 times, retry count = " + QString::number(++failures));
+            if (failures < kProbeAttempts) {
+                recoverQuietly(ctx);
+            } else {
+                dropAfterLostRead(ctx, "VARNO DRAVO did not respond to read temp4 command on Comm Port = " +
+                                           port + " Disconnecting");
+                s.g_bCanTemp = s.g_bTempComp = false;
+            }
+            continue;
+        }
+        const bool found = reply != protocol::kNoSensorReply;
+        if (!found) s.g_dTemperature = kNoSensor;
+        showSensor(ctx, found);
+        if (found) ReadTemperature(ctx);
+        return;
+    }
+    s.g_dTemperature = kNoReading;
+    showSensor(ctx, false);
+}
+
+Tick readPosition(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    try {
+        PauseMs(ctx, kReplyPauseMs);
+        s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply,
+                                    kReplyPauseMs);
+    } catch (const SerialError&) {
+        ctx.message("VARNO DRAVO did not respond to get position");
+        recoverQuietly(ctx);
+        return Tick::End;
+    }
+    ctx.writeSetting("Position", QString::number(s.g_lPosition));
+    ctx.handBox->setPosition(s.g_lPosition);
+    return Tick::Continue;
+}
+
+// The device part of a tick, after the busy flag is taken.
+void runTick(DriverContext& ctx, qint16 button, qint16 held) {
+    DriverState& s = ctx.state;
+    frmHandBoxT& hb = *ctx.handBox;
+    if (s.g_bMovePending) {
+        // Taken off the queue first, so a request made during the move is kept.
+        s.g_bMovePending = false;
+        if (auto refusal = ExecuteClientMove(ctx, s.g_lMoveTarget)) ctx.refusedClientMove = refusal;
+        // The tick still runs: no second tick may talk to the controller meanwhile.
+        s.g_bmoving = true;
+        hb.timer.setEnabled(false);
+    }
+    if (held != 0) {
+        TrafficEnd(ctx, TraceFilter::Always, "Button process!");
+        s.g_lLastButton = button;
+        moveForButton(ctx, button);
+    }
+    pushChangedSettings(ctx);
+    if (s.g_bCanTemp) {
+        if (readKnownSensor(ctx) == Tick::End) return;
+    } else {
+        probeForSensor(ctx);
+    }
+    hb.setTemp(s.g_dTemperature);
+    if (s.g_iPollCount == 0 && ctx.serial.connected() && readPosition(ctx) == Tick::End) return;
+    hb.setPosition(s.g_lPosition);
+}
+
+}  // namespace
+
+void PollTimerTick(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    frmHandBoxT& hb = *ctx.handBox;
+    hb.timer.setEnabled(false);
+    const qint16 button = hb.ButtonState();
+    const qint16 held = hb.BtnState1();
+    // Another tick or a client move owns the controller: leave its flag alone.
+    if (s.g_bmoving) {
+        TrafficEnd(ctx, TraceFilter::Always, "Startup g_bmoving true!");
+        ctx.runtime.processEvents();
+        if (!hb.unloadedAlready()) hb.timer.setEnabled(true);
+        return;
+    }
+    s.g_bmoving = true;
+    runTick(ctx, button, held);
+    s.g_bmoving = false;
+    ctx.runtime.processEvents();
+    if (!hb.unloadedAlready()) hb.timer.setEnabled(true);
+}
+
+// Moves the focuser by the steps a temperature change calls for, taking up
+// backlash first when the direction changed. A Delta T of 0 or below
+// switches it off.
+void CompensationStep(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    if (!s.g_bAllowTempComp || s.g_dTempMax <= 0) return;
+    if (std::abs(s.g_dLastCompTemp - s.g_dTemperature) < s.g_dTempMax) return;
+    const bool absolute = s.g_bAbsolute;
+    s.g_bAbsolute = false;
+    if (s.g_dTemperature != kNoReading) {
+        const double steps = (s.g_dTemperature - s.g_dLastCompTemp) / s.g_dTempMax * s.g_lTempSteps;
+        if (s.g_bSynchronous) {
+            s.g_lCompDir = steps >= 0 ? 1 : 0;
+            if (s.g_bReverse) s.g_lCompDir = 1 - s.g_lCompDir;
+            if (s.g_lLastCompDir != s.g_lCompDir) {
+                const bool firstOutward = (s.g_lLastCompDir == 1) != s.g_bReverse;
+                const qint32 first = firstOutward ? s.g_lBacklashComp : -s.g_lBacklashComp;
+                MoveFocuser(ctx, first, 1);
+                MoveFocuser(ctx, -first, 1);
+            }
+        }
+        MoveFocuser(ctx, qint32(text::roundHalfEven(steps)), 1);
+        s.g_lLastCompDir = s.g_lLastMoveDir;
+    }
+    s.g_bAbsolute = absolute;
+}

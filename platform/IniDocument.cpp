@@ -1,0 +1,120 @@
+#include "platform/IniDocument.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+QString escaped(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (QChar c : value) {
+        if (c == u'\\')
+            out += u"\\\\";
+        else if (c == u'\n')
+            out += u"\\n";
+        else if (c == u'\r')
+            out += u"\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A backslash before anything but n, r or a backslash stays as typed.
+QString unescaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (text[i] != u'\\' || (next != u'n' && next != u'r' && next != u'\\')) {
+            out += text[i];
+            continue;
+        }
+        out += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : QChar(u'\\');
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString IniDocument::value(const QString& subkey, const QString& key) const {
+    const Section* s = findSection(subkey);
+    if (!s) return {};
+    for (const auto& [k, v] : s->entries)
+        if (k == key) return v;
+    return {};
+}
+
+bool IniDocument::setValue(const QString& subkey, const QString& key, const QString& value) {
+    Section& s = section(subkey);
+    for (auto& [k, v] : s.entries) {
+        if (k != key) continue;
+        if (v == value) return false;
+        v = value;
+        return true;
+    }
+    s.entries.emplace_back(key, value);
+    return true;
+}
+
+IniDocument IniDocument::parse(const QString& text,
+                               const std::function<void(int line)>& onJunkLine) {
+    IniDocument doc;
+    QString current;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(u'\r')) line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#')) continue;
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            current = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) {
+            onJunkLine(int(i + 1));
+            continue;
+        }
+        doc.setValue(current, line.left(eq), unescaped(line.mid(eq + 1)));
+    }
+    return doc;
+}
+
+QString IniDocument::toText(const std::vector<QString>& header) const {
+    QString out;
+    for (const QString& comment : header) out += QStringLiteral("# ") + comment + u'\n';
+    for (const Section& s : sections_) {
+        if (!s.name.isEmpty()) out += QStringLiteral("\n[") + s.name + QStringLiteral("]\n");
+        for (const auto& [k, v] : s.entries) out += k + u'=' + escaped(v) + u'\n';
+    }
+    return out;
+}
+
+bool IniDocument::isValidKey(const QString& key) {
+    const QString trimmed = key.trimmed();
+    return !trimmed.isEmpty() && !trimmed.startsWith(u'#') && !trimmed.startsWith(u'[') &&
+           !key.contains(u'=') && !key.contains(u'\n') && !key.contains(u'\r');
+}
+
+bool IniDocument::isValidSubkey(const QString& subkey) {
+    return subkey == subkey.trimmed() && !subkey.contains(u']') && !subkey.contains(u'\n') &&
+           !subkey.contains(u'\r');
+}
+
+IniDocument::Section& IniDocument::section(const QString& name) {
+    auto it = std::find_if(sections_.begin(), sections_.end(),
+                           [&name](const Section& s) { return s.name == name; });
+    if (it != sections_.end()) return *it;
+    sections_.push_back(Section{name, {}});
+    return sections_.back();
+}
+
+const IniDocument::Section* IniDocument::findSection(const QString& name) const {
+    auto it = std::find_if(sections_.begin(), sections_.end(),
+                           [&name](const Section& s) { return s.name == name; });
+    return it == sections_.end() ? nullptr : &*it;
+}

@@ -1,0 +1,91 @@
+#include "platform/IniProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+IniProfile::IniProfile(QString filePath) : fixedPath_(std::move(filePath)) {}
+
+QString IniProfile::defaultFilePath(const QString& driverId) {
+    QString name = driverId;
+    name.replace(u'/', u'_');
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/varno-dravo/") + name + QStringLiteral(".ini");
+}
+
+QString IniProfile::filePath(const QString& driverId) const {
+    return fixedPath_.isEmpty() ? defaultFilePath(driverId) : fixedPath_;
+}
+
+void IniProfile::setDeviceType(const QString& deviceType) {
+    deviceType_ = deviceType;
+}
+
+// The description goes into the header comment with the file's next write.
+void IniProfile::registerDriver(const QString& driverId, const QString& description) {
+    file(driverId).description = description;
+}
+
+QString IniProfile::readValue(const QString& driverId, const QString& key, const QString& subkey) {
+    return file(driverId).document.value(subkey, key);
+}
+
+void IniProfile::writeValue(const QString& driverId, const QString& key, const QString& value,
+                            const QString& subkey) {
+    const QString path = filePath(driverId);
+    if (!IniDocument::isValidKey(key) || !IniDocument::isValidSubkey(subkey))
+        throw ProfileError(QStringLiteral("Cannot store the key \"%1\" in subkey \"%2\" in %3")
+                               .arg(key, subkey, path)
+                               .toStdString());
+    File& stored = file(driverId);
+    File changed = stored;
+    if (!changed.document.setValue(subkey, key, value)) return;
+    save(path, changed);
+    stored = std::move(changed);
+}
+
+IniProfile::File& IniProfile::file(const QString& driverId) {
+    const QString path = filePath(driverId);
+    auto it = files_.find(path);
+    if (it == files_.end()) it = files_.emplace(path, File{load(path), driverId, {}}).first;
+    return it->second;
+}
+
+IniDocument IniProfile::load(const QString& path) {
+    QFile f(path);
+    if (!f.exists()) return {};
+    if (!f.open(QIODevice::ReadOnly))
+        throw ProfileError(QStringLiteral("Cannot read the settings file %1: %2")
+                               .arg(path, f.errorString())
+                               .toStdString());
+    return IniDocument::parse(QString::fromUtf8(f.readAll()), [&path](int line) {
+        std::fprintf(stderr, "%s:%d: ignored, not a key=value line\n", qPrintable(path), line);
+        std::fflush(stderr);
+    });
+}
+
+void IniProfile::save(const QString& path, const File& file) const {
+    const auto fail = [&path](const QString& reason) {
+        return ProfileError(QStringLiteral("Cannot write the settings file %1: %2")
+                                .arg(path, reason)
+                                .toStdString());
+    };
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) throw fail(QStringLiteral("cannot create the folder ") + folder);
+
+    QString title = QStringLiteral("Settings of the %1driver %2")
+                        .arg(deviceType_.isEmpty() ? QString() : deviceType_ + u' ', file.driverId);
+    if (!file.description.isEmpty()) title += QStringLiteral(" (") + file.description + u')';
+    const std::vector<QString> header{
+        title,
+        QStringLiteral("One key=value per line. Edit only while the driver is not running.")};
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) throw fail(out.errorString());
+    const QByteArray text = file.document.toText(header).toUtf8();
+    if (out.write(text) != text.size() || !out.commit()) throw fail(out.errorString());
+}

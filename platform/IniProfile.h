@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/IniDocument.h"
+#include "platform/Profile.h"
+
+#include <map>
+
+// The settings store as plain text files a person can read and edit: one
+// file per driver ID in the user's configuration folder, or one file given
+// by name. Every change is written at once and atomically (the whole file
+// or nothing), so a crash never leaves a half-written file. A file is read
+// on first use; edits made to it while the driver runs are overwritten.
+class IniProfile : public Profile {
+public:
+    // $XDG_CONFIG_HOME/varno-dravo/<driverId>.ini, XDG_CONFIG_HOME defaulting to ~/.config.
+    IniProfile() = default;
+    // Every driver ID in this one file (the --settings option, tests).
+    explicit IniProfile(QString filePath);
+
+    static QString defaultFilePath(const QString& driverId);
+    QString filePath(const QString& driverId) const;
+
+    void setDeviceType(const QString& deviceType) override;
+    void registerDriver(const QString& driverId, const QString& description) override;
+    // Throws ProfileError when the file exists but cannot be read.
+    QString readValue(const QString& driverId, const QString& key,
+                      const QString& subkey = {}) override;
+    // Throws ProfileError when the file cannot be written; the store is then unchanged.
+    void writeValue(const QString& driverId, const QString& key, const QString& value,
+                    const QString& subkey = {}) override;
+
+private:
+    struct File {
+        IniDocument document;
+        QString driverId;
+        QString description;
+    };
+    File& file(const QString& driverId);
+    static IniDocument load(const QString& path);
+    void save(const QString& path, const File& file) const;
+
+    QString fixedPath_;
+    QString deviceType_;
+    std::map<QString, File> files_;  // by path, read on first use
+};

@@ -1,0 +1,14 @@
+#include "platform/QtDesktop.h"
+
+#include "ui/Form.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+bool QtDesktop::openUrl(const QString& url) {
+    return QDesktopServices::openUrl(QUrl::fromUserInput(url));
+}
+
+void QtDesktop::setTopMost(ui::Form& form, bool onTop) {
+    form.setTopMost(onTop);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+// Desktop services through Qt: the user's browser, and the form's topmost
+// flag, which the gui view turns into a stays-on-top window.
+class QtDesktop : public Desktop {
+public:
+    bool openUrl(const QString& url) override;
+    void setTopMost(ui::Form& form, bool onTop) override;
+};

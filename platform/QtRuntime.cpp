@@ -1,0 +1,106 @@
+#include "platform/QtRuntime.h"
+
+#include "ui/Controls.h"
+#include "ui/Form.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+constexpr double kFallbackTwipsPerPixel = 15;  // 96 DPI
+// Marks the QTimer that drives a ui::Timer among the timer's children.
+constexpr char kDriverName[] = "QtRuntime timer";
+
+// Starts or stops the QTimer to match the model. A new countdown starts only
+// when the timer is switched on or its interval changes.
+void follow(QTimer& driver, const ui::Timer& model) {
+    const int interval = std::max(1, model.interval());
+    if (!model.enabled())
+        driver.stop();
+    else if (!driver.isActive() || driver.interval() != interval)
+        driver.start(interval);
+}
+
+}  // namespace
+
+QtRuntime::QtRuntime(bool headless) : headless_(headless) {
+    clock_.start();
+}
+
+bool QtRuntime::headless() const {
+    if (headless_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform == u"offscreen" || platform == u"minimal";
+}
+
+void QtRuntime::sleepMs(int ms) {
+    if (ms > 0) QThread::msleep(ulong(ms));
+}
+
+void QtRuntime::processEvents() {
+    QCoreApplication::processEvents();
+}
+
+void QtRuntime::messageBox(const QString& text) {
+    if (headless()) {
+        QString line = text;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        line.replace(u'\n', u' ').replace(u'\r', u' ');
+        std::fprintf(stderr, "message: %s\n", line.toUtf8().constData());
+        std::fflush(stderr);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNO DRAVO"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void QtRuntime::showModal(ui::Form& form) {
+    QPointer<ui::Form> shown(&form);
+    QEventLoop loop;
+    QObject::connect(&form, &ui::Form::changed, &loop, [&loop, shown] {
+        if (!shown->visible()) loop.quit();
+    });
+    QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form.setVisible(true);
+    if (onModal) onModal(form, true);
+    if (shown && shown->visible()) loop.exec();
+    if (shown && onModal) onModal(*shown, false);
+}
+
+void QtRuntime::attachTimer(ui::Timer& timer) {
+    detachTimer(timer);
+    // A child of the model, so it goes when the model goes.
+    auto* driver = new QTimer(&timer);
+    driver->setObjectName(kDriverName);
+    QObject::connect(driver, &QTimer::timeout, &timer, &ui::Timer::fire);
+    QObject::connect(&timer, &ui::Control::changed, driver,
+                     [driver, &timer] { follow(*driver, timer); });
+    follow(*driver, timer);
+}
+
+void QtRuntime::detachTimer(ui::Timer& timer) {
+    for (QTimer* driver : timer.findChildren<QTimer*>(kDriverName, Qt::FindDirectChildrenOnly))
+        delete driver;
+}
+
+void QtRuntime::post(std::function<void()> work) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+double QtRuntime::twipsPerPixel() const {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return kFallbackTwipsPerPixel;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->logicalDotsPerInch() <= 0) return kFallbackTwipsPerPixel;
+    return kTwipsPerInch / screen->logicalDotsPerInch();
+}

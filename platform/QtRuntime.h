@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Runtime.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+// The runtime of the application: the real clock, Qt's event loop, message
+// boxes and timers. Without a display (the headless flag, or Qt's
+// "offscreen" or "minimal" platform) a message box is one line on standard
+// error, "message: <text>", acknowledged at once.
+class QtRuntime : public Runtime {
+public:
+    explicit QtRuntime(bool headless = false);
+
+    bool headless() const;
+
+    qint64 nowMs() const override { return clock_.elapsed(); }
+    void sleepMs(int ms) override;
+    void processEvents() override;
+    void messageBox(const QString& text) override;
+    // Shows the form and serves events until it is hidden or destroyed.
+    void showModal(ui::Form& form) override;
+    // The timer's enabled state and interval drive a QTimer; enabling it or
+    // changing its interval starts a new countdown. Safe when the ui::Timer
+    // is destroyed first.
+    void attachTimer(ui::Timer& timer) override;
+    void detachTimer(ui::Timer& timer) override;
+    void post(std::function<void()> work) override;
+    // 1440 / the primary screen's logical DPI; 15 without a screen.
+    double twipsPerPixel() const override;
+
+    // Told when a form starts (true) and stops (false) being shown modally,
+    // so a view can make its window modal.
+    std::function<void(ui::Form& form, bool modal)> onModal;
+
+private:
+    bool headless_;
+    QElapsedTimer clock_;
+};

@@ -1,0 +1,148 @@
+#include "platform/QtSerialPort.h"
+
+#include <QElapsedTimer>
+
+#include <exception>
+
+#include <poll.h>
+
+namespace {
+
+constexpr int kWriteTimeoutMs = 1000;  // a few bytes at 9600 baud take milliseconds
+
+QString openFailure(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::DeviceNotFoundError: return QStringLiteral("the device is missing");
+        case QSerialPort::PermissionError:
+            return QStringLiteral("the device is busy or access is denied");
+        case QSerialPort::OpenError: return QStringLiteral("the port is already open");
+        default: return QStringLiteral("the device cannot be opened");
+    }
+}
+
+}  // namespace
+
+QtSerialPort::QtSerialPort(PathResolver resolvePath) : resolvePath_(std::move(resolvePath)) {
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                     [this](QSerialPort::SerialPortError error) { onError(error); });
+}
+
+void QtSerialPort::setSpeed(int bitsPerSecond) {
+    speed_ = bitsPerSecond;
+    if (port_.isOpen() && !port_.setBaudRate(speed_))
+        fail(QStringLiteral("Cannot set %1 baud on %2").arg(speed_).arg(name()));
+}
+
+void QtSerialPort::setConnected(bool connected) {
+    if (connected == port_.isOpen()) return;
+    if (connected) {
+        open();
+        return;
+    }
+    port_.close();
+    lostReason_.clear();
+}
+
+void QtSerialPort::open() {
+    try {
+        devicePath_ = resolvePath_(portNumber_);
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Cannot find the device of COM%1: %2")
+                 .arg(portNumber_)
+                 .arg(QString::fromUtf8(e.what())));
+    }
+    if (devicePath_.isEmpty()) fail(QStringLiteral("COM%1 names no device").arg(portNumber_));
+    lostReason_.clear();
+    port_.setPortName(devicePath_);
+    port_.setBaudRate(speed_);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        const QString reason =
+            openFailure(port_.error()) + QStringLiteral(" (") + port_.errorString() + u')';
+        port_.clearError();
+        fail(QStringLiteral("Cannot open %1: %2").arg(name(), reason));
+    }
+}
+
+// A vanished device reports an error again and again until the port is
+// closed: ResourceError for an unplugged adapter, ReadError for a pseudo-
+// terminal whose other end has gone. Closing here ends that and lets the
+// driver's failure paths run.
+void QtSerialPort::onError(QSerialPort::SerialPortError error) {
+    if (!port_.isOpen()) return;
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && deviceHungUp()))
+        return;
+    lostReason_ = QStringLiteral("the device has gone away");
+    if (error == QSerialPort::ResourceError)
+        lostReason_ += QStringLiteral(" (") + port_.errorString() + u')';
+    port_.close();
+}
+
+bool QtSerialPort::deviceHungUp() const {
+    pollfd p{int(port_.handle()), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+void QtSerialPort::clearBuffers() {
+    if (!port_.isOpen()) return;
+    if (!port_.clear(QSerialPort::AllDirections))
+        fail(QStringLiteral("Cannot clear the buffers of %1: %2").arg(name(), port_.errorString()));
+    port_.readAll();
+}
+
+void QtSerialPort::transmit(const QByteArray& bytes) {
+    requireOpen();
+    if (bytes.isEmpty()) return;
+    if (port_.write(bytes) != bytes.size())
+        fail(QStringLiteral("Cannot write to %1: %2").arg(name(), port_.errorString()));
+    QElapsedTimer clock;
+    clock.start();
+    while (port_.bytesToWrite() > 0) {
+        const qint64 left = kWriteTimeoutMs - clock.elapsed();
+        if (left <= 0 || !port_.waitForBytesWritten(int(left))) {
+            requireOpen();
+            fail(QStringLiteral("Cannot write to %1: %2").arg(name(), port_.errorString()));
+        }
+    }
+}
+
+QByteArray QtSerialPort::receiveCounted(int count) {
+    requireOpen();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 timeoutMs = qint64(receiveTimeoutS_) * 1000;
+    while (port_.bytesAvailable() < count) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0) break;
+        port_.clearError();
+        if (port_.waitForReadyRead(int(left))) continue;
+        requireOpen();
+        if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
+            fail(QStringLiteral("Cannot read from %1: %2").arg(name(), port_.errorString()));
+    }
+    if (port_.bytesAvailable() < count)
+        fail(QStringLiteral("No reply from %1: %2 of %3 bytes within %4 s")
+                 .arg(name())
+                 .arg(port_.bytesAvailable())
+                 .arg(count)
+                 .arg(receiveTimeoutS_));
+    return port_.read(count);
+}
+
+void QtSerialPort::requireOpen() const {
+    if (port_.isOpen()) return;
+    if (!lostReason_.isEmpty()) fail(QStringLiteral("%1 was lost: %2").arg(name(), lostReason_));
+    fail(QStringLiteral("%1 is not open").arg(name()));
+}
+
+QString QtSerialPort::name() const {
+    return devicePath_.isEmpty() ? QStringLiteral("COM%1").arg(portNumber_)
+                                 : QStringLiteral("COM%1 (%2)").arg(portNumber_).arg(devicePath_);
+}
+
+void QtSerialPort::fail(const QString& what) const {
+    throw SerialError(what.toStdString());
+}

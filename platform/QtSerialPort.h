@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+
+#include <QSerialPort>
+
+#include <functional>
+
+// The serial port on QSerialPort: 8 data bits, no parity, one stop bit, no
+// flow control. Reads and writes block with a bound and pump no events,
+// which the driver's exchanges rely on. A device that disappears while open
+// (adapter unplugged, simulator ended) closes the port, so connected() turns
+// false and the next operation throws.
+class QtSerialPort : public SerialPort {
+public:
+    // Maps a port number to a device path (see PortMap).
+    using PathResolver = std::function<QString(int portNumber)>;
+    explicit QtSerialPort(PathResolver resolvePath);
+
+    void setPortNumber(int number) override { portNumber_ = number; }
+    void setSpeed(int bitsPerSecond) override;
+    void setReceiveTimeout(int seconds) override { receiveTimeoutS_ = seconds; }
+    void setConnected(bool connected) override;
+    bool connected() const override { return port_.isOpen(); }
+    // Nothing to discard while closed.
+    void clearBuffers() override;
+    void transmit(const QByteArray& bytes) override;
+    QByteArray receiveCounted(int count) override;
+
+    // The device path of the port as last opened.
+    const QString& devicePath() const { return devicePath_; }
+
+private:
+    void open();
+    void onError(QSerialPort::SerialPortError error);
+    bool deviceHungUp() const;
+    void requireOpen() const;
+    QString name() const;
+    [[noreturn]] void fail(const QString& what) const;
+
+    PathResolver resolvePath_;
+    QSerialPort port_;
+    int portNumber_ = 1;
+    int speed_ = 9600;         // bits per second
+    int receiveTimeoutS_ = 2;  // seconds a counted receive waits
+    QString devicePath_;
+    QString lostReason_;
+};

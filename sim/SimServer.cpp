@@ -1,0 +1,161 @@
+#include "sim/SimServer.h"
+
+#include "sim/ControlCommands.h"
+#include "sim/Controller.h"
+#include "sim/PseudoTerminal.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+// Bytes taken from the terminal or standard input in one read.
+constexpr int kReadChunk = 256;
+
+// The signal handler's only way to reach the loop: a byte in this pipe.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+bool watchSignals() {
+    if (::pipe(signalPipe) != 0) return false;
+    fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+void printLine(FILE* stream, const QString& text) {
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+// The identification byte would be invisible on a terminal.
+QString readable(QString command) {
+    return command.replace(QChar(Controller::kAck), "<ACK>");
+}
+
+class Server {
+public:
+    Server(const SimArguments& arguments, PseudoTerminal& terminal)
+        : trace_(arguments.trace),
+          terminal_(terminal),
+          controller_([this] { return clock_.elapsed(); }, arguments.controller) {
+        clock_.start();
+    }
+
+    int run();
+
+private:
+    int pollTimeout() const;
+    bool receive();
+    bool control();
+    void deliver();
+
+    const bool trace_;
+    PseudoTerminal& terminal_;
+    QElapsedTimer clock_;
+    Controller controller_;
+    bool inputOpen_ = true;
+    QByteArray partialLine_;
+};
+
+int Server::run() {
+    for (;;) {
+        pollfd watched[] = {{signalPipe[0], POLLIN, 0},
+                            {terminal_.master(), POLLIN, 0},
+                            {inputOpen_ ? STDIN_FILENO : -1, POLLIN, 0}};
+        if (::poll(watched, 3, pollTimeout()) < 0 && errno != EINTR) {
+            printLine(stderr, QString("poll failed: ") + std::strerror(errno));
+            return 1;
+        }
+        if (watched[0].revents) return 0;
+        if (watched[1].revents && !receive()) return 1;
+        if (watched[2].revents && !control()) return 0;
+        deliver();
+    }
+}
+
+// Sleeps until the next reply byte is due, or for ever when none is pending.
+int Server::pollTimeout() const {
+    const auto due = controller_.timeWhenAvailable(1);
+    if (!due) return -1;
+    return static_cast<int>(std::clamp<qint64>(*due - clock_.elapsed(), 0, 1000));
+}
+
+// Returns false when the terminal has failed.
+bool Server::receive() {
+    char buffer[kReadChunk];
+    const ssize_t length = ::read(terminal_.master(), buffer, sizeof buffer);
+    if (length < 0) {
+        if (errno == EAGAIN || errno == EINTR) return true;
+        printLine(stderr, QString("terminal read failed: ") + std::strerror(errno));
+        return false;
+    }
+    controller_.input(QByteArray(buffer, static_cast<int>(length)));
+    if (trace_)
+        for (const QString& command : controller_.transcript())
+            printLine(stderr, readable(command));
+    controller_.clearTranscript();
+    return true;
+}
+
+// Returns false on "quit".
+bool Server::control() {
+    char buffer[kReadChunk];
+    const ssize_t length = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (length <= 0) {
+        if (length < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+        inputOpen_ = false;
+        return true;
+    }
+    partialLine_.append(buffer, static_cast<int>(length));
+    for (qsizetype end; (end = partialLine_.indexOf('\n')) >= 0;) {
+        const QString line = QString::fromLocal8Bit(partialLine_.left(end));
+        partialLine_.remove(0, end + 1);
+        const ControlResult result = applyControlCommand(controller_, line);
+        if (!result.output.isEmpty()) printLine(stdout, result.output);
+        if (!result.error.isEmpty()) printLine(stderr, result.error);
+        if (result.quit) return false;
+    }
+    return true;
+}
+
+// Writes the reply bytes that have reached the end of the line. With no one
+// reading the terminal and its buffer full, they are lost, as on a real line.
+void Server::deliver() {
+    const int arrived = controller_.availableAt(clock_.elapsed());
+    if (arrived == 0) return;
+    const QByteArray bytes = controller_.read(arrived);
+    [[maybe_unused]] const ssize_t written =
+        ::write(terminal_.master(), bytes.constData(), bytes.size());
+}
+
+}  // namespace
+
+int serve(const SimArguments& arguments, PseudoTerminal& terminal) {
+    if (!watchSignals()) {
+        printLine(stderr, QString("cannot watch signals: ") + std::strerror(errno));
+        return 1;
+    }
+    return Server(arguments, terminal).run();
+}
+
+}  // namespace sim

@@ -1,0 +1,97 @@
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "support/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void preset(const QString& key, const QString& value, const QString& subkey = {}) {
+        d.profile.preset(key, value, subkey);
+    }
+    void checkAndLoad() {
+        CheckSettingsVersion(d.ctx);
+        LoadSettings(d.ctx);
+    }
+    TestDriver d;
+};
+
+TEST_F(SettingsStore, NewStoreGetsEveryDefaultAndLoadsThem) {
+    checkAndLoad();
+    EXPECT_EQ(d.runtime.messages(), QStringList{"VARNO DRAVO Init Initing ASCOM profile"});
+    QStringList expected;
+    for (const SettingKey& k : settingKeys())
+        expected << (k.capabilities ? "Capabilities/" : "") + k.name() + "=" + k.firstTimeDefault;
+    EXPECT_EQ(d.profile.writes(), expected);
+    EXPECT_TRUE(expected.contains("Capabilities/CanTempComp=False"));
+    EXPECT_EQ(d.s.g_lPosition, 20000);
+    EXPECT_EQ(d.s.g_lMaxStep, 36000);
+    EXPECT_EQ(d.s.g_lStepTime, 50);
+    EXPECT_EQ(d.s.g_lFastModeDelay, 10);
+    EXPECT_TRUE(d.s.g_bCentigrade);
+    EXPECT_TRUE(d.s.g_bCoilsOff);
+    EXPECT_TRUE(d.s.g_bFastMode);
+    EXPECT_FALSE(d.s.g_bCoilsOffLast);
+}
+
+TEST_F(SettingsStore, EarlierVersionsAreCarriedForwardWithTheirValues) {
+    for (const char* version : {"5.0.11", "5.0.12"}) {
+        d.profile.clearWrites();
+        preset("RegVer", version);
+        preset("MaxStep", "1234");
+        checkAndLoad();
+        EXPECT_TRUE(d.runtime.messages().isEmpty()) << version;
+        EXPECT_EQ(d.profile.readValue(kDriverId, "RegVer"), "6.0.0");
+        EXPECT_EQ(d.s.g_lMaxStep, 1234);
+    }
+    preset("RegVer", "5.0.11");
+    d.profile.clearWrites();
+    CheckSettingsVersion(d.ctx);
+    EXPECT_EQ(d.profile.writes(), (QStringList{"RegVer=5.0.12", "RegVer=6.0.0"}));
+}
+
+TEST_F(SettingsStore, AnyOtherVersionGetsEveryDefault) {
+    preset("RegVer", "5.0.9");
+    preset("MaxStep", "1234");
+    checkAndLoad();
+    EXPECT_EQ(d.s.g_lMaxStep, 36000);
+}
+
+TEST_F(SettingsStore, StepTimeNeverBelowFastestRate) {
+    preset("RegVer", "6.0.0");
+    preset("StepTime", "5");
+    preset("FastModeDelay", "10");
+    checkAndLoad();
+    EXPECT_EQ(d.s.g_lStepTime, 10);
+    EXPECT_EQ(d.s.g_lStepTimeLast, 10);
+    EXPECT_EQ(d.s.g_lFastModeDelayLast, 10);
+    EXPECT_EQ(d.profile.readValue(kDriverId, "StepTime"), "10");
+}
+
+TEST_F(SettingsStore, SensorAndHostCompensationStartOff) {
+    preset("RegVer", "6.0.0");
+    preset("CanTemp", "True", kCapabilities);
+    checkAndLoad();
+    EXPECT_FALSE(d.s.g_bCanTemp);
+    EXPECT_FALSE(d.s.g_bAllowTempComp);
+}
+
+TEST_F(SettingsStore, ValuesThatDoNotConvertFallBackToTheirDefaults) {
+    preset("RegVer", "6.0.0");
+    preset("MaxStep", "lots");
+    preset("Absolute", "");
+    preset("StepSize", "1,5");
+    preset("TempAvgCnt", "5000", kCapabilities);
+    preset("Position", "-1234");
+    checkAndLoad();
+    EXPECT_EQ(d.s.g_lMaxStep, 36000);
+    EXPECT_FALSE(d.s.g_bAbsolute);
+    EXPECT_EQ(d.s.g_dStepSize, 10);
+    EXPECT_EQ(d.s.g_lTempAvgCnt, 1);
+    EXPECT_EQ(d.s.g_lPosition, -1234);
+    EXPECT_EQ(d.s.g_lStepTime, 50);  // missing from the store
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "core/SettingsKeys.h"
+#include "core/Startup.h"
+#include "handbox/HandBox.h"
+#include "support/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;  // the virtual runtime's screen
+
+TEST(Startup, NewStoreShowsEveryTraceInOrderAndOpensTheWindow) {
+    TestDriver d;
+    d.start();
+    const QStringList expected{
+        "VARNO DRAVO entered Main", "VARNO DRAVO Init 1", "VARNO DRAVO Init 2",
+        "VARNO DRAVO Init 2", "VARNO DRAVO calling self REG",
+        "VARNO DRAVO Init Checking ASCOM profile", "VARNO DRAVO Init Initing ASCOM profile",
+        "VARNO DRAVO loading from ASCOM profile", "VARNO DRAVO loadfrmhandbox",
+        "VARNO DRAVO Init loading descriptions", "VARNO DRAVO Read Pos0 returned <No description>",
+        "VARNO DRAVO assigned Pos0 ", "VARNO DRAVO assigned all Pos text ",
+        "VARNO DRAVO about to set StepsSecond to 50", "VARNO DRAVO about to set slider",
+        "VARNO DRAVO disabling dependencies", "VARNO DRAVO loading frmSetup",
+        "VARNO DRAVO initing handbox data", "VARNO DRAVO load frmsetup 2",
+        "VARNO DRAVO loadfrmhandbox", "VARNO DRAVO setting dependencies",
+        "VARNO DRAVO checking screen position", "VARNO DRAVO checking run state",
+        "VARNO DRAVO priming temps", "VARNO DRAVO handbox show", "VARNO DRAVO starting timer",
+        "VARNO DRAVO Done open"};
+    EXPECT_EQ(d.runtime.messages(), expected);
+
+    frmHandBoxT& hb = *d.ctx.handBox;
+    for (ui::TextBox* box : hb.descriptionBoxes()) EXPECT_EQ(box->text(), "No description");
+    EXPECT_EQ(hb.place().left, 100 * kTwipsPerPixel);
+    EXPECT_EQ(hb.place().top, 100 * kTwipsPerPixel);
+    EXPECT_TRUE(hb.visible());
+    EXPECT_EQ(hb.windowState(), ui::WindowState::Normal);
+    EXPECT_EQ(hb.StepsSecond.text(), "0029.");
+    EXPECT_EQ(hb.TempTF.caption(), "--.-");
+    EXPECT_EQ(hb.ManualConnect.value(), 0);
+    EXPECT_TRUE(hb.ManualConnect.enabled());
+    for (ui::Button* b : {&hb.cmdIn, &hb.cmdOut, &hb.ContIN, &hb.ContOut}) EXPECT_FALSE(b->enabled());
+    EXPECT_FALSE(hb.SavePosition0.enabled());
+    EXPECT_TRUE(hb.timer.enabled());
+    EXPECT_EQ(hb.timer.interval(), 10);
+    EXPECT_FALSE(d.port.connected());
+    EXPECT_EQ(d.s.g_dTemperature, -99.9);
+    EXPECT_EQ(d.profile.deviceType(), "Focuser");
+    EXPECT_EQ(d.profile.registeredDescription(), "VARNO DRAVO STEPPER Focuser Controller");
+}
+
+TEST(Startup, WindowOffTheLeftOrTopComesBack) {
+    struct Case {
+        const char* left;
+        const char* top;
+        int expectedLeft;
+        int expectedTop;
+    };
+    for (const Case& c : {Case{"-50", "20", 100, 20}, Case{"5000", "-1", 5000, 100}}) {
+        TestDriver d;
+        d.profile.preset("RegVer", "6.0.0");
+        d.profile.preset("Left", c.left);
+        d.profile.preset("Top", c.top);
+        d.start();
+        EXPECT_EQ(d.ctx.handBox->place().left, c.expectedLeft * kTwipsPerPixel) << c.left;
+        EXPECT_EQ(d.ctx.handBox->place().top, c.expectedTop * kTwipsPerPixel) << c.top;
+        EXPECT_EQ(d.profile.readValue(kDriverId, "Left"), QString::number(c.expectedLeft));
+        EXPECT_EQ(d.profile.readValue(kDriverId, "Top"), QString::number(c.expectedTop));
+    }
+}
+
+TEST(Startup, StepsPerSecondFollowTheStepTime) {
+    TestDriver d;
+    d.profile.preset("RegVer", "6.0.0");
+    d.profile.preset("StepTime", "20");
+    d.start();
+    EXPECT_EQ(d.ctx.handBox->StepsSecond.text(), "0073.");
+    EXPECT_TRUE(d.runtime.messages().contains("VARNO DRAVO about to set StepsSecond to 20"));
+}
+
+TEST(Startup, ClientStartedProcessOpensMinimisedAndSavesTheNormalPlace) {
+    TestDriver d;
+    d.profile.preset("RegVer", "6.0.0");
+    d.profile.preset("Left", "300");
+    d.profile.preset("Top", "200");
+    d.start(false);
+    frmHandBoxT& hb = *d.ctx.handBox;
+    EXPECT_EQ(hb.windowState(), ui::WindowState::Minimized);
+    EXPECT_FALSE(d.s.g_bStandalone);
+
+    d.s.g_lPosition = 4321;
+    d.s.g_dTemp = 2.5;
+    hb.requestClose();
+    EXPECT_EQ(d.profile.readValue(kDriverId, "Position"), "4321");
+    EXPECT_EQ(d.profile.readValue(kDriverId, "Temp"), "2.5");
+    EXPECT_EQ(d.profile.readValue(kDriverId, "Left"), "300");
+    EXPECT_EQ(d.profile.readValue(kDriverId, "Top"), "200");
+    EXPECT_FALSE(hb.timer.enabled());
+}
+
+TEST(Startup, DescriptionsThatCannotBeLoadedAreReset) {
+    // A store that fails the first description read resets all five.
+    class FailingOnce : public MemoryProfile {
+    public:
+        QString readValue(const QString& id, const QString& key, const QString& subkey) override {
+            if (key == "DescriptionPosition2" && !failed_) {
+                failed_ = true;
+                throw ProfileError("unreadable");
+            }
+            return MemoryProfile::readValue(id, key, subkey);
+        }
+
+    private:
+        bool failed_ = false;
+    };
+    VirtualRuntime runtime;
+    FailingOnce profile;
+    sim::Controller controller([&] { return runtime.nowMs(); });
+    sim::InProcessPort port(controller, [&] { return runtime.nowMs(); },
+                            [&](qint64 ms) { runtime.advanceTo(ms); });
+    RecordingDesktop desktop;
+    DriverContext ctx(runtime, profile, port, desktop);
+    Main(ctx, true);
+    for (ui::TextBox* box : ctx.handBox->descriptionBoxes())
+        EXPECT_EQ(box->text(), "Enter position description");
+    EXPECT_EQ(runtime.messages().count("VARNO DRAVO Read Pos0 returned <No description>"), 1);
+    EXPECT_EQ(runtime.messages().count("VARNO DRAVO Read Pos0 returned <Enter position description>"), 1);
+}
+
+}  // namespace

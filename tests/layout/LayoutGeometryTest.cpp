@@ -1,0 +1,71 @@
+#include "Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+#include <QStringList>
+
+namespace {
+
+// A window's designed width and height include its caption bar and borders.
+constexpr int kFrameHeight = 480;  // twips, caption bar and both borders
+constexpr int kFrameWidth = 120;   // twips, both side borders
+
+QRect rectOf(const ui::Control& c) {
+    return {c.place().left, c.place().top, c.place().width, c.place().height};
+}
+
+std::vector<const ui::Control*> shown(const ui::Form& form) {
+    std::vector<const ui::Control*> list;
+    for (const ui::Control* c : form.controls())
+        if (c->visible()) list.push_back(c);
+    return list;
+}
+
+// Controls placed right of x = 2400 appear only when the window is widened,
+// so none may straddle that line, and all must fit the widened window.
+TEST(LayoutGeometry, HandBoxControlsLieWhollyInTheNarrowOrTheWidenedPart) {
+    constexpr int kNarrowEdge = 2400;   // twips
+    constexpr int kWidenedWidth = 7710;  // twips
+    handbox::HandBoxForm form;
+    for (const ui::Control* c : shown(form)) {
+        const QRect r = rectOf(*c);
+        EXPECT_TRUE(r.right() < kNarrowEdge || r.left() >= kNarrowEdge) << c->name().toStdString();
+        EXPECT_LE(r.right(), kWidenedWidth) << c->name().toStdString();
+        EXPECT_LE(r.bottom(), form.place().height) << c->name().toStdString();
+    }
+}
+
+const QStringList kAdvancedOnly = {
+    "fraCapabilities", "chkCanTemp", "chkCanTempComp", "chkCanStepSize", "chkSynchronous",
+    "chkBacklashDir",  "fraTemperature", "lblTempCur", "TempCurTF", "lblTempMax", "TempMaxTF",
+    "lblTempSteps",    "TempStepsTF", "lblBacklashComp", "BacklashCompTF", "lblTempAvgCnt",
+    "TempAvgCntTF",    "chkCentigrade", "lblDriverInfo"};
+
+TEST(LayoutGeometry, SetupBasicHeightShowsExactlyTheBasicControls) {
+    constexpr int kBasicBottom = setup::SetupForm::kBasicHeight - kFrameHeight;
+    constexpr int kAdvancedBottom = setup::SetupForm::kAdvancedHeight - kFrameHeight;
+    setup::SetupForm form;
+    for (const ui::Control* c : shown(form)) {
+        const QRect r = rectOf(*c);
+        const std::string name = c->name().toStdString();
+        EXPECT_LE(r.right(), form.place().width - kFrameWidth) << name;
+        if (kAdvancedOnly.contains(c->name())) {
+            EXPECT_GE(r.top(), kBasicBottom) << name;
+            EXPECT_LE(r.bottom(), kAdvancedBottom) << name;
+        } else {
+            EXPECT_LE(r.bottom(), kBasicBottom) << name;
+        }
+    }
+}
+
+TEST(LayoutGeometry, SetupShownControlsDoNotOverlap) {
+    setup::SetupForm form;
+    const auto controls = shown(form);
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(rectOf(*controls[i]).intersects(rectOf(*controls[j])))
+                << controls[i]->name().toStdString() << " / " << controls[j]->name().toStdString();
+}
+
+}  // namespace

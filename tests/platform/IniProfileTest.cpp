@@ -1,0 +1,204 @@
+#include "platform/IniProfile.h"
+
+#include "StderrCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kId = QStringLiteral("VARNO_DRAVO.Focuser");
+
+class IniProfileTest : public testing::Test {
+protected:
+    QString path() const { return dir.filePath("settings.ini"); }
+
+    QString fileText() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // The file's lines without the header comment.
+    QStringList settingLines() const {
+        QStringList lines = fileText().split(u'\n');
+        lines.removeIf([](const QString& l) { return l.startsWith(u'#'); });
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+
+    void writeFile(const QByteArray& text) const {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    template <typename Fn>
+    static std::string profileErrorOf(Fn&& fn) {
+        try {
+            fn();
+        } catch (const ProfileError& e) {
+            return e.what();
+        }
+        return "no ProfileError";
+    }
+
+    QTemporaryDir dir;
+};
+
+struct Setting {
+    const char* subkey;
+    const char* key;
+    const char* value;
+};
+
+TEST_F(IniProfileTest, ValuesReadBackInThisAndInANewProcess) {
+    const Setting settings[] = {
+        {"", "Position", "20000"},
+        {"", "COM PortF", " 3"},
+        {"", "DescriptionPosition0", "two\nlines, a \\ and a literal \\n"},
+        {"", "Trailing", "value  "},
+        {"", "Empty", ""},
+        {"Capabilities", "TempMax", "5"},
+        {"Capabilities", "Position", "in a subkey"},
+    };
+    IniProfile writer(path());
+    for (const Setting& s : settings) writer.writeValue(kId, s.key, s.value, s.subkey);
+
+    IniProfile reader(path());
+    for (IniProfile* profile : {&writer, &reader})
+        for (const Setting& s : settings)
+            EXPECT_EQ(profile->readValue(kId, s.key, s.subkey), s.value)
+                << s.subkey << "/" << s.key;
+    EXPECT_EQ(reader.readValue(kId, "NeverWritten"), "");
+    EXPECT_EQ(reader.readValue(kId, "TempMax"), "");
+    EXPECT_EQ(reader.readValue(kId, "TempMax", "NoSuchSubkey"), "");
+}
+
+TEST_F(IniProfileTest, FileHoldsRootKeysFirstThenSectionsInFirstWrittenOrder) {
+    IniProfile profile(path());
+    profile.setDeviceType("Focuser");
+    profile.registerDriver(kId, "VARNO DRAVO STEPPER Focuser Controller");
+    profile.writeValue(kId, "CanHalt", "False", "Capabilities");
+    profile.writeValue(kId, "Absolute", "False");
+    profile.writeValue(kId, "COM PortF", " 3");
+    profile.writeValue(kId, "COM2", "/dev/ttyACM0", "Ports");
+    profile.writeValue(kId, "TempMax", "5", "Capabilities");
+    profile.writeValue(kId, "Absolute", "True");
+    profile.writeValue(kId, "Notes", "a\nb\\c");
+
+    EXPECT_EQ(settingLines(), (QStringList{"Absolute=True", "COM PortF= 3", "Notes=a\\nb\\\\c", "",
+                                           "[Capabilities]", "CanHalt=False", "TempMax=5", "",
+                                           "[Ports]", "COM2=/dev/ttyACM0"}));
+    const QString header = fileText().section(u'\n', 0, 0);
+    EXPECT_TRUE(header.startsWith(u'#'));
+    EXPECT_TRUE(header.contains(kId));
+    EXPECT_TRUE(header.contains("VARNO DRAVO STEPPER Focuser Controller"));
+}
+
+TEST_F(IniProfileTest, HandEditedFileIsReadAndItsJunkLinesAreWarnedAbout) {
+    writeFile(
+        "# my notes\n"
+        "\n"
+        "Position=123\n"
+        "this line is junk\n"
+        "  [ Capabilities ]  \r\n"
+        "TempMax=7.5\r\n"
+        "=no key\n"
+        "Odd\\Escape=a\\tb\\\n");
+    StderrCapture err;
+    IniProfile profile(path());
+    EXPECT_EQ(profile.readValue(kId, "Position"), "123");
+    EXPECT_EQ(profile.readValue(kId, "TempMax", "Capabilities"), "7.5");
+    EXPECT_EQ(profile.readValue(kId, "Odd\\Escape", "Capabilities"), "a\\tb\\");
+    const QStringList warnings = err.text().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].startsWith(path() + ":4:"));
+    EXPECT_TRUE(warnings[1].startsWith(path() + ":7:"));
+
+    profile.writeValue(kId, "Position", "5");
+    IniProfile reread(path());
+    EXPECT_EQ(reread.readValue(kId, "Position"), "5");
+    EXPECT_EQ(reread.readValue(kId, "TempMax", "Capabilities"), "7.5");
+}
+
+TEST_F(IniProfileTest, EveryWriteLeavesTheWholeFileAndNothingElse) {
+    IniProfile profile(path());
+    for (int i = 0; i < 40; ++i) {
+        profile.writeValue(kId, QString("Key%1").arg(i), QString::number(i * 7),
+                           i % 3 ? QString() : QString("Sub%1").arg(i % 2));
+        IniProfile reread(path());
+        for (int j = 0; j <= i; ++j)
+            ASSERT_EQ(reread.readValue(kId, QString("Key%1").arg(j),
+                                       j % 3 ? QString() : QString("Sub%1").arg(j % 2)),
+                      QString::number(j * 7))
+                << "after write " << i;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+}
+
+TEST_F(IniProfileTest, DefaultFileIsPerDriverIdUnderXdgConfigHome) {
+    const QString expected =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + "/varno-dravo/" + kId + ".ini";
+    ASSERT_FALSE(qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
+    EXPECT_EQ(IniProfile::defaultFilePath(kId), expected);
+
+    IniProfile profile;
+    profile.writeValue(kId, "RegVer", "6.0.0");
+    profile.writeValue("Other.Driver", "RegVer", "1");
+    EXPECT_EQ(IniProfile().readValue(kId, "RegVer"), "6.0.0");
+    QFile written(expected);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\nRegVer=6.0.0\n"));
+    EXPECT_TRUE(QFile::exists(IniProfile::defaultFilePath("Other.Driver")));
+    QFile::remove(expected);
+    QFile::remove(IniProfile::defaultFilePath("Other.Driver"));
+}
+
+TEST_F(IniProfileTest, WriteThatCannotReachTheFileThrowsAndChangesNothing) {
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unreachable = dir.filePath("blocker/settings.ini");
+    IniProfile profile(unreachable);
+    const std::string message = profileErrorOf([&] { profile.writeValue(kId, "Position", "1"); });
+    EXPECT_NE(message.find(unreachable.toStdString()), std::string::npos) << message;
+    EXPECT_EQ(profile.readValue(kId, "Position"), "");
+}
+
+TEST_F(IniProfileTest, WriteIntoAReadOnlyFolderThrowsAndKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    IniProfile profile(path());
+    profile.writeValue(kId, "Position", "1");
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_THROW(profile.writeValue(kId, "Position", "2"), ProfileError);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(profile.readValue(kId, "Position"), "1");
+    EXPECT_EQ(IniProfile(path()).readValue(kId, "Position"), "1");
+}
+
+TEST_F(IniProfileTest, FileThatExistsButCannotBeReadThrows) {
+    ASSERT_TRUE(QDir().mkpath(path()));  // a folder where the file should be
+    IniProfile profile(path());
+    const std::string message = profileErrorOf([&] { profile.readValue(kId, "Position"); });
+    EXPECT_NE(message.find(path().toStdString()), std::string::npos) << message;
+    EXPECT_THROW(profile.writeValue(kId, "Position", "1"), ProfileError);
+}
+
+TEST_F(IniProfileTest, KeysThatWouldNotReadBackAreRefused) {
+    IniProfile profile(path());
+    const Setting refused[] = {
+        {"", "", "x"},         {"", "a=b", "x"},       {"", "two\nlines", "x"},
+        {"", "#comment", "x"}, {"", "[section]", "x"}, {"bad]", "key", "x"},
+    };
+    for (const Setting& s : refused)
+        EXPECT_THROW(profile.writeValue(kId, s.key, s.value, s.subkey), ProfileError)
+            << s.subkey << "/" << s.key;
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "platform/QtRuntime.h"
+
+#include "StderrCapture.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Serves events for about ms milliseconds, as the main loop would.
+void serve(QtRuntime& runtime, int ms) {
+    const qint64 end = runtime.nowMs() + ms;
+    while (runtime.nowMs() < end) {
+        runtime.processEvents();
+        runtime.sleepMs(1);
+    }
+}
+
+struct TimerFixture : testing::Test {
+    QtRuntime runtime;
+    ui::Form form{"frmTest", "Test", {0, 0, 1000, 1000}};
+    ui::Timer* timer = new ui::Timer(form, "tmrPoll", 10);
+    int ticks = 0;
+    void SetUp() override {
+        timer->onTimer = [this] { ++ticks; };
+        runtime.attachTimer(*timer);
+    }
+    void TearDown() override { delete timer; }
+};
+
+TEST_F(TimerFixture, TicksOnlyWhileEnabled) {
+    serve(runtime, 60);
+    EXPECT_EQ(ticks, 0);
+
+    timer->setEnabled(true);
+    serve(runtime, 200);
+    EXPECT_GE(ticks, 5);
+
+    timer->setEnabled(false);
+    const int stoppedAt = ticks;
+    serve(runtime, 60);
+    EXPECT_EQ(ticks, stoppedAt);
+
+    timer->setEnabled(true);
+    serve(runtime, 60);
+    EXPECT_GT(ticks, stoppedAt);
+}
+
+TEST_F(TimerFixture, FollowsANewInterval) {
+    timer->setInterval(80);
+    timer->setEnabled(true);
+    serve(runtime, 60);
+    EXPECT_EQ(ticks, 0);
+    serve(runtime, 80);
+    EXPECT_GE(ticks, 1);
+}
+
+TEST_F(TimerFixture, StopsWhenDetachedOrDestroyed) {
+    timer->setEnabled(true);
+    runtime.detachTimer(*timer);
+    serve(runtime, 60);
+    EXPECT_EQ(ticks, 0);
+
+    runtime.attachTimer(*timer);
+    delete timer;
+    timer = nullptr;
+    serve(runtime, 60);  // nothing left to drive, nothing to crash
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST(QtRuntime, PostedWorkRunsLaterInOrder) {
+    QtRuntime runtime;
+    QStringList done;
+    runtime.post([&] { done << "first"; });
+    runtime.post([&] { done << "second"; });
+    EXPECT_TRUE(done.isEmpty());
+    runtime.processEvents();
+    EXPECT_EQ(done, (QStringList{"first", "second"}));
+}
+
+TEST(QtRuntime, HeadlessMessageBoxIsOneLineOnStandardError) {
+    QtRuntime runtime(true);
+    StderrCapture err;
+    runtime.messageBox("VARNO DRAVO Init 2");
+    runtime.messageBox("COM2 will retry 5 times\nretry count = 1");
+    EXPECT_EQ(err.text(),
+              "message: VARNO DRAVO Init 2\nmessage: COM2 will retry 5 times retry count = 1\n");
+}
+
+TEST(QtRuntime, OffscreenPlatformIsHeadless) {
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    EXPECT_TRUE(QtRuntime().headless());
+}
+
+TEST(QtRuntime, ShowModalServesEventsUntilTheFormIsHidden) {
+    QtRuntime runtime;
+    ui::Form form("frmSetup", "Setup", {0, 0, 1000, 1000});
+    QStringList seen;
+    runtime.onModal = [&](ui::Form& f, bool modal) {
+        seen << QString("%1 %2 %3").arg(f.name()).arg(modal).arg(f.visible());
+    };
+    runtime.post([&] { seen << "served"; });
+    runtime.post([&] { form.setVisible(false); });
+    runtime.showModal(form);
+    EXPECT_EQ(seen, (QStringList{"frmSetup 1 1", "served", "frmSetup 0 0"}));
+}
+
+TEST(QtRuntime, ShowModalEndsWhenTheFormIsDestroyed) {
+    QtRuntime runtime;
+    auto* form = new ui::Form("frmSetup", "Setup", {0, 0, 1000, 1000});
+    int modalCalls = 0;
+    runtime.onModal = [&](ui::Form&, bool) { ++modalCalls; };
+    runtime.post([form] { delete form; });
+    runtime.showModal(*form);
+    EXPECT_EQ(modalCalls, 1);
+}
+
+TEST(QtRuntime, ClockIsMonotonicMilliseconds) {
+    QtRuntime runtime;
+    const qint64 before = runtime.nowMs();
+    runtime.sleepMs(20);
+    EXPECT_GE(runtime.nowMs() - before, 20);
+}
+
+TEST(QtRuntime, TwipsPerPixelFollowsTheScreen) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_DOUBLE_EQ(QtRuntime().twipsPerPixel(), 1440.0 / screen->logicalDotsPerInch());
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "platform/QtSerialPort.h"
+
+#include "PseudoTerminal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+namespace {
+
+QtSerialPort::PathResolver to(const QString& path) {
+    return [path](int) { return path; };
+}
+
+std::string serialErrorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const SerialError& e) {
+        return e.what();
+    }
+    return "no SerialError";
+}
+
+class PtyPort : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok());
+        port.setPortNumber(2);
+        port.setSpeed(9600);
+        port.setReceiveTimeout(1);
+        port.setConnected(true);
+        ASSERT_TRUE(port.connected());
+    }
+    PseudoTerminal pty;
+    QtSerialPort port{to(pty.slavePath())};
+};
+
+TEST(QtSerialPort, OpeningWhatIsNoUsableDeviceFailsNamingItAndWhy) {
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain-file"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialPort holder(to(pty.slavePath()));
+    holder.setConnected(true);
+
+    struct Case {
+        QString path;
+        const char* reason;
+    } const cases[] = {
+        {dir.filePath("ttyMissing"), "missing"},
+        {pty.slavePath(), "busy"},
+        {plain.fileName(), "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        QtSerialPort port(to(c.path));
+        port.setPortNumber(7);
+        const std::string message = serialErrorOf([&] { port.setConnected(true); });
+        EXPECT_NE(message.find(c.path.toStdString()), std::string::npos) << message;
+        EXPECT_NE(message.find("COM7"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_FALSE(port.connected());
+    }
+}
+
+TEST(QtSerialPort, OperationsOnAClosedPortThrow) {
+    QtSerialPort port(to("/dev/ttyNoSuchAdapter"));
+    EXPECT_THROW(port.transmit("x"), SerialError);
+    EXPECT_THROW(port.receiveCounted(1), SerialError);
+    EXPECT_NO_THROW(port.clearBuffers());
+}
+
+TEST_F(PtyPort, TransmitsBytesAsTheyAre) {
+    const QByteArray command(":F1234#\0\r\n", 10);
+    port.transmit(command);
+    EXPECT_EQ(pty.read(command.size()), command);
+}
+
+TEST_F(PtyPort, ReceivesExactlyTheCountAndKeepsTheRest) {
+    pty.write("P0001234#");
+    EXPECT_EQ(port.receiveCounted(8), "P0001234");
+    EXPECT_EQ(port.receiveCounted(1), "#");
+}
+
+TEST_F(PtyPort, ShortReplyTimesOutAfterTheReceiveTimeoutAndStaysBuffered) {
+    pty.write("ab");
+    QElapsedTimer clock;
+    clock.start();
+    const std::string message = serialErrorOf([&] { port.receiveCounted(3); });
+    EXPECT_GE(clock.elapsed(), 950);
+    EXPECT_LT(clock.elapsed(), 1800);
+    EXPECT_NE(message.find(pty.slavePath().toStdString()), std::string::npos) << message;
+    pty.write("c");
+    EXPECT_EQ(port.receiveCounted(3), "abc");
+}
+
+TEST_F(PtyPort, ClearBuffersDiscardsUnreadInput) {
+    pty.write("xyz");
+    EXPECT_EQ(port.receiveCounted(1), "x");  // "yz" now waits in the port's own buffer
+    pty.write("pq");
+    QThread::msleep(50);  // let "pq" reach the device's queue
+    port.clearBuffers();
+    pty.write("ok");
+    EXPECT_EQ(port.receiveCounted(2), "ok");
+}
+
+TEST_F(PtyPort, ClosingAndReopening) {
+    port.setConnected(false);
+    EXPECT_FALSE(port.connected());
+    EXPECT_THROW(port.transmit("x"), SerialError);
+    port.setConnected(true);
+    port.transmit("again");
+    EXPECT_EQ(pty.read(5), "again");
+}
+
+TEST_F(PtyPort, VanishedDeviceFailsTheNextReceiveAndClosesThePort) {
+    pty.closeMaster();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(port.receiveCounted(1), SerialError);
+    EXPECT_LT(clock.elapsed(), 1800);
+    EXPECT_FALSE(port.connected());
+    EXPECT_THROW(port.transmit("x"), SerialError);
+}
+
+TEST_F(PtyPort, VanishedDeviceFailsTheNextTransmit) {
+    pty.closeMaster();
+    EXPECT_THROW(port.transmit(":RP#"), SerialError);
+}
+
+TEST_F(PtyPort, VanishedDeviceClosesThePortWhileEventsRun) {
+    pty.closeMaster();
+    QElapsedTimer clock;
+    clock.start();
+    while (port.connected() && clock.elapsed() < 1000) QCoreApplication::processEvents();
+    EXPECT_FALSE(port.connected());
+    EXPECT_THROW(port.receiveCounted(1), SerialError);
+}
+
+}  // namespace

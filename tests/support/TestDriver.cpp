@@ -1,0 +1,53 @@
+#include "support/TestDriver.h"
+
+#include "core/Startup.h"
+#include "handbox/HandBox.h"
+#include "ui/Form.h"
+
+bool RecordingDesktop::openUrl(const QString& url) {
+    openedUrls << url;
+    return browserAvailable;
+}
+
+void RecordingDesktop::setTopMost(ui::Form& form, bool onTop) {
+    form.setTopMost(onTop);
+}
+
+void FaultyPort::transmit(const QByteArray& bytes) {
+    if (failTransmit) throw SerialError("transmit failed");
+    lastCommand_ = bytes;
+    inner_.transmit(bytes);
+}
+
+QByteArray FaultyPort::receiveCounted(int count) {
+    if (!noReplyTo.isEmpty() && lastCommand_ == noReplyTo) {
+        inner_.clearBuffers();
+        return inner_.receiveCounted(count);  // waits out the timeout
+    }
+    return inner_.receiveCounted(count);
+}
+
+TestDriver::TestDriver(sim::Options options)
+    : controller([this] { return runtime.nowMs(); }, options),
+      simPort(controller, [this] { return runtime.nowMs(); },
+              [this](qint64 ms) { runtime.advanceTo(ms); }),
+      port(simPort),
+      ctxPtr(std::make_unique<DriverContext>(runtime, profile, port, desktop)),
+      ctx(*ctxPtr),
+      s(ctx.state) {}
+
+TestDriver::~TestDriver() = default;
+
+void TestDriver::start(bool standalone) {
+    Main(ctx, standalone);
+}
+
+void TestDriver::connect() {
+    ctx.handBox->ManualConnect.toggle();
+}
+
+QStringList TestDriver::takeTranscript() {
+    QStringList t = controller.transcript();
+    controller.clearTranscript();
+    return t;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/DriverContext.h"
+#include "platform/Desktop.h"
+#include "platform/MemoryProfile.h"
+#include "platform/VirtualRuntime.h"
+#include "sim/Controller.h"
+#include "sim/InProcessPort.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// Desktop services that only record what was asked of them.
+class RecordingDesktop : public Desktop {
+public:
+    bool openUrl(const QString& url) override;
+    void setTopMost(ui::Form& form, bool onTop) override;
+    QStringList openedUrls;
+    bool browserAvailable = true;
+};
+
+// A serial port in front of another that fails on demand: the receive of
+// the reply to a chosen command, or every transmit.
+class FaultyPort : public SerialPort {
+public:
+    explicit FaultyPort(SerialPort& inner) : inner_(inner) {}
+    void setPortNumber(int number) override { inner_.setPortNumber(number); }
+    void setSpeed(int bps) override { inner_.setSpeed(bps); }
+    void setReceiveTimeout(int seconds) override { inner_.setReceiveTimeout(seconds); }
+    void setConnected(bool connected) override { inner_.setConnected(connected); }
+    bool connected() const override { return inner_.connected(); }
+    void clearBuffers() override { inner_.clearBuffers(); }
+    void transmit(const QByteArray& bytes) override;
+    QByteArray receiveCounted(int count) override;
+
+    // The reply to this command never arrives (it is swallowed).
+    QByteArray noReplyTo;
+    bool failTransmit = false;
+
+private:
+    SerialPort& inner_;
+    QByteArray lastCommand_;
+};
+
+// One driver on virtual time, wired to an in-process simulated controller.
+class TestDriver {
+public:
+    explicit TestDriver(sim::Options options = {});
+    ~TestDriver();
+
+    // Runs the start-up of a process started by the user (or a client).
+    void start(bool standalone = true);
+    // A person ticks Connect.
+    void connect();
+    // Lets virtual time pass with the poll loop running.
+    void run(qint64 ms) { runtime.run(ms); }
+    // Commands the controller received since the last call.
+    QStringList takeTranscript();
+
+    VirtualRuntime runtime;
+    MemoryProfile profile;
+    sim::Controller controller;
+    sim::InProcessPort simPort;
+    FaultyPort port;
+    RecordingDesktop desktop;
+    std::unique_ptr<DriverContext> ctxPtr;
+    DriverContext& ctx;
+    DriverState& s;
+};

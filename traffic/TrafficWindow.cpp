@@ -1,0 +1,76 @@
+#include "traffic/TrafficWindow.h"
+
+#include "core/DriverContext.h"
+#include "platform/Runtime.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxTraceChars = 2000;
+constexpr int kWindowWidth = 5415;    // twips; the window keeps its width
+constexpr int kMinTextHeight = 400;   // twips of trace always visible
+const QString kLineEnd = QStringLiteral("\r\n");
+
+}  // namespace
+
+frmShowT::frmShowT(DriverContext& ctx) : ctx_(ctx) {
+    cmdClear.onClick = [this] { clearTrace(); };
+    cmdDisable.onClick = [this] { toggleDisabled(); };
+    // The window may go at any time; the driver then writes no traces.
+    onCloseRequest = [this] {
+        setVisible(false);
+        ctx_.runtime.post([&ctx = ctx_] { ctx.traffic.reset(); });
+    };
+    connect(this, &ui::Form::changed, this, &frmShowT::keepLayout);
+    clearTrace();
+}
+
+void frmShowT::TrafficStart(const QString& text) {
+    if (disabled_) return;
+    append(atLineStart_ ? text : kLineEnd + text, false);
+}
+
+void frmShowT::TrafficEnd(const QString& text) {
+    if (disabled_) return;
+    append(text + kLineEnd, true);
+}
+
+void frmShowT::TrafficLine(const QString& text) {
+    if (disabled_) return;
+    append((atLineStart_ ? QString() : kLineEnd) + text + kLineEnd, true);
+}
+
+void frmShowT::TrafficChar(const QString& text) {
+    if (disabled_) return;
+    append(atLineStart_ ? text : " " + text, false);
+}
+
+void frmShowT::append(const QString& piece, bool lineStartAfter) {
+    txtTraffic.setText((txtTraffic.text() + piece).right(kMaxTraceChars));
+    atLineStart_ = lineStartAfter;
+}
+
+void frmShowT::clearTrace() {
+    txtTraffic.setText({});
+    atLineStart_ = true;
+}
+
+void frmShowT::toggleDisabled() {
+    disabled_ = !disabled_;
+    cmdDisable.setCaption(disabled_ ? "Enable" : "Disable");
+}
+
+void frmShowT::setTextOffset(qint16 twips) {
+    textOffset_ = twips;
+    keepLayout();
+}
+
+void frmShowT::keepLayout() {
+    const ui::Place p = place();
+    const int height = std::max(p.height, textOffset_ + kMinTextHeight);
+    if (p.width != kWindowWidth || p.height != height) return resize(kWindowWidth, height);
+    ui::Place box = txtTraffic.place();
+    box.height = height - textOffset_;
+    txtTraffic.setPlace(box);
+}
