@@ -21,8 +21,8 @@ void applyColors(QWidget& widget, const ui::Control& control) {
 // A check box's or option's indicator stays the usual white with a dark
 // mark, whatever the colours of its caption and background.
 void applyToggleColors(QWidget& widget, const ui::Control& control) {
-    QPalette palette = controlPalette(widget.parentWidget()->palette(), control.backColor(),
-                                      control.foreColor());
+    QPalette palette =
+        controlPalette(widget.parentWidget()->palette(), control.backColor(), control.foreColor());
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     setPaletteIfChanged(widget, palette);

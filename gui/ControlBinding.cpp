@@ -32,7 +32,10 @@ void ControlBinding::replaceWidget(QWidget* widget) {
 
 void ControlBinding::apply() {
     if (!control_ || !widget_) return;
-    if (QWidget* replacement = replacementWidget()) return replaceWidget(replacement);
+    if (QWidget* replacement = replacementWidget()) {
+        replaceWidget(replacement);  // adopting the new widget applies the model to it
+        return;
+    }
     const ui::Control& control = *control_;
     const QSignalBlocker blocker(widget_);
     const QRect rect = placeToRect(control.place(), logicalDpi(view_));

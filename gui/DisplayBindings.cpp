@@ -9,9 +9,6 @@
 
 namespace gui {
 
-ClickableBinding::ClickableBinding(ui::Control& control, QWidget& view)
-    : ControlBinding(control, view) {}
-
 QLabel* ClickableBinding::label() const {
     return static_cast<QLabel*>(widget());
 }
@@ -34,11 +31,10 @@ bool ClickableBinding::eventFilter(QObject* watched, QEvent* event) {
             else
                 label()->unsetCursor();
             break;
-        case QEvent::MouseButtonPress:
-            pressed_ = true;
-            break;
+        case QEvent::MouseButtonPress: pressed_ = true; break;
         case QEvent::MouseButtonRelease: {
-            const bool over = label()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+            const bool over =
+                label()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (pressed_ && over) {
                 pressed_ = false;
                 callModel([this] { model<ui::Control>()->click(); });
@@ -47,8 +43,7 @@ bool ClickableBinding::eventFilter(QObject* watched, QEvent* event) {
             pressed_ = false;
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return false;
 }

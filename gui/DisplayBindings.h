@@ -11,7 +11,7 @@ namespace gui {
 // into a hand over one that has click handling.
 class ClickableBinding : public ControlBinding {
 public:
-    ClickableBinding(ui::Control& control, QWidget& view);
+    using ControlBinding::ControlBinding;
 
 protected:
     QLabel* label() const;

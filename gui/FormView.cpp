@@ -94,7 +94,8 @@ void FormView::bindControls() {
 ControlBinding* FormView::bind(ui::Control& control) {
     switch (control.kind()) {
         case ui::Kind::Label: return new LabelBinding(static_cast<ui::Label&>(control), *this);
-        case ui::Kind::Picture: return new PictureBinding(static_cast<ui::Picture&>(control), *this);
+        case ui::Kind::Picture:
+            return new PictureBinding(static_cast<ui::Picture&>(control), *this);
         case ui::Kind::Button: return new ButtonBinding(static_cast<ui::Button&>(control), *this);
         case ui::Kind::CheckBox:
             return new CheckBoxBinding(static_cast<ui::CheckBox&>(control), *this);
@@ -102,7 +103,8 @@ ControlBinding* FormView::bind(ui::Control& control) {
             auto& option = static_cast<ui::OptionButton&>(control);
             return new OptionBinding(option, *this, optionGroup(option.group()));
         }
-        case ui::Kind::TextBox: return new TextBoxBinding(static_cast<ui::TextBox&>(control), *this);
+        case ui::Kind::TextBox:
+            return new TextBoxBinding(static_cast<ui::TextBox&>(control), *this);
         case ui::Kind::Slider: return new SliderBinding(static_cast<ui::Slider&>(control), *this);
         case ui::Kind::ComboBox:
             return new ComboBoxBinding(static_cast<ui::ComboBox&>(control), *this);
@@ -133,7 +135,8 @@ void FormView::applyForm() {
 
 void FormView::applyPlace() {
     const QRect target = placeToRect(form_->place(), logicalDpi(*this));
-    // A window the model never placed keeps where the window system puts it.
+    // Only a real change moves the window: a new form at 0, 0 leaves its
+    // first place to the window system, and that place is written back.
     if (pos() != target.topLeft()) move(target.topLeft());
     if (!target.isEmpty() && size() != target.size()) resize(target.size());
 }

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 
 namespace gui {
 
@@ -32,6 +33,8 @@ void applyMultiLine(QPlainTextEdit& edit, const ui::TextBox& box) {
     if (edit.toPlainText() == shown) return;
     edit.setPlainText(shown);
     edit.moveCursor(QTextCursor::End);
+    // Again once the box is laid out, for a window that is only being shown.
+    QTimer::singleShot(0, &edit, &QPlainTextEdit::ensureCursorVisible);
 }
 
 void applySingleLine(QLineEdit& edit, const ui::TextBox& box) {
@@ -50,7 +53,8 @@ QWidget* TextBoxBinding::makeWidget(bool multiLine) {
     if (multiLine) {
         auto* edit = new QPlainTextEdit;
         // Blocked while the model is applied, so every change is a person's.
-        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] { typed(edit->toPlainText()); });
+        connect(edit, &QPlainTextEdit::textChanged, this,
+                [this, edit] { typed(edit->toPlainText()); });
         return edit;
     }
     auto* edit = new QLineEdit;
@@ -96,8 +100,8 @@ void SliderBinding::applyKind() {
     auto* widget = static_cast<QSlider*>(this->widget());
     // The groove and handle keep the usual button colour, so they show on
     // any background.
-    QPalette palette = controlPalette(widget->parentWidget()->palette(), slider->backColor(),
-                                      slider->foreColor());
+    QPalette palette =
+        controlPalette(widget->parentWidget()->palette(), slider->backColor(), slider->foreColor());
     palette.setColor(QPalette::Button, widget->style()->standardPalette().color(QPalette::Button));
     setPaletteIfChanged(*widget, palette);
     widget->setAutoFillBackground(!slider->transparent());

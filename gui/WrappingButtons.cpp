@@ -18,8 +18,8 @@ void paintToggle(QWidget& widget, const QStyleOptionButton& option,
     box.rect = widget.style()->subElementRect(indicatorRect, &option, &widget);
     painter.drawPrimitive(indicator, box);
     const QRect caption = widget.style()->subElementRect(captionRect, &option, &widget);
-    painter.drawItemText(caption, Qt::AlignLeft | Qt::AlignVCenter | kCaptionFlags,
-                         option.palette, widget.isEnabled(), option.text, QPalette::WindowText);
+    painter.drawItemText(caption, Qt::AlignLeft | Qt::AlignVCenter | kCaptionFlags, option.palette,
+                         widget.isEnabled(), option.text, QPalette::WindowText);
 }
 
 }  // namespace

@@ -13,6 +13,6 @@
 struct PortMap {
     static QString defaultPath(int portNumber);
     static QString resolve(Profile& profile, int portNumber);
-    // resolve() on this profile, in the form QtSerialPort takes.
+    // resolve() on this profile, which must outlive it, in the form QtSerialPort takes.
     static std::function<QString(int)> resolver(Profile& profile);
 };

@@ -67,10 +67,10 @@ void QtSerialPort::open() {
     }
 }
 
-// A vanished device reports an error again and again until the port is
-// closed: ResourceError for an unplugged adapter, ReadError for a pseudo-
-// terminal whose other end has gone. Closing here ends that and lets the
-// driver's failure paths run.
+// A vanished device (adapter unplugged, simulator ended) reports errors
+// again and again until the port is closed: ResourceError, or ReadError on
+// a line that has hung up. Closing here ends that and lets the driver's
+// failure paths run.
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     if (!port_.isOpen()) return;
     if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && deviceHungUp()))

@@ -18,8 +18,6 @@ class CommandFramer {
 public:
     // Takes one byte; returns the whole command when this byte completes one.
     std::optional<QByteArray> feed(char byte);
-    // Forgets a half-received command.
-    void reset() { partial_.clear(); }
 
 private:
     enum class Ending { Open, Complete, TakesDigit, AtHash, Unknown };

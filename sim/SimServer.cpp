@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <unistd.h>
 
@@ -97,7 +98,8 @@ int Server::run() {
 int Server::pollTimeout() const {
     const auto due = controller_.timeWhenAvailable(1);
     if (!due) return -1;
-    return static_cast<int>(std::clamp<qint64>(*due - clock_.elapsed(), 0, 1000));
+    return static_cast<int>(
+        std::clamp<qint64>(*due - clock_.elapsed(), 0, std::numeric_limits<int>::max()));
 }
 
 // Returns false when the terminal has failed.

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -86,6 +87,8 @@ struct FormCase {
     const char* form;
     std::function<std::vector<Named>()> expected;
 };
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.form; }
 
 class ControlNames : public testing::TestWithParam<FormCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -49,6 +50,8 @@ struct Design {
     const char* toolTip;
     std::optional<ui::Place> place;  // none where the layout is ours to choose
 };
+
+void PrintTo(const Design& d, std::ostream* os) { *os << d.form << '.' << d.control; }
 
 class DesignedControl : public testing::TestWithParam<Design> {};
 
@@ -142,6 +145,8 @@ struct InitialState {
     bool visible;
     Align alignment;
 };
+
+void PrintTo(const InitialState& s, std::ostream* os) { *os << s.form << '.' << s.control; }
 
 class DesignedState : public testing::TestWithParam<InitialState> {};
 

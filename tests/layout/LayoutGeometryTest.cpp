@@ -7,10 +7,6 @@
 
 namespace {
 
-// A window's designed width and height include its caption bar and borders.
-constexpr int kFrameHeight = 480;  // twips, caption bar and both borders
-constexpr int kFrameWidth = 120;   // twips, both side borders
-
 QRect rectOf(const ui::Control& c) {
     return {c.place().left, c.place().top, c.place().width, c.place().height};
 }
@@ -25,14 +21,14 @@ std::vector<const ui::Control*> shown(const ui::Form& form) {
 // Controls placed right of x = 2400 appear only when the window is widened,
 // so none may straddle that line, and all must fit the widened window.
 TEST(LayoutGeometry, HandBoxControlsLieWhollyInTheNarrowOrTheWidenedPart) {
-    constexpr int kNarrowEdge = 2400;   // twips
+    constexpr int kNarrowEdge = 2400;    // twips
     constexpr int kWidenedWidth = 7710;  // twips
     handbox::HandBoxForm form;
     for (const ui::Control* c : shown(form)) {
         const QRect r = rectOf(*c);
         EXPECT_TRUE(r.right() < kNarrowEdge || r.left() >= kNarrowEdge) << c->name().toStdString();
-        EXPECT_LE(r.right(), kWidenedWidth) << c->name().toStdString();
-        EXPECT_LE(r.bottom(), form.place().height) << c->name().toStdString();
+        EXPECT_LT(r.right(), kWidenedWidth) << c->name().toStdString();
+        EXPECT_LT(r.bottom(), form.place().height) << c->name().toStdString();
     }
 }
 
@@ -42,19 +38,19 @@ const QStringList kAdvancedOnly = {
     "lblTempSteps",    "TempStepsTF", "lblBacklashComp", "BacklashCompTF", "lblTempAvgCnt",
     "TempAvgCntTF",    "chkCentigrade", "lblDriverInfo"};
 
+// A form's width and height are those of the window's inside, so a control
+// is seen when it lies within them.
 TEST(LayoutGeometry, SetupBasicHeightShowsExactlyTheBasicControls) {
-    constexpr int kBasicBottom = setup::SetupForm::kBasicHeight - kFrameHeight;
-    constexpr int kAdvancedBottom = setup::SetupForm::kAdvancedHeight - kFrameHeight;
     setup::SetupForm form;
     for (const ui::Control* c : shown(form)) {
         const QRect r = rectOf(*c);
         const std::string name = c->name().toStdString();
-        EXPECT_LE(r.right(), form.place().width - kFrameWidth) << name;
+        EXPECT_LT(r.right(), form.place().width) << name;
         if (kAdvancedOnly.contains(c->name())) {
-            EXPECT_GE(r.top(), kBasicBottom) << name;
-            EXPECT_LE(r.bottom(), kAdvancedBottom) << name;
+            EXPECT_GE(r.top(), setup::SetupForm::kBasicHeight) << name;
+            EXPECT_LT(r.bottom(), setup::SetupForm::kAdvancedHeight) << name;
         } else {
-            EXPECT_LE(r.bottom(), kBasicBottom) << name;
+            EXPECT_LT(r.bottom(), setup::SetupForm::kBasicHeight) << name;
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -30,6 +31,14 @@ public:
 
     bool ok() const { return master_ >= 0 && !slavePath_.isEmpty(); }
     const QString& slavePath() const { return slavePath_; }
+
+    // A link to the slave in folder, named ttyDravo. Serial ports are locked
+    // by the name they are opened under, and pseudo-terminal numbers are
+    // reused at once, so tests running side by side open private names.
+    QString linkIn(const QString& folder) const {
+        const QString link = folder + "/ttyDravo";
+        return QFile::link(slavePath_, link) ? link : QString();
+    }
 
     void write(const QByteArray& bytes) {
         (void)!::write(master_, bytes.constData(), bytes.size());

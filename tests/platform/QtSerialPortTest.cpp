@@ -6,10 +6,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <QThread>
 
 namespace {
 
@@ -30,14 +29,18 @@ class PtyPort : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok());
+        devicePath = pty.linkIn(dir.path());
+        ASSERT_FALSE(devicePath.isEmpty());
         port.setPortNumber(2);
         port.setSpeed(9600);
         port.setReceiveTimeout(1);
         port.setConnected(true);
         ASSERT_TRUE(port.connected());
     }
+    QTemporaryDir dir;
     PseudoTerminal pty;
-    QtSerialPort port{to(pty.slavePath())};
+    QString devicePath;
+    QtSerialPort port{[this](int) { return devicePath; }};
 };
 
 TEST(QtSerialPort, OpeningWhatIsNoUsableDeviceFailsNamingItAndWhy) {
@@ -47,7 +50,8 @@ TEST(QtSerialPort, OpeningWhatIsNoUsableDeviceFailsNamingItAndWhy) {
     plain.close();
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
-    QtSerialPort holder(to(pty.slavePath()));
+    const QString busy = pty.linkIn(dir.path());
+    QtSerialPort holder(to(busy));
     holder.setConnected(true);
 
     struct Case {
@@ -55,7 +59,7 @@ TEST(QtSerialPort, OpeningWhatIsNoUsableDeviceFailsNamingItAndWhy) {
         const char* reason;
     } const cases[] = {
         {dir.filePath("ttyMissing"), "missing"},
-        {pty.slavePath(), "busy"},
+        {busy, "busy"},
         {plain.fileName(), "cannot be opened"},
     };
     for (const Case& c : cases) {
@@ -95,7 +99,7 @@ TEST_F(PtyPort, ShortReplyTimesOutAfterTheReceiveTimeoutAndStaysBuffered) {
     const std::string message = serialErrorOf([&] { port.receiveCounted(3); });
     EXPECT_GE(clock.elapsed(), 950);
     EXPECT_LT(clock.elapsed(), 1800);
-    EXPECT_NE(message.find(pty.slavePath().toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find(devicePath.toStdString()), std::string::npos) << message;
     pty.write("c");
     EXPECT_EQ(port.receiveCounted(3), "abc");
 }
@@ -132,6 +136,7 @@ TEST_F(PtyPort, VanishedDeviceFailsTheNextReceiveAndClosesThePort) {
 TEST_F(PtyPort, VanishedDeviceFailsTheNextTransmit) {
     pty.closeMaster();
     EXPECT_THROW(port.transmit(":RP#"), SerialError);
+    EXPECT_FALSE(port.connected());
 }
 
 TEST_F(PtyPort, VanishedDeviceClosesThePortWhileEventsRun) {

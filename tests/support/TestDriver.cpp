@@ -20,11 +20,9 @@ void FaultyPort::transmit(const QByteArray& bytes) {
 }
 
 QByteArray FaultyPort::receiveCounted(int count) {
-    if (!noReplyTo.isEmpty() && lastCommand_ == noReplyTo) {
-        inner_.clearBuffers();
-        return inner_.receiveCounted(count);  // waits out the timeout
-    }
-    return inner_.receiveCounted(count);
+    const QByteArray reply = inner_.receiveCounted(count);
+    if (!noReplyTo.isEmpty() && lastCommand_ == noReplyTo) throw SerialError("no reply");
+    return reply;
 }
 
 TestDriver::TestDriver(sim::Options options)

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include "support/QtPrinters.h"
+
 #include <memory>
 
 // Desktop services that only record what was asked of them.
@@ -34,7 +36,7 @@ public:
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
 
-    // The reply to this command never arrives (it is swallowed).
+    // The reply to this command is lost.
     QByteArray noReplyTo;
     bool failTransmit = false;
 
