@@ -30,5 +30,6 @@ void DriverContext::writeSetting(const QString& key, const QString& value, const
 }
 
 void DriverContext::message(const QString& text) {
+    lastMessage = text;
     runtime.messageBox(text);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,9 @@ class SerialPort;
 class frmHandBoxT;
 class frmSetup;
 class frmShowT;
+namespace ui {
+class Form;
+}
 
 // The one owner of everything the driver shares: the state record, the
 // platform objects and the windows. main() (or a test) makes exactly one.
@@ -39,8 +43,26 @@ public:
     // unloaded and loaded again, the object stays.
     frmSetup& setupDialog();
 
-    // A client move the poll loop refused; kept until a client can be told.
-    std::optional<DriverError> refusedClientMove;
+    // The client move being carried out or waiting, and its client (any
+    // token that tells clients apart).
+    const void* moveOwner = nullptr;
+    bool clientMoveRunning = false;
+    // A client asked to halt the running client move.
+    bool haltRequested = false;
+    // A client move the poll loop refused, kept for the client that asked.
+    struct RefusedMove {
+        const void* owner;
+        DriverError error;
+    };
+    std::optional<RefusedMove> refusedClientMove;
+    // Told of each window the driver creates, so a view can show it.
+    std::function<void(ui::Form&)> onFormCreated;
+    void formCreated(ui::Form& form) {
+        if (onFormCreated) onFormCreated(form);
+    }
+
+    // The text of the last message box, for errors that repeat it to a client.
+    QString lastMessage;
 
     // Settings of this driver: root level, or the given subkey.
     QString readSetting(const QString& key, const QString& subkey = {});

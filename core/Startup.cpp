@@ -83,6 +83,7 @@ void Main(DriverContext& ctx, bool standalone) {
     ctx.message("VARNO DRAVO Init 1");
     ctx.handBox = std::make_unique<frmHandBoxT>(ctx);
     frmHandBoxT& hb = *ctx.handBox;
+    ctx.formCreated(hb);
     hb.timer.onTimer = [&ctx] { PollTimerTick(ctx); };
     ctx.runtime.attachTimer(hb.timer);
     hb.Form_Load();

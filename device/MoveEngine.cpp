@@ -37,7 +37,10 @@ constexpr WaitShape kChunkWait{true, 5, 10, 5, 5, 0,
 constexpr WaitShape kFinalWait{false, 5, 5, 5, 5, 5,
                                "VARNO DRAVO did not respond to RP/S-1 command on Comm Port = "};
 
-enum class WaitResult { Idle, Released, Dropped };
+enum class WaitResult { Idle, Released, Halted, Dropped };
+
+// What ends a move early: a released hand-box button, or a client's halt.
+enum class StopOn { Release, Halt };
 
 // The direction and step-mode digits of a move.
 struct MoveDigits {
@@ -77,8 +80,13 @@ bool buttonReleased(DriverContext& ctx) {
     return !s.g_bTempCompActive && s.g_lLastButton > 0 && ctx.handBox->BtnState1() == 0;
 }
 
-void stopAfterRelease(DriverContext& ctx, const MoveDigits& digits) {
+// Sends the one-step move that stops the motor.
+void sendStop(DriverContext& ctx, const MoveDigits& digits) {
     sendCommand(ctx, protocol::move(digits.direction, digits.mode, 1));
+}
+
+void stopAfterRelease(DriverContext& ctx, const MoveDigits& digits) {
+    sendStop(ctx, digits);
     PauseMs(ctx, kReleaseStopPauseMs);
     ctx.state.g_lPosition =
         queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, kReplyPauseMs);
@@ -97,24 +105,30 @@ bool statusPass(DriverContext& ctx, const WaitShape& shape) {
 
 // Waits until the controller reports that it is not moving. Each failed
 // exchange shows a retry message and recovers; the fifth drops the link.
-// digits is given for a button move, whose release stops the motor.
+// A released button ends the wait at once; a client's halt stops the motor
+// and the wait goes on until it is idle.
 WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failures,
-                         const MoveDigits* digits = nullptr) {
+                         const MoveDigits& digits, StopOn stopOn) {
+    bool halted = false;
     for (;;) {
         try {
             bool moving = true;
             while (moving) {
                 if (shape.eventsFirst) ctx.runtime.processEvents();
-                if (digits) {
+                if (stopOn == StopOn::Release) {
                     TrafficEnd(ctx, TraceFilter::Always, "Wait to move!");
                     if (buttonReleased(ctx)) {
-                        stopAfterRelease(ctx, *digits);
+                        stopAfterRelease(ctx, digits);
                         return WaitResult::Released;
                     }
+                } else if (ctx.haltRequested) {
+                    ctx.haltRequested = false;
+                    sendStop(ctx, digits);
+                    halted = true;
                 }
                 moving = statusPass(ctx, shape);
             }
-            return WaitResult::Idle;
+            return halted ? WaitResult::Halted : WaitResult::Idle;
         } catch (const SerialError&) {
             ++failures;
         }
@@ -158,6 +172,40 @@ void traceOutOfRange(DriverContext& ctx, qint32 target) {
                " (out of range but execute anyway = " + QString::number(target) + ")");
 }
 
+// Sends the move in chunks, each once the controller is idle, and waits
+// for the end. A newer client request or a halt drops the chunks not yet sent.
+void runChunks(DriverContext& ctx, qint32 count) {
+    DriverState& s = ctx.state;
+    MoveDigits digits{count >= 0 ? 1 : 0, stepMode(s)};
+    TrafficStart(ctx, TraceFilter::MoveHalt, "delta: " + QString::number(count));
+    if (s.g_bReverse) digits.direction = 1 - digits.direction;
+    qint32 remaining = std::abs(count);
+    qint32 chunk = std::min(remaining, kMaxChunk);
+    int failures = 0;
+    bool halted = false;
+    while (chunk != 0 && !halted && !s.g_bMovePending && !shuttingDown(ctx)) {
+        const QString sentText = text::padded(chunk, 3);
+        if (!ctx.serial.connected()) {
+            waitForPort(ctx, failures);
+        } else {
+            const WaitResult wait = waitUntilIdle(ctx, kChunkWait, failures, digits, StopOn::Halt);
+            halted = wait == WaitResult::Halted;
+            if (wait == WaitResult::Idle && sendMove(ctx, digits, chunk)) {
+                failures = 0;
+                remaining -= chunk;
+                chunk = std::min(remaining, kMaxChunk);
+            }
+        }
+        TrafficStart(ctx, TraceFilter::MoveHalt,
+                     "step=: " + digitsText(digits, sentText) + "absgoto=" + QString::number(chunk));
+        ctx.runtime.processEvents();
+    }
+    if (ctx.serial.connected() && !shuttingDown(ctx)) {
+        failures = 0;
+        waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
+    }
+}
+
 }  // namespace
 
 void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove) {
@@ -184,7 +232,8 @@ void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove) {
         if (shuttingDown(ctx)) return;
         if (!ctx.serial.connected()) {
             waitForPort(ctx, failures);
-        } else if (waitUntilIdle(ctx, kButtonWait, failures, &digits) == WaitResult::Released) {
+        } else if (waitUntilIdle(ctx, kButtonWait, failures, digits, StopOn::Release) ==
+                   WaitResult::Released) {
             return;
         } else if (ctx.serial.connected() && sendMove(ctx, digits, steps)) {
             TrafficEnd(ctx, TraceFilter::Always, "Sent move1");
@@ -202,6 +251,8 @@ std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) 
     DriverState& s = ctx.state;
     TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(target));
     s.g_bmoving = true;
+    ctx.clientMoveRunning = true;
+    ctx.haltRequested = false;
     std::optional<DriverError> refusal;
     qint32 count = target;
     if (s.g_bCanTemp && s.g_bAllowTempComp) {
@@ -214,34 +265,9 @@ std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) 
         refusal = DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText};
     }
 
-    if (!refusal) {
-        MoveDigits digits{count >= 0 ? 1 : 0, stepMode(s)};
-        TrafficStart(ctx, TraceFilter::MoveHalt, "delta: " + QString::number(count));
-        if (s.g_bReverse) digits.direction = 1 - digits.direction;
-        qint32 remaining = std::abs(count);
-        qint32 chunk = std::min(remaining, kMaxChunk);
-        int failures = 0;
-        while (chunk != 0 && !shuttingDown(ctx)) {
-            QString sentText = text::padded(chunk, 3);
-            if (!ctx.serial.connected()) {
-                waitForPort(ctx, failures);
-            } else if (waitUntilIdle(ctx, kChunkWait, failures) == WaitResult::Idle &&
-                       sendMove(ctx, digits, chunk)) {
-                failures = 0;
-                remaining -= chunk;
-                chunk = std::min(remaining, kMaxChunk);
-            }
-            TrafficStart(ctx, TraceFilter::MoveHalt,
-                         "step=: " + digitsText(digits, sentText) + "absgoto=" + QString::number(chunk));
-            ctx.runtime.processEvents();
-        }
-        if (ctx.serial.connected() && !shuttingDown(ctx)) {
-            failures = 0;
-            waitUntilIdle(ctx, kFinalWait, failures);
-        }
-    }
-
+    if (!refusal) runChunks(ctx, count);
     s.g_bmoving = false;
+    ctx.clientMoveRunning = ctx.haltRequested = false;
     if (!shuttingDown(ctx)) ctx.handBox->timer.setEnabled(true);
     // A refused move moved nothing, so compensation keeps counting from where it was.
     if (!refusal) s.g_dLastCompTemp = s.g_dTemperature;

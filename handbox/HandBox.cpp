@@ -148,6 +148,7 @@ void frmHandBoxT::connectClicked() {
 void frmHandBoxT::trafficClicked() {
     if (!ctx_.traffic) {
         ctx_.traffic = std::make_unique<frmShowT>(ctx_);
+        ctx_.formCreated(*ctx_.traffic);
         ctx_.traffic->setTextOffset(kTrafficTextOffset);
     }
     ctx_.traffic->setVisible(true);

@@ -203,7 +203,8 @@ void runTick(DriverContext& ctx, qint16 button, qint16 held) {
     if (s.g_bMovePending) {
         // Taken off the queue first, so a request made during the move is kept.
         s.g_bMovePending = false;
-        if (auto refusal = ExecuteClientMove(ctx, s.g_lMoveTarget)) ctx.refusedClientMove = refusal;
+        if (auto refusal = ExecuteClientMove(ctx, s.g_lMoveTarget))
+            ctx.refusedClientMove = DriverContext::RefusedMove{ctx.moveOwner, *refusal};
         // The tick still runs: no second tick may talk to the controller meanwhile.
         s.g_bmoving = true;
         hb.timer.setEnabled(false);

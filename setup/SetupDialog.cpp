@@ -11,6 +11,7 @@ frmSetup::~frmSetup() = default;
 setup::SetupForm& frmSetup::form() {
     if (!form_) {
         form_ = std::make_unique<setup::SetupForm>();
+        ctx_.formCreated(*form_);
         Load();
     }
     return *form_;

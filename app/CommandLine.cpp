@@ -1,0 +1,81 @@
+#include "app/CommandLine.h"
+
+namespace {
+
+bool takeValue(const QStringList& args, int& i, QString& value, QString& error) {
+    if (i + 1 >= args.size()) {
+        error = args[i] + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& args) {
+    CommandLine line;
+    for (int i = 0; i < args.size() && line.error.isEmpty(); ++i) {
+        const QString& arg = args[i];
+        QString value;
+        if (arg == "--simulate") {
+            line.simulate = true;
+        } else if (arg == "--sim-model" || arg == "--sim-speed" || arg == "--sim-temperature" ||
+                   arg == "--sim-position") {
+            if (takeValue(args, i, value, line.error))
+                line.simulatorArguments << "--" + arg.mid(6) << value;
+        } else if (arg == "--sim-no-probe") {
+            line.simulatorArguments << "--no-probe";
+        } else if (arg == "--settings") {
+            takeValue(args, i, line.settingsFile, line.error);
+        } else if (arg == "--headless") {
+            line.headless = true;
+        } else if (arg == "--embedding" || arg == "-Embedding" || arg == "/Embedding") {
+            line.embedding = true;
+        } else if (arg == "--alpaca-port") {
+            if (!takeValue(args, i, value, line.error)) break;
+            bool ok = false;
+            const uint port = value.toUInt(&ok);
+            if (!ok || port > 65535) line.error = "--alpaca-port needs a port number, not " + value;
+            line.alpacaPort = quint16(port);
+        } else if (arg == "--listen") {
+            if (takeValue(args, i, value, line.error) && !line.listenAddress.setAddress(value))
+                line.error = "--listen needs an IP address, not " + value;
+        } else if (arg == "--version") {
+            line.showVersion = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.showHelp = true;
+        } else {
+            line.error = "unknown option " + arg;
+        }
+    }
+    if (line.error.isEmpty() && !line.simulatorArguments.isEmpty() && !line.simulate)
+        line.error = "the --sim-... options need --simulate";
+    return line;
+}
+
+QString commandLineHelp() {
+    return QStringLiteral(
+        "Usage: varno-dravo [options]\n"
+        "Driver for the VARNO DRAVO stepper focuser controller: the hand box window,\n"
+        "the controller on its serial port and an ASCOM Alpaca server for clients.\n"
+        "\n"
+        "  --simulate             run against a simulated controller on a pseudo-terminal\n"
+        "                         (the stored port map is left as it is)\n"
+        "  --sim-model plain|dravo2   kind of simulated controller (default dravo2)\n"
+        "  --sim-no-probe         the simulated controller has no temperature probe\n"
+        "  --sim-speed X          simulated motor runs X times faster\n"
+        "  --sim-temperature C    simulated probe temperature, degrees Celsius\n"
+        "  --sim-position N       simulated controller's start position\n"
+        "  --settings FILE        settings file to use (default\n"
+        "                         $XDG_CONFIG_HOME/varno-dravo/VARNO_DRAVO.Focuser.ini)\n"
+        "  --headless             no display: message boxes go to standard error as\n"
+        "                         'message: <text>' lines and are acknowledged at once\n"
+        "  --embedding            started by a client: the hand box opens minimised and\n"
+        "                         the program ends with its last client\n"
+        "  --alpaca-port N        Alpaca server port (default 11111)\n"
+        "  --listen ADDRESS       address to serve Alpaca and discovery on (default\n"
+        "                         127.0.0.1; 0.0.0.0 serves the network)\n"
+        "  --version              print the version\n"
+        "  --help                 print this help\n");
+}

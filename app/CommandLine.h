@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the driver program was asked to do on its command line.
+struct CommandLine {
+    bool simulate = false;
+    QStringList simulatorArguments;  // passed on to the simulator program
+    QString settingsFile;            // empty: the user's settings file
+    bool headless = false;
+    bool embedding = false;          // started by a client
+    quint16 alpacaPort = 11111;
+    QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
+    bool showVersion = false;
+    bool showHelp = false;
+    QString error;                   // not empty when the command line is wrong
+};
+
+// Parses the arguments after the program name.
+CommandLine parseCommandLine(const QStringList& arguments);
+QString commandLineHelp();

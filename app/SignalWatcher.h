@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// Turns SIGINT and SIGTERM into a call on the main thread, so the driver
+// shuts down as if its window had been closed.
+class SignalWatcher : public QObject {
+public:
+    explicit SignalWatcher(std::function<void()> onSignal);
+    ~SignalWatcher() override;
+
+private:
+    std::function<void()> onSignal_;
+    QSocketNotifier* notifier_ = nullptr;
+};

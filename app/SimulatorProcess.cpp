@@ -1,0 +1,45 @@
+#include "app/SimulatorProcess.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 5000;
+constexpr int kQuitTimeoutMs = 2000;
+const QString kProgram = QStringLiteral("varno-dravo-sim");
+
+}  // namespace
+
+SimulatorProcess::~SimulatorProcess() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.write("quit\n");
+    if (!process_.waitForFinished(kQuitTimeoutMs)) process_.kill();
+    process_.waitForFinished(kQuitTimeoutMs);
+}
+
+// Beside the driver when installed, in the build tree's sim/ folder, or on PATH.
+QString SimulatorProcess::findProgram() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + "/" + kProgram, dir + "/../sim/" + kProgram})
+        if (QFileInfo(candidate).isExecutable()) return candidate;
+    return QStandardPaths::findExecutable(kProgram);
+}
+
+QString SimulatorProcess::start(const QStringList& arguments) {
+    const QString program = findProgram();
+    if (program.isEmpty()) throw std::runtime_error("the simulator program varno-dravo-sim was not found");
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(program, arguments);
+    if (!process_.waitForStarted(kStartTimeoutMs))
+        throw std::runtime_error("the simulator could not be started: " +
+                                 process_.errorString().toStdString());
+    while (!process_.canReadLine()) {
+        if (!process_.waitForReadyRead(kStartTimeoutMs))
+            throw std::runtime_error("the simulator did not say which device it serves");
+    }
+    return QString::fromLocal8Bit(process_.readLine()).trimmed();
+}

@@ -1,0 +1,90 @@
+// The driver program: parses the command line and wires the real pieces.
+
+#include "app/CommandLine.h"
+#include "app/SignalWatcher.h"
+#include "app/SimulatorProcess.h"
+#include "core/DriverContext.h"
+#include "core/Startup.h"
+#include "gui/ViewManager.h"
+#include "handbox/HandBox.h"
+#include "platform/IniProfile.h"
+#include "platform/PortMap.h"
+#include "platform/QtDesktop.h"
+#include "platform/QtRuntime.h"
+#include "platform/QtSerialPort.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+void say(const QString& text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    CommandLine line = parseCommandLine(arguments);
+    if (!line.error.isEmpty()) {
+        say("varno-dravo: " + line.error + "\nTry varno-dravo --help.");
+        return 2;
+    }
+    if (line.showHelp || line.showVersion) {
+        std::printf("%s", qPrintable(line.showHelp ? commandLineHelp()
+                                                   : "varno-dravo " DRAVO_VERSION "\n"));
+        return 0;
+    }
+    if (!line.headless && !hasDisplay()) {
+        say("varno-dravo: no display found, running headless");
+        line.headless = true;
+    }
+    if (line.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    app.setApplicationName("varno-dravo");
+    app.setQuitOnLastWindowClosed(false);
+
+    try {
+        IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
+        SimulatorProcess simulator;
+        std::function<QString(int)> devicePath = PortMap::resolver(profile);
+        if (line.simulate) {
+            const QString simulated = simulator.start(line.simulatorArguments);
+            say("varno-dravo: simulated controller on " + simulated);
+            devicePath = [simulated](int) { return simulated; };
+        }
+        QtSerialPort serial(devicePath);
+        QtRuntime runtime(line.headless);
+        QtDesktop desktop;
+        DriverContext ctx(runtime, profile, serial, desktop);
+
+        std::optional<gui::ViewManager> views;
+        if (!line.headless) {
+            views.emplace();
+            ctx.onFormCreated = [&views](ui::Form& form) { views->show(form); };
+            runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
+        }
+        SignalWatcher shutdownOnSignal([&ctx] {
+            if (ctx.handBox) ctx.handBox->requestClose();
+        });
+
+        Main(ctx, !line.embedding);
+        ctx.handBox->onUnloaded = [&app] { app.quit(); };
+        if (ctx.handBox->unloadedAlready()) return 0;
+        return app.exec();
+    } catch (const std::exception& e) {
+        say(QString("varno-dravo: ") + e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,261 @@
+#include "driver/Focuser.h"
+
+#include "core/DriverContext.h"
+#include "core/Text.h"
+#include "device/Connection.h"
+#include "device/MoveEngine.h"
+#include "device/Protocol.h"
+#include "driver/HostTempComp.h"
+#include "handbox/HandBox.h"
+#include "platform/SerialPort.h"
+#include "setup/SetupDialog.h"
+#include "traffic/Trace.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString kNotImplemented = QStringLiteral(" is not implemented by this telescope driver object.");
+
+DriverError notImplemented(const QString& what) {
+    return {error_number::kNotImplemented, what + kNotImplemented};
+}
+
+}  // namespace
+
+Focuser::Focuser(DriverContext& ctx) : ctx_(ctx) {
+    if (!ctx_.state.g_bStandalone) ++ctx_.state.g_iUserCount;
+}
+
+// A client-started process ends with its last client; a user-started one
+// gives the hand box back to the person.
+Focuser::~Focuser() {
+    DriverState& s = ctx_.state;
+    if (ctx_.moveOwner == this) ctx_.moveOwner = nullptr;
+    if (ctx_.refusedClientMove && ctx_.refusedClientMove->owner == this) ctx_.refusedClientMove.reset();
+    QString outcome;
+    if (!s.g_bStandalone) {
+        if (s.g_iUserCount > 1)
+            --s.g_iUserCount;
+        else if (ctx_.handBox)
+            ctx_.handBox->Form_Unload();
+    } else {
+        if (ctx_.serial.connected() && ctx_.handBox) {
+            ctx_.handBox->releaseToUser();
+            if (s.g_bCanTemp) ctx_.handBox->AllowTempCompCB.setEnabled(true);
+        }
+        s.g_bLinked = false;
+        outcome = " (done)";
+    }
+    TrafficStart(ctx_, TraceFilter::OtherCalls, "Link: " + text::boolText(s.g_bLinked));
+    TrafficEnd(ctx_, TraceFilter::OtherCalls, outcome);
+}
+
+void Focuser::CheckConnected() {
+    if (!ctx_.state.g_bLinked) throw DriverError{error_number::kNotConnected, "The scope is not connected"};
+}
+
+// A move the poll loop refused reaches the client that asked at its next call.
+void Focuser::reportRefusedMove() {
+    auto& refused = ctx_.refusedClientMove;
+    if (!refused || refused->owner != this) return;
+    const DriverError error = refused->error;
+    refused.reset();
+    throw error;
+}
+
+bool Focuser::Absolute() {
+    reportRefusedMove();
+    TrafficLine(ctx_, TraceFilter::OtherCalls, "Absolute: " + text::boolText(ctx_.state.g_bAbsolute));
+    return ctx_.state.g_bAbsolute;
+}
+
+bool Focuser::IsMoving() {
+    reportRefusedMove();
+    const DriverState& s = ctx_.state;
+    TrafficChar(ctx_, TraceFilter::IsMoving, s.g_bmoving ? "IsMoving: True" : "IsMoving: False");
+    CheckConnected();
+    return s.g_bMovePending || s.g_bmoving;
+}
+
+bool Focuser::Link() {
+    reportRefusedMove();
+    TrafficLine(ctx_, TraceFilter::OtherCalls, "Link: " + text::boolText(ctx_.state.g_bLinked));
+    return ctx_.state.g_bLinked;
+}
+
+void Focuser::setLink(bool value) {
+    DriverState& s = ctx_.state;
+    TrafficStart(ctx_, TraceFilter::OtherCalls,
+                 "Link: " + text::boolText(s.g_bLinked) + " -> " + text::boolText(value));
+    QString outcome = " (done)";
+    if (value) {
+        if (!s.g_bLinked) {
+            ctx_.lastMessage.clear();
+            ConnectDevice(ctx_);
+            // A link with the port closed would read True and do nothing.
+            if (!ctx_.serial.connected()) {
+                TrafficEnd(ctx_, TraceFilter::OtherCalls, " (failed)");
+                throw DriverError{error_number::kDriverError,
+                                  ctx_.lastMessage.isEmpty() ? "The focuser could not be connected"
+                                                             : ctx_.lastMessage};
+            }
+        }
+        s.g_bLinked = true;
+    } else {
+        if (ctx_.serial.connected()) {
+            ctx_.handBox->releaseToUser();
+            if (s.g_bCanTemp)
+                for (ui::Control* c : std::initializer_list<ui::Control*>{
+                         &ctx_.handBox->AllowTempCompCB, &ctx_.handBox->CompOff,
+                         &ctx_.handBox->CompManual, &ctx_.handBox->CompAuto})
+                    c->setEnabled(true);
+        }
+        if (s.g_bStandalone) {
+            s.g_bLinked = false;
+            outcome = " (ignored, not auto launch)";
+        } else if (s.g_iUserCount < 2) {
+            s.g_bLinked = false;
+        }
+    }
+    TrafficEnd(ctx_, TraceFilter::OtherCalls, outcome);
+}
+
+qint32 Focuser::MaxIncrement() {
+    reportRefusedMove();
+    TrafficLine(ctx_, TraceFilter::OtherCalls, "MaxIncrement: " + QString::number(ctx_.state.g_lMaxInc));
+    return ctx_.state.g_lMaxInc;
+}
+
+// Also the moment a changed step time reaches the controller.
+qint32 Focuser::MaxStep() {
+    reportRefusedMove();
+    DriverState& s = ctx_.state;
+    TrafficLine(ctx_, TraceFilter::OtherCalls, "MaxStep: " + QString::number(s.g_lMaxStep));
+    if (ctx_.serial.connected() && s.g_lStepTime != s.g_lStepTimeLast) {
+        s.g_lStepTimeLast = s.g_lStepTime;
+        try {
+            ctx_.serial.transmit(protocol::stepTime(s.g_lStepTime));
+        } catch (const SerialError&) {
+            // The poll loop finds a dead link and drops it with its message.
+        }
+        ctx_.writeSetting("StepTime", QString::number(s.g_lStepTime));
+        ctx_.setupDialog().setStepTime(s.g_lStepTime);
+        frmHandBoxT& hb = *ctx_.handBox;
+        hb.showStepsPerSecond(hb.SliderSpeed.value());
+        hb.StepsSecond.setBackColor(ui::kWhite);
+    }
+    return s.g_lMaxStep;
+}
+
+qint32 Focuser::Position() {
+    reportRefusedMove();
+    TrafficStart(ctx_, TraceFilter::OtherCalls, "Position: ");
+    if (!ctx_.state.g_bAbsolute) throw notImplemented("Property Position");
+    CheckConnected();
+    TrafficEnd(ctx_, TraceFilter::OtherCalls, QString::number(ctx_.state.g_lPosition));
+    return ctx_.state.g_lPosition;
+}
+
+double Focuser::StepSize() {
+    reportRefusedMove();
+    TrafficStart(ctx_, TraceFilter::OtherCalls, "StepSize: ");
+    if (!ctx_.state.g_bCanStepSize) throw notImplemented("Property StepSize");
+    TrafficEnd(ctx_, TraceFilter::OtherCalls, text::number(ctx_.state.g_dStepSize));
+    return ctx_.state.g_dStepSize;
+}
+
+bool Focuser::TempComp() {
+    reportRefusedMove();
+    const DriverState& s = ctx_.state;
+    TrafficStart(ctx_, TraceFilter::TempRelated, "TempComp: ");
+    CheckConnected();
+    bool result = s.g_bAllowTempComp && s.g_bCanTemp;
+    if (!ctx_.handBox->CompOff.checked()) {
+        TrafficEnd(ctx_, TraceFilter::TempRelated, "Internal comp manual or auto, disbabled");
+        result = false;
+    }
+    TrafficEnd(ctx_, TraceFilter::TempRelated, text::boolText(result));
+    return result;
+}
+
+void Focuser::setTempComp(bool value) {
+    reportRefusedMove();
+    DriverState& s = ctx_.state;
+    frmHandBoxT& hb = *ctx_.handBox;
+    TrafficStart(ctx_, TraceFilter::TempRelated,
+                 "TempComp: " + text::boolText(s.g_bTempComp) + " -> " + text::boolText(value));
+    if (value && !s.g_bCanTemp) throw notImplemented("Property TempComp");
+    if (value && !hb.CompOff.checked()) throw notImplemented("Internal Comp enabled, ignored");
+    CheckConnected();
+    if (value) s.g_dLastCompTemp = s.g_dTemperature;
+    s.g_bTempComp = s.g_bTempCompActive = value;
+    const int check = value ? ui::CheckBox::Checked : ui::CheckBox::Unchecked;
+    hb.setTempComp(check);
+    hb.setAllowTempComp(check);
+    TrafficEnd(ctx_, TraceFilter::TempRelated, " (done)");
+}
+
+bool Focuser::TempCompAvailable() {
+    reportRefusedMove();
+    bool result = ctx_.state.g_bCanTemp;
+    if (!ctx_.handBox->CompOff.checked()) {
+        TrafficLine(ctx_, TraceFilter::TempRelated, "Internal comp enabled, ASCOM force disabled");
+        result = false;
+    }
+    TrafficLine(ctx_, TraceFilter::TempRelated, "TempCompAvailable: " + text::boolText(result));
+    return result;
+}
+
+double Focuser::Temperature() {
+    reportRefusedMove();
+    TrafficStart(ctx_, TraceFilter::TempRelated, "Temperature: ");
+    if (!ctx_.state.g_bCanTemp) throw notImplemented("Property Temperature");
+    CheckConnected();
+    TrafficEnd(ctx_, TraceFilter::TempRelated, text::number(ctx_.state.g_dTemperature));
+    return ctx_.state.g_dTemperature;
+}
+
+// A running client move is stopped at once and one still waiting is dropped.
+// Nothing else is sent: at rest a one-step move would only shift the focus.
+void Focuser::Halt() {
+    reportRefusedMove();
+    TrafficStart(ctx_, TraceFilter::MoveHalt, "Halt");
+    CheckConnected();
+    if (ctx_.clientMoveRunning) ctx_.haltRequested = true;
+    ctx_.state.g_bMovePending = false;
+    TrafficEnd(ctx_, TraceFilter::MoveHalt, " (done)");
+}
+
+void Focuser::SetupDialog() {
+    reportRefusedMove();
+    TrafficStart(ctx_, TraceFilter::OtherCalls, "SetupDialog");
+    throw notImplemented("Method SetupDialog");
+}
+
+void Focuser::Move(qint32 target) {
+    reportRefusedMove();
+    const DriverState& s = ctx_.state;
+    TrafficStart(ctx_, TraceFilter::MoveHalt, "Move: " + QString::number(target));
+    CheckConnected();
+    if (s.g_bCanTemp && s.g_bAllowTempComp) {
+        TrafficEnd(ctx_, TraceFilter::MoveHalt, " (aborting, TempComp)");
+        throw DriverError{error_number::kMoveWhileTempComp, "Move" + kTempCompRunningText};
+    }
+    // A client must learn of a refusal, and never drive the focuser past its limits.
+    if (!s.g_bAbsolute && std::abs(target) > s.g_lMaxInc)
+        throw DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText};
+    queueMove(s.g_bAbsolute ? std::clamp(target, 0, std::max(0, s.g_lMaxStep)) : target);
+}
+
+void Focuser::queueMove(qint32 target) {
+    ctx_.state.g_lMoveTarget = target;
+    ctx_.state.g_bMovePending = true;
+    ctx_.moveOwner = this;
+}
+
+void Focuser::do_tempcomp() {
+    reportRefusedMove();
+    HostTempComp(ctx_);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/DriverError.h"
+
+#include <QtGlobal>
+
+class DriverContext;
+
+// The object a client drives the focuser through. Every client has its
+// own; all share the one driver state and controller, so an object keeps
+// nothing but its place in the client count. Members that fail throw
+// DriverError. Moves only queue: the poll loop carries them out.
+class Focuser {
+public:
+    explicit Focuser(DriverContext& ctx);
+    ~Focuser();
+    Focuser(const Focuser&) = delete;
+    Focuser& operator=(const Focuser&) = delete;
+
+    bool Absolute();
+    bool IsMoving();
+    bool Link();
+    void setLink(bool value);
+    qint32 MaxIncrement();
+    qint32 MaxStep();
+    qint32 Position();
+    double StepSize();
+    bool TempComp();
+    void setTempComp(bool value);
+    bool TempCompAvailable();
+    double Temperature();
+    void Halt();
+    void SetupDialog();
+    void Move(qint32 target);
+    // One host temperature-compensation step; needs no link.
+    void do_tempcomp();
+
+private:
+    void CheckConnected();
+    void reportRefusedMove();
+    void queueMove(qint32 target);
+
+    DriverContext& ctx_;
+};
