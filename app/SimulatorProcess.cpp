@@ -29,8 +29,8 @@ QString SimulatorProcess::findProgram() {
     return QStandardPaths::findExecutable(kProgram);
 }
 
-QString SimulatorProcess::start(const QStringList& arguments) {
-    const QString program = findProgram();
+QString SimulatorProcess::start(const QStringList& arguments, const QString& named) {
+    const QString program = named.isEmpty() ? findProgram() : named;
     if (program.isEmpty()) throw std::runtime_error("the simulator program varno-dravo-sim was not found");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(program, arguments);
@@ -42,4 +42,9 @@ QString SimulatorProcess::start(const QStringList& arguments) {
             throw std::runtime_error("the simulator did not say which device it serves");
     }
     return QString::fromLocal8Bit(process_.readLine()).trimmed();
+}
+
+void SimulatorProcess::control(const QByteArray& command) {
+    process_.write(command + "\n");
+    process_.waitForBytesWritten(kStartTimeoutMs);
 }

@@ -8,9 +8,12 @@
 class SimulatorProcess {
 public:
     ~SimulatorProcess();
-    // Starts the simulator and returns the device path it serves; throws
+    // Starts the simulator (the program found beside the driver, unless one
+    // is named) and returns the device path it serves; throws
     // std::runtime_error with a clear message when it cannot be started.
-    QString start(const QStringList& arguments);
+    QString start(const QStringList& arguments, const QString& program = {});
+    // Sends one control command line ("mute", "temp 12.5", ...).
+    void control(const QByteArray& command);
 
 private:
     static QString findProgram();

@@ -1,0 +1,81 @@
+#include "app/SimulatorProcess.h"
+#include "core/DriverContext.h"
+#include "core/SettingsKeys.h"
+#include "core/Startup.h"
+#include "e2e/RealTime.h"
+#include "handbox/HandBox.h"
+#include "platform/IniProfile.h"
+#include "platform/QtDesktop.h"
+#include "platform/QtSerialPort.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kConnectMs = 15000;  // the connection alone waits about 5 s on real time
+
+// The driver on real time against the simulator program.
+struct RealDriver {
+    explicit RealDriver(const QStringList& simulatorArguments)
+        : profile(dir.filePath("settings.ini")),
+          devicePath(simulator.start(simulatorArguments, binDir() + "/sim/varno-dravo-sim")),
+          serial([this](int) { return devicePath; }),
+          ctx(runtime, profile, serial, desktop) {
+        profile.writeValue(kDriverId, "RegVer", "6.0.0");
+        Main(ctx, true);
+        ctx.handBox->ManualConnect.toggle();
+    }
+    ~RealDriver() { ctx.handBox->Form_Unload(); }
+    QString storedFile() {
+        QFile file(dir.filePath("settings.ini"));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    }
+
+    QTemporaryDir dir;
+    IniProfile profile;
+    SimulatorProcess simulator;
+    QString devicePath;
+    QtSerialPort serial;
+    RecordingRuntime runtime;
+    QtDesktop desktop;
+    DriverContext ctx;
+};
+
+TEST(DeviceLink, ConnectsToEachControllerKind) {
+    for (const char* model : {"dravo2", "plain"}) {
+        RealDriver d({"--model", model, "--position", "1234", "--speed", "20"});
+        frmHandBoxT& hb = *d.ctx.handBox;
+        ASSERT_TRUE(waitFor([&] { return d.serial.connected(); }, kConnectMs)) << model;
+        EXPECT_EQ(hb.ManualConnect.value(), 1);
+        EXPECT_EQ(d.ctx.state.g_lPosition, 1234) << model;
+        EXPECT_TRUE(d.storedFile().contains("Position=1234")) << model;
+        EXPECT_TRUE(d.ctx.state.g_bCanTemp);
+        const bool dravo2 = QString(model) == "dravo2";
+        EXPECT_EQ(hb.cmdPositions.enabled(), dravo2) << model;
+        EXPECT_EQ(hb.cmdPositions.caption(), dravo2 ? "Position->" : "No Dravo2 ") << model;
+        EXPECT_FALSE(d.runtime.messages.join('|').contains("did not respond")) << model;
+    }
+}
+
+TEST(DeviceLink, ControllerThatStopsAnsweringIsDropped) {
+    RealDriver d({"--model", "dravo2"});
+    ASSERT_TRUE(waitFor([&] { return d.serial.connected(); }, kConnectMs));
+    d.simulator.control("mute");
+    ASSERT_TRUE(waitFor([&] { return !d.serial.connected(); }, kConnectMs));
+    const QString messages = d.runtime.messages.join('|');
+    EXPECT_TRUE(messages.contains("VARNO DRAVO did not respond to read temp1 command on Comm Port = 2 "
+                                  "will retry 5 times, retry count = 1"))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains("VARNO DRAVO did not respond to read temp2 command on Comm Port = 2 "
+                                  "Disconnecting"))
+        << messages.toStdString();
+    EXPECT_EQ(d.ctx.handBox->ManualConnect.value(), 0);
+    EXPECT_TRUE(d.ctx.handBox->ManualConnect.enabled());
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "e2e/RealTime.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kStartMs = 20000;
+
+QStringList messagesIn(const QString& output) {
+    QStringList messages;
+    for (const QString& line : output.split('\n'))
+        if (line.startsWith("message: ")) messages << line.mid(9);
+    return messages;
+}
+
+TEST(Program, HeadlessRunShowsItsStartUpAndSavesOnSigterm) {
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("settings.ini");
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RegVer=6.0.0\n");
+    }
+    QProcess driver;
+    driver.start(binDir() + "/app/varno-dravo",
+                 {"--headless", "--simulate", "--settings", settings, "--alpaca-port", "0"});
+    QString output;
+    const bool started = waitFor(
+        [&] {
+            output += QString::fromLocal8Bit(driver.readAllStandardError());
+            return output.contains("message: VARNO DRAVO Done open");
+        },
+        kStartMs);
+    ASSERT_TRUE(started) << output.toStdString();
+    const QStringList messages = messagesIn(output);
+    ASSERT_GE(messages.size(), 3);
+    EXPECT_EQ(messages.first(), "VARNO DRAVO entered Main");
+    EXPECT_EQ(messages.indexOf("VARNO DRAVO Init Checking ASCOM profile") + 1,
+              messages.indexOf("VARNO DRAVO loading from ASCOM profile"));
+    EXPECT_LT(messages.indexOf("VARNO DRAVO priming temps"), messages.indexOf("VARNO DRAVO handbox show"));
+    EXPECT_EQ(messages.last(), "VARNO DRAVO Done open");
+    EXPECT_EQ(messages.size(), 26);
+
+    driver.terminate();
+    ASSERT_TRUE(driver.waitForFinished(kStartMs));
+    EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(driver.exitCode(), 0);
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(file.readAll());
+    for (const char* key : {"\nPosition=20000\n", "\nTemp=1\n", "\nLeft=100\n", "\nTop=100\n"})
+        EXPECT_TRUE(stored.contains(key)) << key << stored.toStdString();
+}
+
+TEST(Program, WrongOptionIsRefusedClearly) {
+    QProcess driver;
+    driver.start(binDir() + "/app/varno-dravo", {"--bogus"});
+    ASSERT_TRUE(driver.waitForFinished(kStartMs));
+    EXPECT_EQ(driver.exitCode(), 2);
+    EXPECT_TRUE(driver.readAllStandardError().contains("unknown option --bogus"));
+}
+
+}  // namespace
