@@ -1,5 +1,6 @@
 // The driver program: parses the command line and wires the real pieces.
 
+#include "alpaca/AlpacaServer.h"
 #include "app/CommandLine.h"
 #include "app/SignalWatcher.h"
 #include "app/SimulatorProcess.h"
@@ -82,6 +83,19 @@ int main(int argc, char** argv) {
         Main(ctx, !line.embedding);
         ctx.handBox->onUnloaded = [&app] { app.quit(); };
         if (ctx.handBox->unloadedAlready()) return 0;
+
+        // Started after the hand box exists: every client member reaches it.
+        alpaca::AlpacaServer alpaca(ctx, {.address = line.listenAddress, .port = line.alpacaPort});
+        QString error;
+        if (!alpaca.start(&error)) {
+            say("varno-dravo: " + error);
+            ctx.handBox->Form_Unload();
+            return 1;
+        }
+        for (const QString& warning : alpaca.warnings()) say("varno-dravo: " + warning);
+        say(QString("varno-dravo: Alpaca server on http://%1:%2/")
+                .arg(line.listenAddress.toString())
+                .arg(alpaca.port()));
         return app.exec();
     } catch (const std::exception& e) {
         say(QString("varno-dravo: ") + e.what());

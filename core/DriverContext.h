@@ -47,6 +47,8 @@ public:
     // token that tells clients apart).
     const void* moveOwner = nullptr;
     bool clientMoveRunning = false;
+    // A connection attempt is under way.
+    bool connecting = false;
     // A client asked to halt the running client move.
     bool haltRequested = false;
     // A client move the poll loop refused, kept for the client that asked.

@@ -10,6 +10,8 @@
 #include "platform/SerialPort.h"
 #include "setup/SetupDialog.h"
 
+#include <QScopeGuard>
+
 #include <array>
 
 namespace {
@@ -169,6 +171,10 @@ void showLastCompTemperature(DriverContext& ctx) {
 }
 
 void ConnectDevice(DriverContext& ctx) {
+    // Its pauses serve events, where a second attempt could start inside it.
+    if (ctx.connecting) return;
+    ctx.connecting = true;
+    const auto done = qScopeGuard([&ctx] { ctx.connecting = false; });
     QString port = ctx.readSetting("COM PortF");
     if (port.isEmpty()) {
         ctx.writeSetting("COM PortF", kDefaultPort);

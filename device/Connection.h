@@ -6,7 +6,8 @@ class DriverContext;
 // identifies the controller, reads what a Dravo2 keeps into the hand box,
 // probes for a temperature sensor, sends the motor settings and takes the
 // controller's position. Every failure leaves the port closed and the
-// Connect box clear, with a message saying what failed.
+// Connect box clear, with a message saying what failed. An attempt made
+// while another runs does nothing.
 void ConnectDevice(DriverContext& ctx);
 
 // Reads the reply to ":RI" (sent just before) into the hand box's

@@ -73,6 +73,14 @@ void readPositionIntoWindow(DriverContext& ctx, int pauseMs) {
     ctx.handBox->setPosition(ctx.state.g_lPosition);
 }
 
+void readFinalPosition(DriverContext& ctx) {
+    try {
+        readPositionIntoWindow(ctx, kReplyPauseMs);
+    } catch (const SerialError&) {
+        // The poll loop reads it again within a second.
+    }
+}
+
 // The person let go of a button during a button move: stop the running
 // move with a one-step move in the same direction.
 bool buttonReleased(DriverContext& ctx) {
@@ -202,7 +210,9 @@ void runChunks(DriverContext& ctx, qint32 count) {
     }
     if (ctx.serial.connected() && !shuttingDown(ctx)) {
         failures = 0;
-        waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
+        const WaitResult wait = waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
+        // The last position was read before the last status: read where the motor stopped.
+        if (wait != WaitResult::Dropped) readFinalPosition(ctx);
     }
 }
 

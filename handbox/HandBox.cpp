@@ -230,23 +230,23 @@ void frmHandBoxT::RefreshHandBox() {
 }
 
 void frmHandBoxT::EnableDeviceFeatures() {
-    for (ui::Button* b : saveButtons()) b->setEnabled(true);
-    for (ui::Button* b : gotoButtons()) b->setEnabled(true);
+    setDeviceFeaturesEnabled(true);
+}
+
+// Manual mode becomes usable only through "Prime for manual".
+void frmHandBoxT::DisableDeviceFeatures() {
+    setDeviceFeaturesEnabled(false);
+    CompManual.setEnabled(false);
+}
+
+void frmHandBoxT::setDeviceFeaturesEnabled(bool enabled) {
+    for (ui::Button* b : saveButtons()) b->setEnabled(enabled);
+    for (ui::Button* b : gotoButtons()) b->setEnabled(enabled);
     for (ui::TextBox* t : positionBoxes()) t->setEnabled(false);
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              &Save_Temp_Comp, &Prime_For_Manual, &Comp_Temp_Value, &Comp_Move_Value,
              &Comp_Backlash_Value, &CompOff, &CompAuto})
-        c->setEnabled(true);
-}
-
-void frmHandBoxT::DisableDeviceFeatures() {
-    for (ui::Button* b : saveButtons()) b->setEnabled(false);
-    for (ui::Button* b : gotoButtons()) b->setEnabled(false);
-    for (ui::TextBox* t : positionBoxes()) t->setEnabled(false);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Save_Temp_Comp, &Prime_For_Manual, &Comp_Temp_Value, &Comp_Move_Value,
-             &Comp_Backlash_Value, &CompOff, &CompAuto, &CompManual})
-        c->setEnabled(false);
+        c->setEnabled(enabled);
 }
 
 void frmHandBoxT::showConnected() {

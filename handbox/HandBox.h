@@ -68,6 +68,7 @@ private:
     void tempCompClicked();
     void allowTempCompClicked();
     void setPanelInputsEnabled(bool enabled);
+    void setDeviceFeaturesEnabled(bool enabled);
 
     DriverContext& ctx_;
     qint16 m_iHeldButton = 0;

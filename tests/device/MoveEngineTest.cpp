@@ -57,7 +57,7 @@ TEST_F(MoveEngine, ClientMoveToWhereItIsSendsNoMoveButStillWaits) {
     ExecuteClientMove(d.ctx, 100);
     const QStringList t = d.takeTranscript();
     EXPECT_TRUE(moveCommands(t).isEmpty());
-    EXPECT_EQ(t, (QStringList{":RP", "S"}));
+    EXPECT_EQ(t, (QStringList{":RP", "S", ":RP"}));
 }
 
 TEST_F(MoveEngine, RefusedClientMovesComeBackAsErrors) {

@@ -1,0 +1,53 @@
+#include "alpaca/AlpacaServer.h"
+
+#include "alpaca/DiscoveryResponder.h"
+#include "alpaca/HttpBinding.h"
+#include "alpaca/RequestHandler.h"
+
+namespace alpaca {
+
+namespace {
+
+// How often clients are checked for having gone away, ms; the release
+// itself waits for ClientRegistry::kIdleReleaseMs of silence.
+constexpr int kIdleClientSweepMs = 30'000;
+
+}  // namespace
+
+AlpacaServer::AlpacaServer(DriverContext& ctx, ServerOptions options, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      handler_(std::make_unique<RequestHandler>(ctx)),
+      http_(std::make_unique<HttpBinding>(*handler_, options_.connectionIdleMs)) {
+    idleClientSweep_.setInterval(kIdleClientSweepMs);
+    connect(&idleClientSweep_, &QTimer::timeout, this, [this] { handler_->releaseIdleClients(); });
+}
+
+AlpacaServer::~AlpacaServer() = default;
+
+bool AlpacaServer::start(QString* error) {
+    if (!http_->listen(options_.address, options_.port, error)) return false;
+    idleClientSweep_.start();
+    if (!options_.discovery) return true;
+    discovery_ = std::make_unique<DiscoveryResponder>(http_->port());
+    QString warning;
+    if (!discovery_->start(options_.address, options_.discoveryPort, &warning)) {
+        warnings_ << warning;
+        discovery_.reset();
+    }
+    return true;
+}
+
+quint16 AlpacaServer::port() const {
+    return http_->port();
+}
+
+quint16 AlpacaServer::discoveryPort() const {
+    return discovery_ ? discovery_->port() : 0;
+}
+
+int AlpacaServer::openConnections() const {
+    return http_->openConnections();
+}
+
+}  // namespace alpaca

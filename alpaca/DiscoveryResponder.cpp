@@ -1,0 +1,41 @@
+#include "alpaca/DiscoveryResponder.h"
+
+#include <QNetworkDatagram>
+
+namespace alpaca {
+
+namespace {
+
+const QByteArray kDiscoveryMessage = QByteArrayLiteral("alpacadiscovery1");
+
+}  // namespace
+
+DiscoveryResponder::DiscoveryResponder(quint16 alpacaPort, QObject* parent)
+    : QObject(parent), alpacaPort_(alpacaPort) {
+    connect(&socket_, &QUdpSocket::readyRead, this, &DiscoveryResponder::answerPending);
+}
+
+QHostAddress DiscoveryResponder::listenAddressFor(const QHostAddress& httpAddress) {
+    return httpAddress.isLoopback() ? httpAddress : QHostAddress(QHostAddress::AnyIPv4);
+}
+
+// Shared, so other Alpaca servers on this computer can answer as well.
+bool DiscoveryResponder::start(const QHostAddress& httpAddress, quint16 port, QString* error) {
+    const QHostAddress address = listenAddressFor(httpAddress);
+    if (socket_.bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) return true;
+    if (error)
+        *error = "Alpaca discovery is off: UDP port " + QString::number(port) + " on " +
+                 address.toString() + " cannot be used (" + socket_.errorString() + ")";
+    return false;
+}
+
+void DiscoveryResponder::answerPending() {
+    const QByteArray reply = "{\"AlpacaPort\":" + QByteArray::number(alpacaPort_) + "}";
+    while (socket_.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket_.receiveDatagram();
+        if (datagram.data() == kDiscoveryMessage)
+            socket_.writeDatagram(reply, datagram.senderAddress(), quint16(datagram.senderPort()));
+    }
+}
+
+}  // namespace alpaca

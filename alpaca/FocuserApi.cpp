@@ -1,0 +1,205 @@
+#include "alpaca/FocuserApi.h"
+
+#include "alpaca/ClientRegistry.h"
+#include "alpaca/ErrorNumbers.h"
+#include "alpaca/Identity.h"
+#include "alpaca/Parameters.h"
+#include "core/DriverContext.h"
+#include "platform/Runtime.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <exception>
+
+namespace alpaca {
+
+namespace {
+
+// An error of the transport itself, already in Alpaca's numbers.
+struct AlpacaError {
+    int number;
+    QString message;
+};
+
+struct Call {
+    DriverContext& ctx;
+    ClientRegistry& clients;
+    quint32 clientId;
+    const std::shared_ptr<Client>& client;
+    const Request& request;
+    Focuser& focuser() const { return client->focuser; }
+};
+
+using Result = std::optional<QJsonValue>;
+using Endpoint = Result (*)(const Call&);
+
+struct Member {
+    const char* name;
+    const char* method;
+    Endpoint run;
+};
+
+struct Action {
+    const char* name;
+    void (Focuser::*run)();
+};
+
+constexpr Action kActions[] = {
+    {"do_tempcomp", &Focuser::do_tempcomp},
+    {"SetupDialog", &Focuser::SetupDialog},
+};
+
+const Result kNoValue = std::nullopt;
+
+DriverError notImplemented(const QString& method) {
+    return {::error_number::kNotImplemented,
+            "Method " + method + " is not implemented by this telescope driver object."};
+}
+
+QJsonObject stateEntry(const char* name, const QJsonValue& value) {
+    return {{"Name", name}, {"Value", value}};
+}
+
+// The temperature when the Focuser gives one; its refusal only leaves it out.
+std::optional<double> availableTemperature(Focuser& focuser) {
+    try {
+        return focuser.Temperature();
+    } catch (const DriverError&) {
+        return std::nullopt;
+    }
+}
+
+Result deviceState(const Call& c) {
+    Focuser& f = c.focuser();
+    QJsonArray state{stateEntry("IsMoving", f.IsMoving())};
+    if (f.Absolute()) state.append(stateEntry("Position", f.Position()));
+    if (const std::optional<double> t = availableTemperature(f)) state.append(stateEntry("Temperature", *t));
+    state.append(stateEntry("TimeStamp", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)));
+    return state;
+}
+
+Result setConnected(const Call& c) {
+    const bool value = requireBool(c.request, "Connected");
+    c.focuser().setLink(value);
+    if (!value) c.clients.release(c.clientId);
+    return kNoValue;
+}
+
+// Links on the main loop, so the client can poll connecting meanwhile. A
+// failure shows its message box to the person and leaves Connected False.
+Result startConnecting(const Call& c) {
+    if (c.client->connecting) return kNoValue;
+    c.client->connecting = true;
+    c.ctx.runtime.post([weak = std::weak_ptr<Client>(c.client)] {
+        const std::shared_ptr<Client> client = weak.lock();
+        if (!client) return;
+        try {
+            client->focuser.setLink(true);
+        } catch (const DriverError&) {
+        }
+        client->connecting = false;
+    });
+    return kNoValue;
+}
+
+Result disconnect(const Call& c) {
+    c.focuser().setLink(false);
+    c.clients.release(c.clientId);
+    return kNoValue;
+}
+
+Result action(const Call& c) {
+    const QString name = requireParameter(c.request, "Action");
+    requireParameter(c.request, "Parameters");
+    for (const Action& a : kActions) {
+        if (name.compare(QLatin1String(a.name), Qt::CaseInsensitive) != 0) continue;
+        (c.focuser().*a.run)();
+        return QString();
+    }
+    throw AlpacaError{error_number::kActionNotImplemented,
+                      "Action " + name + " is not implemented by this driver"};
+}
+
+const Member kMembers[] = {
+    {"absolute", "GET", [](const Call& c) -> Result { return c.focuser().Absolute(); }},
+    {"ismoving", "GET", [](const Call& c) -> Result { return c.focuser().IsMoving(); }},
+    {"maxincrement", "GET", [](const Call& c) -> Result { return c.focuser().MaxIncrement(); }},
+    {"maxstep", "GET", [](const Call& c) -> Result { return c.focuser().MaxStep(); }},
+    {"position", "GET", [](const Call& c) -> Result { return c.focuser().Position(); }},
+    {"stepsize", "GET", [](const Call& c) -> Result { return c.focuser().StepSize(); }},
+    {"tempcomp", "GET", [](const Call& c) -> Result { return c.focuser().TempComp(); }},
+    {"tempcompavailable", "GET", [](const Call& c) -> Result { return c.focuser().TempCompAvailable(); }},
+    {"temperature", "GET", [](const Call& c) -> Result { return c.focuser().Temperature(); }},
+    {"connected", "GET", [](const Call& c) -> Result { return c.focuser().Link(); }},
+    {"connecting", "GET", [](const Call& c) -> Result { return c.client->connecting; }},
+    {"devicestate", "GET", deviceState},
+    {"name", "GET", [](const Call&) -> Result { return kDeviceName; }},
+    {"description", "GET", [](const Call&) -> Result { return kDeviceDescription; }},
+    {"driverinfo", "GET", [](const Call&) -> Result { return kDriverInfo; }},
+    {"driverversion", "GET", [](const Call&) -> Result { return kDriverVersion; }},
+    {"interfaceversion", "GET", [](const Call&) -> Result { return kInterfaceVersion; }},
+    {"supportedactions", "GET",
+     [](const Call&) -> Result { return QJsonArray::fromStringList(FocuserApi::supportedActions()); }},
+    {"connected", "PUT", setConnected},
+    {"connect", "PUT", startConnecting},
+    {"disconnect", "PUT", disconnect},
+    {"halt", "PUT", [](const Call& c) { c.focuser().Halt(); return kNoValue; }},
+    {"move", "PUT",
+     [](const Call& c) { c.focuser().Move(requireInt32(c.request, "Position")); return kNoValue; }},
+    {"tempcomp", "PUT",
+     [](const Call& c) { c.focuser().setTempComp(requireBool(c.request, "TempComp")); return kNoValue; }},
+    {"action", "PUT", action},
+    {"commandblind", "PUT", [](const Call&) -> Result { throw notImplemented("CommandBlind"); }},
+    {"commandbool", "PUT", [](const Call&) -> Result { throw notImplemented("CommandBool"); }},
+    {"commandstring", "PUT", [](const Call&) -> Result { throw notImplemented("CommandString"); }},
+};
+
+const Member* findMember(const QString& method, const QString& name) {
+    for (const Member& m : kMembers)
+        if (name == QLatin1String(m.name) && method == QLatin1String(m.method)) return &m;
+    return nullptr;
+}
+
+QString unknownMemberReason(const QString& method, const QString& name) {
+    for (const Member& m : kMembers)
+        if (name == QLatin1String(m.name))
+            return "The focuser member " + name + " does not take " + method;
+    return "Unknown focuser member: " + name;
+}
+
+}  // namespace
+
+FocuserApi::FocuserApi(DriverContext& ctx, ClientRegistry& clients) : ctx_(ctx), clients_(clients) {}
+
+QStringList FocuserApi::supportedActions() {
+    QStringList names;
+    for (const Action& a : kActions) names << QLatin1String(a.name);
+    return names;
+}
+
+// The server number is taken when the answer is ready, so the numbers
+// follow the order in which answers leave, nested calls included.
+Reply FocuserApi::call(const Request& request, const QString& member, TransactionCounter& transactions) {
+    const Member* m = findMember(request.method, member);
+    if (!m) return badRequest(unknownMemberReason(request.method, member));
+    const quint32 clientId = idParameter(request, "ClientID");
+    const std::shared_ptr<Client> client = clients_.acquire(clientId);
+    const quint32 clientTransaction = idParameter(request, "ClientTransactionID");
+    auto ids = [&] { return TransactionIds{clientTransaction, transactions.next()}; };
+    try {
+        const Result value = m->run(Call{ctx_, clients_, clientId, client, request});
+        return valueReply(ids(), value);
+    } catch (const BadRequest& bad) {
+        return badRequest(bad.reason);
+    } catch (const DriverError& e) {
+        return errorReply(ids(), error_number::fromDriver(e.number), e.description);
+    } catch (const AlpacaError& e) {
+        return errorReply(ids(), e.number, e.message);
+    } catch (const std::exception& e) {
+        return errorReply(ids(), error_number::kDriverError, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace alpaca

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "alpaca/Envelope.h"
+#include "alpaca/Request.h"
+
+#include <QString>
+#include <QStringList>
+
+class DriverContext;
+
+namespace alpaca {
+
+class ClientRegistry;
+
+// The members of focuser 0 in device API v1. Each endpoint turns a request
+// into a call on the client's Focuser and the Focuser's errors into Alpaca's;
+// the checks (the link, the capabilities) are the Focuser's own.
+class FocuserApi {
+public:
+    FocuserApi(DriverContext& ctx, ClientRegistry& clients);
+
+    // HTTP 400 when the member is unknown for the request's method or a
+    // parameter is missing or malformed; otherwise the JSON answer.
+    Reply call(const Request& request, const QString& member, TransactionCounter& transactions);
+
+    // The names accepted by the action member, as supportedactions lists them.
+    static QStringList supportedActions();
+
+private:
+    DriverContext& ctx_;
+    ClientRegistry& clients_;
+};
+
+}  // namespace alpaca

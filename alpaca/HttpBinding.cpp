@@ -1,0 +1,85 @@
+#include "alpaca/HttpBinding.h"
+
+#include "alpaca/IdleClosingTcpServer.h"
+#include "alpaca/Parameters.h"
+#include "alpaca/RequestHandler.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace alpaca {
+
+namespace {
+
+QString methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    default: return "OTHER";
+    }
+}
+
+Request toRequest(const QHttpServerRequest& http) {
+    Request request;
+    request.method = methodName(http.method());
+    request.path = http.url().path(QUrl::FullyDecoded);
+    request.query = parseUrlEncoded(http.url().query(QUrl::FullyEncoded).toUtf8());
+    if (request.method == QLatin1String("PUT")) request.form = parseUrlEncoded(http.body());
+    return request;
+}
+
+}  // namespace
+
+HttpBinding::HttpBinding(RequestHandler& handler, int connectionIdleMs, QObject* parent)
+    : QAbstractHttpServer(parent), handler_(handler), connectionIdleMs_(connectionIdleMs) {}
+
+bool HttpBinding::listen(const QHostAddress& address, quint16 port, QString* error) {
+    auto* tcp = new IdleClosingTcpServer(connectionIdleMs_, this);
+    if (!tcp->listen(address, port)) {
+        if (error)
+            *error = "The Alpaca server cannot listen on " + address.toString() + " port " +
+                     QString::number(port) + ": " + tcp->errorString();
+        delete tcp;
+        return false;
+    }
+    bind(tcp);
+    tcp_ = tcp;
+    return true;
+}
+
+quint16 HttpBinding::port() const {
+    return tcp_ ? tcp_->serverPort() : 0;
+}
+
+int HttpBinding::openConnections() const {
+    return tcp_ ? tcp_->openConnections() : 0;
+}
+
+// Calls can let events run, and a client that hangs up meanwhile takes its
+// socket and request with it. The reply is pushed to the system at once:
+// the call may have ended the driver, and the event loop may not run again.
+bool HttpBinding::handleRequest(const QHttpServerRequest& http, QTcpSocket* socket) {
+    const QPointer<QTcpSocket> alive(socket);
+    if (tcp_) tcp_->setAnswering(socket, true);
+    handler_.serve(toRequest(http), [&](const Reply& reply) {
+        if (!alive) return;
+        makeResponder(http, socket)
+            .write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.httpStatus));
+        socket->flush();
+    });
+    if (alive && tcp_) tcp_->setAnswering(socket, false);
+    return true;
+}
+
+// Never reached: every request is handled above.
+void HttpBinding::missingHandler(const QHttpServerRequest& http, QTcpSocket* socket) {
+    makeResponder(http, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+}  // namespace alpaca

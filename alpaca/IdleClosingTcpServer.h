@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTcpServer>
+#include <QTimer>
+
+class QTcpSocket;
+
+namespace alpaca {
+
+// Accepts the HTTP server's connections and closes those that stay idle.
+// Qt's HTTP server (6.4) keeps every keep-alive connection open for as long
+// as the client does, so clients that come and go without closing would
+// pile up open sockets until the process runs out of them.
+class IdleClosingTcpServer : public QTcpServer {
+public:
+    explicit IdleClosingTcpServer(int idleMs, QObject* parent = nullptr);
+
+    // A connection whose request is being answered is never idle, however
+    // long the answer takes (a connection attempt, a modal dialog).
+    void setAnswering(QTcpSocket* socket, bool answering);
+    int openConnections() const { return int(connections_.size()); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    struct Connection {
+        qint64 lastActivityMs = 0;
+        int answering = 0;
+    };
+    void touch(QTcpSocket* socket);
+    void closeIdleConnections();
+
+    int idleMs_;
+    QElapsedTimer clock_;
+    QTimer sweep_;
+    QHash<QTcpSocket*, Connection> connections_;
+};
+
+}  // namespace alpaca

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace alpaca {
+
+// Decoded name/value pairs, in the order they came, names as sent.
+using Parameters = QList<QPair<QString, QString>>;
+
+// One HTTP request as the Alpaca handling sees it, apart from any socket.
+struct Request {
+    QString method;  // "GET", "PUT", ...
+    QString path;    // decoded, e.g. "/api/v1/focuser/0/position"
+    Parameters query;
+    Parameters form;  // the application/x-www-form-urlencoded body of a PUT
+};
+
+struct Reply {
+    int httpStatus = 200;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+// HTTP 400 with a plain-text reason: a malformed request or an unknown device.
+Reply badRequest(const QString& reason);
+// HTTP 404 with a plain-text reason: a path outside the Alpaca APIs and pages.
+Reply notFound(const QString& reason);
+Reply htmlPage(const QString& html);
+
+}  // namespace alpaca

@@ -1,0 +1,47 @@
+#include "alpaca/RequestHandler.h"
+
+#include "alpaca/SetupPage.h"
+
+namespace alpaca {
+
+RequestHandler::RequestHandler(DriverContext& ctx)
+    : ctx_(ctx), clients_(ctx), focuser_(ctx, clients_), management_(ctx) {}
+
+void RequestHandler::serve(const Request& request, const std::function<void(const Reply&)>& send) {
+    send(route(request));
+    clients_.destroyReleased();
+}
+
+Reply RequestHandler::handle(const Request& request) {
+    Reply reply;
+    serve(request, [&reply](const Reply& answer) { reply = answer; });
+    return reply;
+}
+
+Reply RequestHandler::route(const Request& request) {
+    const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
+    const QString area = parts.value(0);
+    if (area == QLatin1String("api")) return device(request, parts);
+    if (area == QLatin1String("management")) return management_.call(request, parts, transactions_);
+    if (area == QLatin1String("setup")) return setup(request, parts);
+    return notFound("No such page: " + request.path);
+}
+
+Reply RequestHandler::device(const Request& request, const QStringList& parts) {
+    if (parts.size() != 5)
+        return badRequest("A device API path is /api/v1/<device type>/<device number>/<member>");
+    if (parts[1] != QLatin1String("v1")) return badRequest("Unsupported device API version: " + parts[1]);
+    if (parts[2] != QLatin1String("focuser")) return badRequest("Unknown device type: " + parts[2]);
+    if (parts[3] != QLatin1String("0")) return badRequest("Unknown focuser device number: " + parts[3]);
+    return focuser_.call(request, parts[4], transactions_);
+}
+
+Reply RequestHandler::setup(const Request& request, const QStringList& parts) {
+    const bool page = parts == QStringList{"setup"} ||
+                      parts == QStringList{"setup", "v1", "focuser", "0", "setup"};
+    if (!page) return notFound("No such page: " + request.path);
+    if (request.method != QLatin1String("GET")) return badRequest("The setup page takes GET only");
+    return htmlPage(setupPage(ctx_));
+}
+
+}  // namespace alpaca

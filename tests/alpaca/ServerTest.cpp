@@ -1,0 +1,169 @@
+#include "AlpacaHarness.h"
+
+#include "alpaca/AlpacaServer.h"
+#include "alpaca/DiscoveryResponder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkDatagram>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Longest real wait for anything on the loopback network, ms.
+constexpr int kNetworkTimeoutMs = 5000;
+
+// Serves events until done() holds or the time is up; tells which.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = kNetworkTimeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+struct HttpAnswer {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+class AlpacaServerTest : public AlpacaHarness, public ::testing::Test {
+protected:
+    AlpacaServerTest() { d.start(); }
+
+    std::unique_ptr<alpaca::AlpacaServer> startServer(alpaca::ServerOptions options = {}) {
+        options.port = 0;
+        options.discoveryPort = 0;
+        auto server = std::make_unique<alpaca::AlpacaServer>(d.ctx, options);
+        QString error;
+        EXPECT_TRUE(server->start(&error)) << error.toStdString();
+        return server;
+    }
+
+    HttpAnswer send(const QString& verb, const QString& path, const QByteArray& form = {}) {
+        QNetworkRequest request(QUrl("http://127.0.0.1:" + QString::number(server->port()) + path));
+        if (verb == "PUT")
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        QNetworkReply* reply = verb == "PUT" ? network.put(request, form) : network.get(request);
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); })) << path.toStdString();
+        HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                          reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+        reply->deleteLater();
+        return answer;
+    }
+
+    std::unique_ptr<alpaca::AlpacaServer> server = startServer({.discovery = false});
+    QNetworkAccessManager network;
+};
+
+TEST_F(AlpacaServerTest, GetAndPutRoundTrips) {
+    const HttpAnswer name = send("GET", "/api/v1/focuser/0/name?ClientID=4&ClientTransactionID=21");
+    EXPECT_EQ(name.status, 200);
+    EXPECT_EQ(name.contentType, "application/json");
+    const QJsonObject body = name.json();
+    EXPECT_EQ(body["Value"], "VARNO DRAVO");
+    EXPECT_EQ(body["ClientTransactionID"], 21);
+    EXPECT_EQ(body["ServerTransactionID"], 1);
+    EXPECT_EQ(body["ErrorNumber"], 0);
+    EXPECT_EQ(body["ErrorMessage"], "");
+
+    const HttpAnswer linked =
+        send("PUT", "/api/v1/focuser/0/connected", "Connected=True&ClientID=4&ClientTransactionID=22");
+    EXPECT_EQ(linked.status, 200);
+    EXPECT_EQ(linked.json()["ClientTransactionID"], 22);
+    EXPECT_EQ(linked.json()["ErrorNumber"], 0);
+    EXPECT_FALSE(linked.json().contains("Value"));
+    EXPECT_EQ(send("GET", "/api/v1/focuser/0/connected?clientid=4").json()["Value"], true);
+    EXPECT_EQ(server->handler().clients().count(), 1);
+}
+
+TEST_F(AlpacaServerTest, BadRequestIsPlainText) {
+    const HttpAnswer answer = send("GET", "/api/v1/telescope/0/name");
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_TRUE(answer.contentType.startsWith("text/plain"));
+    EXPECT_EQ(answer.body, "Unknown device type: telescope");
+    EXPECT_EQ(send("PUT", "/api/v1/focuser/0/move", "Position=abc").status, 400);
+}
+
+TEST_F(AlpacaServerTest, ManagementApiOverHttp) {
+    EXPECT_EQ(send("GET", "/management/apiversions").json()["Value"], QJsonArray({1}));
+    const QJsonArray devices = send("GET", "/management/v1/configureddevices").json()["Value"].toArray();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices[0]["UniqueID"], server->handler().management().uniqueId());
+}
+
+TEST_F(AlpacaServerTest, PortInUseIsAClearError) {
+    alpaca::AlpacaServer second(d.ctx, {.port = server->port(), .discovery = false});
+    QString error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_TRUE(error.contains(QString::number(server->port()))) << error.toStdString();
+    EXPECT_TRUE(error.contains("127.0.0.1")) << error.toStdString();
+}
+
+TEST_F(AlpacaServerTest, DiscoveryAnswersWithTheHttpPort) {
+    const auto discovering = startServer();
+    ASSERT_NE(discovering->discoveryPort(), 0);
+    QUdpSocket asker;
+    ASSERT_TRUE(asker.bind(QHostAddress::LocalHost, 0));
+    asker.writeDatagram("hello", QHostAddress::LocalHost, discovering->discoveryPort());
+    asker.writeDatagram("alpacadiscovery1", QHostAddress::LocalHost, discovering->discoveryPort());
+    ASSERT_TRUE(waitUntil([&] { return asker.hasPendingDatagrams(); }));
+    const QNetworkDatagram answer = asker.receiveDatagram();
+    EXPECT_EQ(QJsonDocument::fromJson(answer.data()).object(),
+              QJsonObject({{"AlpacaPort", discovering->port()}}));
+    EXPECT_FALSE(waitUntil([&] { return asker.hasPendingDatagrams(); }, 200)) << "one answer only";
+}
+
+TEST_F(AlpacaServerTest, DiscoveryPortInUseLeavesAWarning) {
+    QUdpSocket occupant;
+    ASSERT_TRUE(occupant.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    alpaca::AlpacaServer blocked(d.ctx, {.port = 0, .discoveryPort = occupant.localPort()});
+    QString error;
+    ASSERT_TRUE(blocked.start(&error)) << error.toStdString();
+    EXPECT_EQ(blocked.discoveryPort(), 0);
+    ASSERT_EQ(blocked.warnings().size(), 1);
+    EXPECT_TRUE(blocked.warnings()[0].contains(QString::number(occupant.localPort())));
+    EXPECT_NE(blocked.port(), 0);
+}
+
+TEST_F(AlpacaServerTest, DiscoveryListensWhereTheServerDoes) {
+    using alpaca::DiscoveryResponder;
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    const QHostAddress everyIPv4(QHostAddress::AnyIPv4);
+    EXPECT_EQ(DiscoveryResponder::listenAddressFor(loopback), loopback);
+    EXPECT_EQ(DiscoveryResponder::listenAddressFor(everyIPv4), everyIPv4);
+    EXPECT_EQ(DiscoveryResponder::listenAddressFor(QHostAddress("192.168.1.20")), everyIPv4);
+}
+
+TEST_F(AlpacaServerTest, IdleConnectionIsClosedByTheServer) {
+    constexpr int kIdleMs = 200;
+    const auto quick = startServer({.discovery = false, .connectionIdleMs = kIdleMs});
+    QTcpSocket connection;
+    connection.connectToHost(QHostAddress::LocalHost, quick->port());
+    ASSERT_TRUE(connection.waitForConnected(kNetworkTimeoutMs));
+    connection.write("GET /management/apiversions HTTP/1.1\r\n"
+                     "Host: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return connection.peek(4096).contains("\"Value\":[1]"); }));
+    EXPECT_EQ(quick->openConnections(), 1);
+    QElapsedTimer idle;
+    idle.start();
+    EXPECT_TRUE(waitUntil([&] { return connection.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_GE(idle.elapsed(), kIdleMs / 2);
+    EXPECT_TRUE(waitUntil([&] { return quick->openConnections() == 0; })) << "the socket was released";
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "ClientFixture.h"
+
+#include "core/SettingsKeys.h"
+
+namespace {
+
+// A process started by the user: clients come and go, the hand box stays.
+class UserStarted : public ClientFixture {
+protected:
+    UserStarted() { traffic().chkOther.setChecked(true); }
+};
+
+// A process started by a client: it lives as long as its clients.
+class ClientStarted : public ClientFixture {
+protected:
+    ClientStarted() : ClientFixture(false) { traffic().chkOther.setChecked(true); }
+};
+
+void disableManualControls(frmHandBoxT& hb) {
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&hb.cmdIn, &hb.cmdOut, &hb.ContIN, &hb.ContOut,
+                                                              &hb.ManStepSize, &hb.sldFocusRate,
+                                                              &hb.AllowTempCompCB})
+        c->setEnabled(false);
+}
+
+bool manualControlsEnabled(frmHandBoxT& hb) {
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&hb.cmdIn, &hb.cmdOut, &hb.ContIN, &hb.ContOut,
+                                                              &hb.ManStepSize, &hb.sldFocusRate,
+                                                              &hb.AllowTempCompCB})
+        if (!c->enabled()) return false;
+    return true;
+}
+
+TEST_F(UserStarted, UnlinkIsIgnoredButGivesTheHandBoxBack) {
+    disableManualControls(hb());
+    hb().CompManual.setEnabled(false);
+    f().setLink(false);
+    EXPECT_FALSE(f().Link());
+    EXPECT_TRUE(trace().contains("Link: True -> False (ignored, not auto launch)\r\n")) << trace().toStdString();
+    EXPECT_TRUE(manualControlsEnabled(hb()));
+    EXPECT_TRUE(hb().CompManual.enabled());
+    EXPECT_TRUE(d.port.connected());
+}
+
+TEST_F(UserStarted, ClientsAreNotCountedAndTheLastLeavesTheHandBoxUp) {
+    auto second = std::make_unique<Focuser>(d.ctx);
+    EXPECT_EQ(d.s.g_iUserCount, 0);
+    disableManualControls(hb());
+    second.reset();
+    EXPECT_FALSE(d.s.g_bLinked);
+    EXPECT_TRUE(trace().endsWith("Link: False (done)\r\n")) << trace().toStdString();
+    EXPECT_TRUE(manualControlsEnabled(hb()));
+    client.reset();
+    EXPECT_FALSE(hb().unloadedAlready());
+    EXPECT_TRUE(hb().timer.enabled());
+    EXPECT_TRUE(d.port.connected());
+}
+
+TEST_F(UserStarted, LinkThatLeavesThePortClosedIsAnError) {
+    client->setLink(false);
+    d.port.setConnected(false);
+    d.simPort.setAvailable(false);
+    d.runtime.clearMessages();
+    EXPECT_EQ(thrown([&] { f().setLink(true); }),
+              (DriverError{0x80040500, "Could not open VARNO DRAVO serial on Comm Port = 2"}));
+    EXPECT_EQ(d.runtime.messages(), QStringList{"Could not open VARNO DRAVO serial on Comm Port = 2"});
+    EXPECT_FALSE(f().Link());
+}
+
+TEST_F(ClientStarted, UnlinkKeepsTheLinkWhileAnotherClientRemains) {
+    auto second = std::make_unique<Focuser>(d.ctx);
+    EXPECT_EQ(d.s.g_iUserCount, 2);
+    f().setLink(false);
+    EXPECT_TRUE(f().Link());
+    EXPECT_TRUE(trace().contains("Link: True -> False (done)\r\n")) << trace().toStdString();
+
+    second.reset();
+    EXPECT_EQ(d.s.g_iUserCount, 1);
+    EXPECT_TRUE(trace().endsWith("Link: True\r\n")) << trace().toStdString();
+    f().setLink(false);
+    EXPECT_FALSE(f().Link());
+}
+
+TEST_F(ClientStarted, LastClientGoingShutsTheDriverDown) {
+    auto second = std::make_unique<Focuser>(d.ctx);
+    second.reset();
+    EXPECT_FALSE(hb().unloadedAlready());
+    EXPECT_TRUE(d.port.connected());
+
+    d.s.g_lPosition = 1234;
+    client.reset();
+    EXPECT_TRUE(hb().unloadedAlready());
+    EXPECT_FALSE(hb().timer.enabled());
+    EXPECT_FALSE(d.port.connected());
+    EXPECT_EQ(d.profile.readValue(kDriverId, "Position"), "1234");
+}
+
+}  // namespace
