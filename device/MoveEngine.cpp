@@ -198,7 +198,8 @@ void runChunks(DriverContext& ctx, qint32 count) {
         } else {
             const WaitResult wait = waitUntilIdle(ctx, kChunkWait, failures, digits, StopOn::Halt);
             halted = wait == WaitResult::Halted;
-            if (wait == WaitResult::Idle && sendMove(ctx, digits, chunk)) {
+            // A request that came during the wait replaces the chunks not yet sent.
+            if (wait == WaitResult::Idle && !s.g_bMovePending && sendMove(ctx, digits, chunk)) {
                 failures = 0;
                 remaining -= chunk;
                 chunk = std::min(remaining, kMaxChunk);
