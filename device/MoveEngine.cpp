@@ -191,7 +191,8 @@ void runChunks(DriverContext& ctx, qint32 count) {
     qint32 chunk = std::min(remaining, kMaxChunk);
     int failures = 0;
     bool halted = false;
-    while (chunk != 0 && !halted && !s.g_bMovePending && !shuttingDown(ctx)) {
+    // A halt also ends a move that waits for a closed port.
+    while (chunk != 0 && !halted && !ctx.haltRequested && !s.g_bMovePending && !shuttingDown(ctx)) {
         const QString sentText = text::padded(chunk, 3);
         if (!ctx.serial.connected()) {
             waitForPort(ctx, failures);

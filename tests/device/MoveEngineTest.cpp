@@ -172,6 +172,15 @@ TEST_F(MoveEngine, MoveWaitingForAClosedPortEndsAtShutdown) {
     EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());
 }
 
+TEST_F(MoveEngine, HaltEndsAClientMoveWaitingForAClosedPort) {
+    d.port.setConnected(false);
+    d.runtime.post([&] { d.ctx.haltRequested = true; });
+    d.s.g_bAbsolute = true;
+    EXPECT_FALSE(ExecuteClientMove(d.ctx, 500));
+    EXPECT_FALSE(d.s.g_bmoving);
+    EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());
+}
+
 TEST_F(MoveEngine, MoveWaitingForAClosedPortGoesOutOnReconnect) {
     d.port.setConnected(false);
     hb().clearConnectBox();
