@@ -3,30 +3,17 @@
 #include "support/TestDriver.h"
 #include "traffic/TrafficWindow.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 namespace {
 
-QStringList moveCommands(const QStringList& transcript) {
-    return transcript.filter(QRegularExpression("^:F"));
-}
+const auto moveCommands = TestDriver::moveCommands;
 
 // A connected driver with its poll timer stopped, so a test drives the
 // move engine alone; the traffic window is open to catch its traces.
 class MoveEngine : public ::testing::Test {
 protected:
-    explicit MoveEngine(sim::Options options = {.speed = 10}) : d(options) {
-        d.profile.preset("RegVer", "6.0.0");
-        d.profile.preset("Position", "0");
-        d.start();
-        d.connect();
-        hb().timer.setEnabled(false);
-        hb().cmdTraffic.click();
-        d.runtime.clearMessages();
-        d.takeTranscript();
-    }
+    explicit MoveEngine(sim::Options options = {.speed = 10}) : d(options) { d.startConnected(); }
     frmHandBoxT& hb() { return *d.ctx.handBox; }
     QString trace() { return d.ctx.traffic->txtTraffic.text(); }
     void untilIdle() {

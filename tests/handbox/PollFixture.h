@@ -5,8 +5,6 @@
 #include "support/TestDriver.h"
 #include "traffic/TrafficWindow.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 // A user-started driver connected to a plain simulated controller with a
@@ -17,14 +15,7 @@ class PollFixture : public ::testing::Test {
 protected:
     explicit PollFixture(sim::Options options = {.model = sim::Model::Plain, .speed = 10})
         : d(options) {
-        d.profile.preset("RegVer", "6.0.0");
-        d.profile.preset("Position", "0");
-        d.start();
-        d.connect();
-        hb().timer.setEnabled(false);
-        hb().cmdTraffic.click();
-        d.runtime.clearMessages();
-        d.takeTranscript();
+        d.startConnected();
     }
 
     frmHandBoxT& hb() { return *d.ctx.handBox; }
@@ -52,7 +43,7 @@ protected:
     }
 
     static QStringList moveCommands(const QStringList& transcript) {
-        return transcript.filter(QRegularExpression("^:F"));
+        return TestDriver::moveCommands(transcript);
     }
 
     TestDriver d;

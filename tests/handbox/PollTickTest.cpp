@@ -2,6 +2,8 @@
 
 #include "core/SettingsKeys.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
 #include <vector>

@@ -4,6 +4,8 @@
 #include "handbox/HandBox.h"
 #include "ui/Form.h"
 
+#include <QRegularExpression>
+
 bool RecordingDesktop::openUrl(const QString& url) {
     openedUrls << url;
     return browserAvailable;
@@ -48,4 +50,19 @@ QStringList TestDriver::takeTranscript() {
     QStringList t = controller.transcript();
     controller.clearTranscript();
     return t;
+}
+
+void TestDriver::startConnected() {
+    profile.preset("RegVer", "6.0.0");
+    profile.preset("Position", "0");
+    start();
+    connect();
+    ctx.handBox->timer.setEnabled(false);
+    ctx.handBox->cmdTraffic.click();
+    runtime.clearMessages();
+    takeTranscript();
+}
+
+QStringList TestDriver::moveCommands(const QStringList& transcript) {
+    return transcript.filter(QRegularExpression("^:F"));
 }

@@ -55,6 +55,12 @@ public:
     void start(bool standalone = true);
     // A person ticks Connect.
     void connect();
+    // Starts on a current store at position 0 and connects; then stops the
+    // poll timer (a test runs ticks or the move engine itself) and opens the
+    // traffic window. Messages and transcript start empty.
+    void startConnected();
+    // The move commands of a transcript.
+    static QStringList moveCommands(const QStringList& transcript);
     // Lets virtual time pass with the poll loop running.
     void run(qint64 ms) { runtime.run(ms); }
     // Commands the controller received since the last call.
