@@ -21,6 +21,10 @@ frmSetup& DriverContext::setupDialog() {
     return *setup_;
 }
 
+bool DriverContext::shuttingDown() const {
+    return handBox && handBox->unloadedAlready();
+}
+
 QString DriverContext::readSetting(const QString& key, const QString& subkey) {
     return profile.readValue(kDriverId, key, subkey);
 }

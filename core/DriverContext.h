@@ -66,6 +66,10 @@ public:
     // The text of the last message box, for errors that repeat it to a client.
     QString lastMessage;
 
+    // The hand box has unloaded: the driver is shutting down and the port
+    // closed under whatever was waiting for it.
+    bool shuttingDown() const;
+
     // Settings of this driver: root level, or the given subkey.
     QString readSetting(const QString& key, const QString& subkey = {});
     void writeSetting(const QString& key, const QString& value, const QString& subkey = {});

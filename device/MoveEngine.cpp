@@ -52,10 +52,6 @@ QString digitsText(const MoveDigits& d, const QString& count) {
     return QString::number(d.direction) + " " + QString::number(d.mode) + " " + count;
 }
 
-bool shuttingDown(DriverContext& ctx) {
-    return ctx.handBox->unloadedAlready();
-}
-
 // The fifth failure: the port closes and the sensor is forgotten.
 void dropLink(DriverContext& ctx) {
     DriverState& s = ctx.state;
@@ -138,6 +134,8 @@ WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failur
             }
             return halted ? WaitResult::Halted : WaitResult::Idle;
         } catch (const SerialError&) {
+            // A shutdown closed the port under the wait: nothing failed.
+            if (ctx.shuttingDown()) return WaitResult::Dropped;
             ++failures;
         }
         const QString port = portName(ctx);
@@ -192,7 +190,7 @@ void runChunks(DriverContext& ctx, qint32 count) {
     int failures = 0;
     bool halted = false;
     // A halt also ends a move that waits for a closed port.
-    while (chunk != 0 && !halted && !ctx.haltRequested && !s.g_bMovePending && !shuttingDown(ctx)) {
+    while (chunk != 0 && !halted && !ctx.haltRequested && !s.g_bMovePending && !ctx.shuttingDown()) {
         const QString sentText = text::padded(chunk, 3);
         if (!ctx.serial.connected()) {
             waitForPort(ctx, failures);
@@ -210,7 +208,7 @@ void runChunks(DriverContext& ctx, qint32 count) {
                      "step=: " + digitsText(digits, sentText) + "absgoto=" + QString::number(chunk));
         ctx.runtime.processEvents();
     }
-    if (ctx.serial.connected() && !shuttingDown(ctx)) {
+    if (ctx.serial.connected() && !ctx.shuttingDown()) {
         failures = 0;
         const WaitResult wait = waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
         // The last position was read before the last status: read where the motor stopped.
@@ -241,7 +239,7 @@ void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove) {
 
     int failures = 0;
     while (steps != 0) {
-        if (shuttingDown(ctx)) return;
+        if (ctx.shuttingDown()) return;
         if (!ctx.serial.connected()) {
             waitForPort(ctx, failures);
         } else if (waitUntilIdle(ctx, kButtonWait, failures, digits, StopOn::Release) ==
@@ -280,7 +278,7 @@ std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) 
     if (!refusal) runChunks(ctx, count);
     s.g_bmoving = false;
     ctx.clientMoveRunning = ctx.haltRequested = false;
-    if (!shuttingDown(ctx)) ctx.handBox->timer.setEnabled(true);
+    if (!ctx.shuttingDown()) ctx.handBox->timer.setEnabled(true);
     // A refused move moved nothing, so compensation keeps counting from where it was.
     if (!refusal) s.g_dLastCompTemp = s.g_dTemperature;
     return refusal;

@@ -32,6 +32,7 @@ std::optional<double> readProbe(DriverContext& ctx) {
         try {
             return queryCelsius(ctx);
         } catch (const SerialError&) {
+            if (ctx.shuttingDown()) return std::nullopt;
         }
         const QString port = portName(ctx);
         ctx.message("VARNO DRAVO did not respond to read temp5 command on Comm Port = " + port +

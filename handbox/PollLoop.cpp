@@ -153,8 +153,9 @@ void probeForSensor(DriverContext& ctx) {
     s.g_iPollCount = 0;
     for (int failures = 0; ctx.serial.connected();) {
         QByteArray reply;
+        PauseMs(ctx, kReplyPauseMs);
+        if (ctx.shuttingDown()) return;
         try {
-            PauseMs(ctx, kReplyPauseMs);
             reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
                           kReplyPauseMs);
         } catch (const SerialError&) {
@@ -182,8 +183,9 @@ void probeForSensor(DriverContext& ctx) {
 
 Tick readPosition(DriverContext& ctx) {
     DriverState& s = ctx.state;
+    PauseMs(ctx, kReplyPauseMs);
+    if (ctx.shuttingDown()) return Tick::End;
     try {
-        PauseMs(ctx, kReplyPauseMs);
         s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply,
                                     kReplyPauseMs);
     } catch (const SerialError&) {
@@ -237,14 +239,14 @@ void PollTimerTick(DriverContext& ctx) {
     if (s.g_bmoving) {
         TrafficEnd(ctx, TraceFilter::Always, "Startup g_bmoving true!");
         ctx.runtime.processEvents();
-        if (!hb.unloadedAlready()) hb.timer.setEnabled(true);
+        if (!ctx.shuttingDown()) hb.timer.setEnabled(true);
         return;
     }
     s.g_bmoving = true;
     runTick(ctx, button, held);
     s.g_bmoving = false;
     ctx.runtime.processEvents();
-    if (!hb.unloadedAlready()) hb.timer.setEnabled(true);
+    if (!ctx.shuttingDown()) hb.timer.setEnabled(true);
 }
 
 // Moves the focuser by the steps a temperature change calls for, taking up

@@ -1,0 +1,61 @@
+#include "bench/DriverProgram.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kStartMs = 20000;      // start-up with all its message boxes
+constexpr int kStartPollMs = 50;     // how often the output is looked at meanwhile
+constexpr int kStopMs = 10000;       // a clean shutdown saves the settings and ends the simulator
+
+}  // namespace
+
+DriverProgram::DriverProgram(const QStringList& simulatorOptions) {
+    const QString settings = dir_.filePath("settings.ini");
+    QFile file(settings);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + settings.toStdString());
+    file.write("RegVer=6.0.0\nAbsolute=True\n");
+    file.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", dir_.path());
+    environment.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+    process_.setProcessEnvironment(environment);
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(dir_.filePath("stderr.txt"));
+    process_.start(QCoreApplication::applicationDirPath() + "/../app/varno-dravo",
+                   QStringList{"--headless", "--simulate", "--settings", settings, "--alpaca-port", "0"} +
+                       simulatorOptions);
+
+    static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kStartMs && process_.state() != QProcess::NotRunning) {
+        const QRegularExpressionMatch match = serving.match(errorOutput());
+        if (match.hasMatch()) {
+            port_ = quint16(match.captured(1).toUInt());
+            return;
+        }
+        QThread::msleep(kStartPollMs);
+    }
+    throw std::runtime_error("varno-dravo did not start serving:\n" + errorOutput().toStdString());
+}
+
+DriverProgram::~DriverProgram() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(kStopMs)) process_.kill();
+    process_.waitForFinished(kStopMs);
+}
+
+QString DriverProgram::errorOutput() const {
+    QFile file(dir_.filePath("stderr.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}

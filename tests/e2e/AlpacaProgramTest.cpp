@@ -1,0 +1,231 @@
+// The program's Alpaca server over real HTTP on the loopback network, with
+// the program running headless against the simulator program.
+
+#include "e2e/RealTime.h"
+#include "support/QtPrinters.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kStartMs = 20000;    // start-up with all its message boxes, real time
+constexpr int kRequestMs = 20000;  // a link alone waits about 5 s for the controller
+constexpr int kPollMs = 100;       // how often a client asks while a move runs
+constexpr int kMoveMs = 60000;     // 2500 steps at --sim-speed 20 take about 7 s
+constexpr int kHaltMs = 2000;      // a halted motor stops within this
+constexpr int kNotConnected = 0x407;
+const QString kFocuser = QStringLiteral("/api/v1/focuser/0/");
+
+struct HttpAnswer {
+    int status = 0;
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    QJsonValue value() const { return json()["Value"]; }
+    int errorNumber() const { return json()["ErrorNumber"].toInt(-1); }
+};
+
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// varno-dravo --headless --simulate on a fresh absolute settings file, and
+// an HTTP client of its Alpaca server.
+class AlpacaProgram : public ::testing::Test {
+protected:
+    ~AlpacaProgram() override {
+        if (driver.state() == QProcess::NotRunning) return;
+        driver.kill();
+        driver.waitForFinished(kStartMs);
+    }
+
+    void TearDown() override {
+        if (driver.state() == QProcess::NotRunning) return;
+        driver.terminate();
+        const bool finished = driver.waitForFinished(kStartMs);
+        stderrText += QString::fromLocal8Bit(driver.readAllStandardError());
+        ASSERT_TRUE(finished) << stderrText.toStdString();
+        EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(driver.exitCode(), 0) << stderrText.toStdString();
+    }
+
+    void start(const QStringList& simulatorOptions) {
+        {
+            QFile file(dir.filePath("settings.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("RegVer=6.0.0\nAbsolute=True\n");
+        }
+        driver.start(binDir() + "/app/varno-dravo",
+                     QStringList{"--headless", "--simulate", "--settings", dir.filePath("settings.ini"),
+                                 "--alpaca-port", "0"} +
+                         simulatorOptions);
+        static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
+        QRegularExpressionMatch match;
+        const bool serves = waitFor(
+            [&] {
+                stderrText += QString::fromLocal8Bit(driver.readAllStandardError());
+                match = serving.match(stderrText);
+                return match.hasMatch();
+            },
+            kStartMs);
+        ASSERT_TRUE(serves) << stderrText.toStdString();
+        port = match.captured(1).toInt();
+    }
+
+    HttpAnswer send(const QString& verb, const QString& path, const QByteArray& form = {}) {
+        QNetworkRequest request(QUrl("http://127.0.0.1:" + QString::number(port) + path));
+        if (verb == "PUT")
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        QNetworkReply* reply = verb == "PUT" ? network.put(request, form) : network.get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kRequestMs, &loop, &QEventLoop::quit);
+        if (!reply->isFinished()) loop.exec();
+        EXPECT_TRUE(reply->isFinished()) << verb.toStdString() << " " << path.toStdString();
+        HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        reply->deleteLater();
+        return answer;
+    }
+
+    HttpAnswer get(const QString& member) { return send("GET", kFocuser + member + "?ClientID=7"); }
+    HttpAnswer put(const QString& member, const QByteArray& form = {}) {
+        return send("PUT", kFocuser + member, form + (form.isEmpty() ? "" : "&") + "ClientID=7");
+    }
+
+    void link() {
+        ASSERT_EQ(put("connected", "Connected=True").errorNumber(), 0);
+        ASSERT_EQ(get("connected").value(), true);
+    }
+
+    QTemporaryDir dir;
+    QProcess driver;
+    QString stderrText;
+    int port = 0;
+    QNetworkAccessManager network;
+};
+
+TEST_F(AlpacaProgram, MoveReportsMovingUntilItsEndPositionIsRead) {
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20"}));
+    ASSERT_NO_FATAL_FAILURE(link());
+    ASSERT_EQ(put("move", "Position=2500").errorNumber(), 0);
+    ASSERT_EQ(get("ismoving").value(), true) << "a queued move already counts as moving";
+    QElapsedTimer clock;
+    clock.start();
+    qint64 position = -1;
+    bool moving = true;
+    while (moving) {
+        ASSERT_LT(clock.elapsed(), kMoveMs) << "still moving at " << position;
+        pause(kPollMs);
+        moving = get("ismoving").value().toBool();
+        position = get("position").value().toInteger(-1);
+        if (position != 2500) {
+            EXPECT_TRUE(moving) << "stopped early at " << position;
+        }
+    }
+    EXPECT_EQ(position, 2500);
+}
+
+TEST_F(AlpacaProgram, HaltStopsALongMoveShortOfItsTarget) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(link());
+    ASSERT_EQ(put("move", "Position=30000").errorNumber(), 0);
+    ASSERT_TRUE(waitFor([&] { return get("position").value().toInteger() > 0; }, kRequestMs));
+    ASSERT_EQ(put("halt").errorNumber(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (get("ismoving").value().toBool()) {
+        ASSERT_LT(clock.elapsed(), kHaltMs) << "still moving after the halt";
+        pause(kPollMs);
+    }
+    const qint64 stopped = get("position").value().toInteger(-1);
+    EXPECT_GT(stopped, 0);
+    EXPECT_LT(stopped, 10000);
+    pause(5 * kPollMs);
+    EXPECT_EQ(get("position").value().toInteger(-1), stopped) << "the motor went on after the halt";
+}
+
+// The driver closes the port itself on the way out: that is no silent
+// controller, and the person closing it must not be told so.
+TEST_F(AlpacaProgram, SigtermDuringAMoveEndsWithoutRetryMessages) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(link());
+    ASSERT_EQ(put("move", "Position=30000").errorNumber(), 0);
+    ASSERT_TRUE(waitFor([&] { return get("position").value().toInteger() > 0; }, kRequestMs));
+    driver.terminate();
+    ASSERT_TRUE(driver.waitForFinished(kStartMs));
+    EXPECT_EQ(driver.exitCode(), 0);
+    stderrText += QString::fromLocal8Bit(driver.readAllStandardError());
+    EXPECT_FALSE(stderrText.contains("did not respond")) << stderrText.toStdString();
+}
+
+TEST_F(AlpacaProgram, TemperatureAndTempCompFollowTheProbe) {
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20"}));
+    ASSERT_NO_FATAL_FAILURE(link());
+    EXPECT_NEAR(get("temperature").value().toDouble(-100), 20.0, 0.5);
+    for (const bool on : {true, false}) {
+        ASSERT_EQ(put("tempcomp", on ? "TempComp=True" : "TempComp=False").errorNumber(), 0);
+        EXPECT_EQ(get("tempcomp").value(), on);
+    }
+}
+
+TEST_F(AlpacaProgram, MembersOfAnUnlinkedFocuserSayNotConnected) {
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20"}));
+    struct Case {
+        const char* verb;
+        const char* member;
+        QByteArray form;
+    };
+    const Case cases[] = {
+        {"GET", "position", {}}, {"GET", "ismoving", {}}, {"PUT", "move", "Position=100"}, {"PUT", "halt", {}}};
+    for (const Case& c : cases) {
+        const HttpAnswer answer = QString(c.verb) == "GET" ? get(c.member) : put(c.member, c.form);
+        EXPECT_EQ(answer.status, 200) << c.member;
+        EXPECT_EQ(answer.errorNumber(), kNotConnected) << c.member << " " << answer.body.toStdString();
+        EXPECT_FALSE(answer.json()["ErrorMessage"].toString().isEmpty()) << c.member;
+        EXPECT_FALSE(answer.json().contains("Value")) << c.member;
+    }
+}
+
+TEST_F(AlpacaProgram, MalformedRequestsGetAPlainReasonAndTransactionsAreCounted) {
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20"}));
+    struct Case {
+        const char* verb;
+        const char* path;
+        QByteArray form;
+    };
+    const Case cases[] = {
+        {"PUT", "/api/v1/focuser/0/move", "position=10"},
+        {"PUT", "/api/v1/focuser/0/move", "Position=abc"},
+        {"GET", "/api/v1/focuser/0/nosuchmember", {}},
+        {"GET", "/api/v1/focuser/1/position", {}},
+    };
+    for (const Case& c : cases) {
+        const HttpAnswer answer = send(c.verb, c.path, c.form);
+        EXPECT_EQ(answer.status, 400) << c.path << " " << c.form.toStdString();
+        EXPECT_FALSE(answer.body.isEmpty()) << c.path << " " << c.form.toStdString();
+    }
+
+    qint64 lastServerId = 0;
+    for (const int clientId : {41, 42, 43}) {
+        const QJsonObject body =
+            send("GET", kFocuser + "name?ClientID=7&ClientTransactionID=" + QString::number(clientId)).json();
+        EXPECT_EQ(body["ClientTransactionID"], clientId);
+        EXPECT_GT(body["ServerTransactionID"].toInteger(), lastServerId);
+        lastServerId = body["ServerTransactionID"].toInteger();
+    }
+}
+
+}  // namespace
