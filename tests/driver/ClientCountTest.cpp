@@ -56,6 +56,22 @@ TEST_F(UserStarted, ClientsAreNotCountedAndTheLastLeavesTheHandBoxUp) {
     EXPECT_TRUE(d.port.connected());
 }
 
+TEST_F(UserStarted, LinkWhileThePortIsOpenIdentifiesTheControllerAgain) {
+    client->setLink(false);
+    ASSERT_TRUE(d.port.connected());
+    d.runtime.clearMessages();
+    d.takeTranscript();
+    f().setLink(true);
+    EXPECT_TRUE(f().Link());
+    EXPECT_TRUE(d.port.connected());
+    EXPECT_TRUE(d.runtime.messages().isEmpty()) << d.runtime.messages().join('|').toStdString();
+    const QStringList t = d.takeTranscript();
+    EXPECT_TRUE(t.contains("\x06"));
+    EXPECT_EQ(t.last(), ":CP+000000#");
+    d.run(2000);
+    EXPECT_TRUE(d.runtime.messages().isEmpty()) << d.runtime.messages().join('|').toStdString();
+}
+
 TEST_F(UserStarted, LinkThatLeavesThePortClosedIsAnError) {
     client->setLink(false);
     d.port.setConnected(false);
