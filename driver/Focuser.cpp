@@ -3,7 +3,6 @@
 #include "core/DriverContext.h"
 #include "core/Text.h"
 #include "device/Connection.h"
-#include "device/MoveEngine.h"
 #include "device/Protocol.h"
 #include "driver/HostTempComp.h"
 #include "handbox/HandBox.h"
