@@ -2,6 +2,7 @@
 
 #include "alpaca/Identity.h"
 #include "core/DriverContext.h"
+#include "core/SettingsStore.h"
 #include "core/Text.h"
 #include "platform/PortMap.h"
 #include "platform/SerialPort.h"
@@ -14,7 +15,7 @@ namespace alpaca {
 namespace {
 
 QString portText(DriverContext& ctx) {
-    const QString stored = ctx.readSetting("COM PortF").trimmed();
+    const QString stored = settings::read(ctx, setting::ComPort).trimmed();
     if (stored.isEmpty()) return "not chosen yet";
     bool ok = false;
     const int number = stored.toInt(&ok);

@@ -2,12 +2,12 @@
 
 #include "alpaca/AlpacaServer.h"
 #include "app/CommandLine.h"
+#include "app/DriverWindows.h"
 #include "app/SignalWatcher.h"
 #include "app/SimulatorProcess.h"
+#include "app/Startup.h"
 #include "core/DriverContext.h"
-#include "core/Startup.h"
 #include "gui/ViewManager.h"
-#include "handbox/HandBox.h"
 #include "platform/IniProfile.h"
 #include "platform/PortMap.h"
 #include "platform/QtDesktop.h"
@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         QtRuntime runtime(line.headless);
         QtDesktop desktop;
         DriverContext ctx(runtime, profile, serial, desktop);
+        DriverWindows windows(ctx);
 
         std::optional<gui::ViewManager> views;
         if (!line.headless) {
@@ -76,20 +77,20 @@ int main(int argc, char** argv) {
             ctx.onFormCreated = [&views](ui::Form& form) { views->show(form); };
             runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
         }
-        SignalWatcher shutdownOnSignal([&ctx] {
-            if (ctx.handBox) ctx.handBox->requestClose();
+        SignalWatcher shutdownOnSignal([&windows] {
+            if (windows.handBox) windows.handBox->requestClose();
         });
 
-        Main(ctx, !line.embedding);
-        ctx.handBox->onUnloaded = [&app] { app.quit(); };
-        if (ctx.handBox->unloadedAlready()) return 0;
+        Main(ctx, windows, !line.embedding);
+        windows.handBox->onUnloaded = [&app] { app.quit(); };
+        if (windows.handBox->unloadedAlready()) return 0;
 
         // Started after the hand box exists: every client member reaches it.
         alpaca::AlpacaServer alpaca(ctx, {.address = line.listenAddress, .port = line.alpacaPort});
         QString error;
         if (!alpaca.start(&error)) {
             say("varno-dravo: " + error);
-            ctx.handBox->Form_Unload();
+            windows.handBox->Form_Unload();
             return 1;
         }
         for (const QString& warning : alpaca.warnings()) say("varno-dravo: " + warning);

@@ -18,7 +18,7 @@ struct IdleDriver {
         d.profile.preset("RegVer", "6.0.0");
         d.start();
         d.connect();
-        d.ctx.handBox->timer.setEnabled(false);
+        d.windows.handBox->timer.setEnabled(false);
     }
     TestDriver d;
 };
@@ -28,7 +28,7 @@ void IdleTick(benchmark::State& state) {
     DriverContext& ctx = idle.d.ctx;
     for (auto _ : state) {
         ctx.state.g_iPollCount = 1;  // never the reading tick
-        PollTimerTick(ctx);
+        PollTimerTick(ctx, *idle.d.windows.handBox);
     }
 }
 BENCHMARK(IdleTick);
@@ -38,7 +38,7 @@ void ReadingTick(benchmark::State& state) {
     DriverContext& ctx = idle.d.ctx;
     for (auto _ : state) {
         ctx.state.g_iPollCount = 99;  // the next tick reads temperature and position
-        PollTimerTick(ctx);
+        PollTimerTick(ctx, *idle.d.windows.handBox);
     }
 }
 BENCHMARK(ReadingTick);

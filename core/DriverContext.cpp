@@ -1,11 +1,8 @@
 #include "core/DriverContext.h"
 
 #include "core/SettingsKeys.h"
-#include "handbox/HandBox.h"
 #include "platform/Profile.h"
 #include "platform/Runtime.h"
-#include "setup/SetupDialog.h"
-#include "traffic/TrafficWindow.h"
 
 DriverContext::DriverContext(Runtime& runtime, Profile& profile, SerialPort& serial,
                              Desktop& desktop)
@@ -14,15 +11,9 @@ DriverContext::DriverContext(Runtime& runtime, Profile& profile, SerialPort& ser
     state.g_oSerial = &serial;
 }
 
-DriverContext::~DriverContext() = default;
-
-frmSetup& DriverContext::setupDialog() {
-    if (!setup_) setup_ = std::make_unique<frmSetup>(*this);
-    return *setup_;
-}
-
-bool DriverContext::shuttingDown() const {
-    return handBox && handBox->unloadedAlready();
+DeviceView& DriverContext::view() {
+    if (!deviceView) throw std::logic_error("the device was used before the hand box exists");
+    return *deviceView;
 }
 
 QString DriverContext::readSetting(const QString& key, const QString& subkey) {

@@ -6,26 +6,25 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
+#include <stdexcept>
 
+class DeviceView;
 class Desktop;
 class Profile;
 class Runtime;
 class SerialPort;
-class frmHandBoxT;
-class frmSetup;
-class frmShowT;
+class TraceSink;
 namespace ui {
 class Form;
 }
 
-// The one owner of everything the driver shares: the state record, the
-// platform objects and the windows. main() (or a test) makes exactly one.
+// The one owner of the state record and the platform objects, and the way
+// to what shows them. main() (or a test) makes exactly one; the windows
+// belong to the program that composes them.
 class DriverContext {
 public:
     DriverContext(Runtime& runtime, Profile& profile, SerialPort& serial, Desktop& desktop);
-    ~DriverContext();
     DriverContext(const DriverContext&) = delete;
     DriverContext& operator=(const DriverContext&) = delete;
 
@@ -35,13 +34,11 @@ public:
     SerialPort& serial;
     Desktop& desktop;
 
-    // The hand box window; created by start-up and held for the process's life.
-    std::unique_ptr<frmHandBoxT> handBox;
-    // The traffic window while it is open; empty while it is closed.
-    std::unique_ptr<frmShowT> traffic;
-    // The setup dialog object, created at its first use; its window may be
-    // unloaded and loaded again, the object stays.
-    frmSetup& setupDialog();
+    // What shows the device's state; set once the hand box exists.
+    DeviceView* deviceView = nullptr;
+    DeviceView& view();
+    // The open traffic window; empty while it is closed.
+    TraceSink* traceSink = nullptr;
 
     // The client move being carried out or waiting, and its client (any
     // token that tells clients apart).
@@ -66,16 +63,18 @@ public:
     // The text of the last message box, for errors that repeat it to a client.
     QString lastMessage;
 
-    // The hand box has unloaded: the driver is shutting down and the port
-    // closed under whatever was waiting for it.
-    bool shuttingDown() const;
+    // The hand box has begun to unload: the driver is shutting down and the
+    // port closes under whatever was waiting for it.
+    bool shuttingDown() const { return shuttingDown_; }
+    void beginShutdown() { shuttingDown_ = true; }
 
-    // Settings of this driver: root level, or the given subkey.
+    // Settings of this driver as stored text: root level, or the given
+    // subkey. The settings of the key table go through settings::read/write.
     QString readSetting(const QString& key, const QString& subkey = {});
     void writeSetting(const QString& key, const QString& value, const QString& subkey = {});
     // A modal message box with an OK button.
     void message(const QString& text);
 
 private:
-    std::unique_ptr<frmSetup> setup_;
+    bool shuttingDown_ = false;
 };

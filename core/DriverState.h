@@ -1,11 +1,31 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 class Profile;
 class SerialPort;
+
+// What a Dravo2 keeps, as its replies came (the windows show them as
+// read); empty until a connection reads them.
+struct Dravo2Values {
+    static constexpr int kSlots = 5;
+    std::array<QString, kSlots> storedPositions;
+    QString compTemperatureStep;
+    QString compSteps;
+    QString compBacklash;
+    QString compMode;  // "0" off, "1" manual, "2" automatic
+    QString compAveraging;
+    // Degrees Celsius of the controller's last compensation; nothing when
+    // the last read of it failed.
+    std::optional<double> lastCompTemperature;
+
+    // The controller runs its own compensation, manual or automatic.
+    bool compensating() const { return compMode == u"1" || compMode == u"2"; }
+};
 
 // The one record of shared driver state. Every part of the driver reads and
 // writes these fields directly; the names keep the driver's own prefixes
@@ -76,6 +96,9 @@ struct DriverState {
     qint32 g_lTempIndex = 1;
     double g_dTempAvgCnt = 0;
     double g_dLastCompTemp = 0;
+
+    // Facts read from a Dravo2.
+    Dravo2Values dravo2;
 };
 
 // Largest number of temperature readings averaged (slots 1 to 300 of the table).

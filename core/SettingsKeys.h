@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
-#include <span>
+#include <array>
+#include <string_view>
 
 // The driver's identity in the settings store.
 inline const QString kDriverId = QStringLiteral("VARNO_DRAVO.Focuser");
@@ -23,7 +25,97 @@ struct SettingKey {
     QString subkey() const { return capabilities ? kCapabilities : QString(); }
 };
 
+// A key held as T must be stored in a format that T reads back from.
+template <typename T>
+constexpr bool formatFits(Format format) {
+    if constexpr (std::is_same_v<T, bool>) return format == Format::Boolean;
+    if constexpr (std::is_same_v<T, qint32>) return format == Format::Whole;
+    if constexpr (std::is_same_v<T, double>) return format == Format::Real;
+    return true;
+}
+
+// A key whose value the driver holds as T: reads give a T, writes take one
+// and format it as the key's format says. A key whose format does not fit
+// its type does not compile.
+template <typename T>
+struct TypedKey : SettingKey {
+    consteval TypedKey(const char* key, bool capabilities, Format format, const char* firstTimeDefault)
+        : SettingKey{key, capabilities, format, firstTimeDefault} {
+        if (!formatFits<T>(format)) throw "the format of a setting does not fit its type";
+    }
+};
+
+namespace setting {
+
+constexpr bool kRoot = false;
+constexpr bool kCaps = true;
+using F = Format;
+
+inline constexpr TypedKey<QString> RegVer{"RegVer", kRoot, F::Text, "6.0.0"};
+inline constexpr TypedKey<bool> Absolute{"Absolute", kRoot, F::Boolean, "False"};
+inline constexpr TypedKey<bool> Synchronous{"Synchronous", kRoot, F::Boolean, "False"};
+inline constexpr TypedKey<bool> Centigrade{"Centigrade", kRoot, F::Boolean, "True"};
+inline constexpr TypedKey<bool> Reverse{"Reverse", kRoot, F::Boolean, "False"};
+inline constexpr TypedKey<bool> HalfStep{"HalfStep", kRoot, F::Boolean, "False"};
+inline constexpr TypedKey<bool> FullTorque{"FullTorque", kRoot, F::Boolean, "False"};
+inline constexpr TypedKey<bool> CoilsOff{"CoilsOff", kRoot, F::Boolean, "True"};
+inline constexpr TypedKey<qint32> MaxStep{"MaxStep", kRoot, F::Whole, "36000"};
+inline constexpr TypedKey<qint32> ManMaxStep{"ManMaxStep", kRoot, F::Whole, "5"};
+inline constexpr TypedKey<qint32> StepTime{"StepTime", kRoot, F::Whole, "50"};
+inline constexpr TypedKey<qint32> StepTimeOff{"StepTimeOff", kRoot, F::Whole, "10"};
+inline constexpr TypedKey<qint32> FastModeDelay{"FastModeDelay", kRoot, F::Whole, "10"};
+inline constexpr TypedKey<bool> FastMode{"FastMode", kRoot, F::Boolean, "True"};
+inline constexpr TypedKey<qint32> PhaseSelect{"phaseSelect", kRoot, F::Whole, "0"};
+inline constexpr TypedKey<qint32> Position{"Position", kRoot, F::Whole, "20000"};
+inline constexpr TypedKey<double> StepSize{"StepSize", kRoot, F::Real, "10"};
+inline constexpr TypedKey<double> Temp{"Temp", kRoot, F::Real, "1"};
+inline constexpr TypedKey<qint32> MaxInc{"MaxInc", kRoot, F::Whole, "999"};
+inline constexpr TypedKey<bool> AlwaysOnTop{"AlwaysOnTop", kRoot, F::Boolean, "True"};
+inline constexpr TypedKey<qint32> Left{"Left", kRoot, F::Whole, "100"};
+inline constexpr TypedKey<qint32> Top{"Top", kRoot, F::Whole, "100"};
+inline constexpr TypedKey<bool> AdvancedSetup{"AdvancedSetup", kRoot, F::Boolean, "False"};
+inline constexpr TypedKey<bool> CanTempComp{"CanTempComp", kCaps, F::Boolean, "False"};
+inline constexpr TypedKey<bool> CanTemp{"CanTemp", kCaps, F::Boolean, "False"};
+inline constexpr TypedKey<bool> CanStepSize{"CanStepSize", kCaps, F::Boolean, "True"};
+inline constexpr TypedKey<bool> CanHalt{"CanHalt", kCaps, F::Boolean, "False"};
+inline constexpr TypedKey<double> TempMax{"TempMax", kCaps, F::Real, "5"};
+inline constexpr TypedKey<qint32> TempAvgCnt{"TempAvgCnt", kCaps, F::Whole, "1"};
+inline constexpr TypedKey<qint32> BacklashComp{"BacklashComp", kCaps, F::Whole, "5"};
+inline constexpr TypedKey<bool> BacklashDir{"BacklashDir", kCaps, F::Boolean, "True"};
+inline constexpr TypedKey<qint32> TempSteps{"TempSteps", kCaps, F::Whole, "10"};
+// Kept as the text the setup dialog stored: failure messages show it as it stands.
+inline constexpr TypedKey<QString> ComPort{"COM PortF", kRoot, F::Whole, "2"};
+using DescriptionKey = TypedKey<QString>;
+inline constexpr std::array<DescriptionKey, 5> DescriptionPosition{
+    DescriptionKey{"DescriptionPosition0", kRoot, F::Text, "No description"},
+    DescriptionKey{"DescriptionPosition1", kRoot, F::Text, "No description"},
+    DescriptionKey{"DescriptionPosition2", kRoot, F::Text, "No description"},
+    DescriptionKey{"DescriptionPosition3", kRoot, F::Text, "No description"},
+    DescriptionKey{"DescriptionPosition4", kRoot, F::Text, "No description"},
+};
+
+// Every key, in the order the first-time defaults are written. Each key
+// above is here once; the check below finds a name given twice.
+inline constexpr std::array<const SettingKey*, 38> kAll{
+    &RegVer, &Absolute, &Synchronous, &Centigrade, &Reverse, &HalfStep, &FullTorque,
+    &CoilsOff, &MaxStep, &ManMaxStep, &StepTime, &StepTimeOff, &FastModeDelay, &FastMode,
+    &PhaseSelect, &Position, &StepSize, &Temp, &MaxInc, &AlwaysOnTop, &Left, &Top,
+    &AdvancedSetup, &CanTempComp, &CanTemp, &CanStepSize, &CanHalt, &TempMax, &TempAvgCnt,
+    &BacklashComp, &BacklashDir, &TempSteps, &ComPort, &DescriptionPosition[0],
+    &DescriptionPosition[1], &DescriptionPosition[2], &DescriptionPosition[3],
+    &DescriptionPosition[4]};
+
+constexpr bool namesAreUnique() {
+    for (std::size_t i = 0; i < kAll.size(); ++i)
+        for (std::size_t j = i + 1; j < kAll.size(); ++j)
+            if (std::string_view(kAll[i]->key) == kAll[j]->key) return false;
+    return true;
+}
+static_assert(namesAreUnique(), "two settings share a name");
+
+}  // namespace setting
+
 // Every key, in the order the first-time defaults are written.
-std::span<const SettingKey> settingKeys();
-// The key of that name; the name must be one of the table.
-const SettingKey& settingKey(const char* name);
+inline constexpr const std::array<const SettingKey*, 38>& settingKeys() {
+    return setting::kAll;
+}

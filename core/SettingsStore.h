@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SettingsKeys.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,9 +14,21 @@ void CheckSettingsVersion(DriverContext& ctx);
 // Loads the settings into the driver state.
 void LoadSettings(DriverContext& ctx);
 
+namespace settings {
+
 // Typed reads of one key of the table. A stored text that does not convert
 // (hand-edited, or missing from an older store) gives the key's first-time
 // default, so a damaged store never stops the driver.
-bool readBoolSetting(DriverContext& ctx, const char* key);
-qint32 readWholeSetting(DriverContext& ctx, const char* key);
-double readRealSetting(DriverContext& ctx, const char* key);
+bool read(DriverContext& ctx, const TypedKey<bool>& key);
+qint32 read(DriverContext& ctx, const TypedKey<qint32>& key);
+double read(DriverContext& ctx, const TypedKey<double>& key);
+// The stored text as it stands.
+QString read(DriverContext& ctx, const TypedKey<QString>& key);
+
+// Writes one key at once, in the text form its format gives.
+void write(DriverContext& ctx, const TypedKey<bool>& key, bool value);
+void write(DriverContext& ctx, const TypedKey<qint32>& key, qint64 value);
+void write(DriverContext& ctx, const TypedKey<double>& key, double value);
+void write(DriverContext& ctx, const TypedKey<QString>& key, const QString& value);
+
+}  // namespace settings

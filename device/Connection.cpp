@@ -1,27 +1,25 @@
 #include "device/Connection.h"
 
+#include "core/DeviceView.h"
 #include "core/DriverContext.h"
+#include "core/SettingsStore.h"
 #include "core/Text.h"
 #include "device/Exchange.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
-#include "handbox/HandBox.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
-#include "setup/SetupDialog.h"
 
 #include <QScopeGuard>
 
-#include <array>
+#include <optional>
 
 namespace {
 
 constexpr int kBaud = 9600;
 constexpr int kReceiveTimeoutS = 2;
-constexpr int kReplyPauseMs = 5;
 constexpr int kSettleWaitPasses = 20;  // 20 x 100 ms: about 2 s with the windows alive
 constexpr int kSettleWaitPauseMs = 100;
-const QString kDefaultPort = QStringLiteral("2");
 
 // A failed exchange after the controller was identified; names the command.
 struct ExchangeFailed {
@@ -52,7 +50,7 @@ Opened openAndIdentify(DriverContext& ctx, const QString& port) {
 void fail(DriverContext& ctx, const QString& text) {
     closePort(ctx);
     ctx.message(text);
-    ctx.handBox->clearConnectBox();
+    ctx.view().showDisconnected();
 }
 
 void send(DriverContext& ctx, const QByteArray& command) {
@@ -63,28 +61,30 @@ void send(DriverContext& ctx, const QByteArray& command) {
     }
 }
 
+QString queryText(DriverContext& ctx, const QByteArray& command, int replyLength) {
+    return QString::fromLatin1(query(ctx, command, replyLength));
+}
+
 // What a Dravo2 keeps: its five stored positions and its own compensation
 // values. Throws SerialError when the controller does not answer them.
 void readStoredValues(DriverContext& ctx) {
-    frmHandBoxT& hb = *ctx.handBox;
-    const auto boxes = hb.positionBoxes();
-    for (int slot = 0; slot < 5; ++slot)
-        boxes[slot]->setText(QString::fromLatin1(
-            query(ctx, protocol::readStoredPosition(slot), protocol::kStoredPositionReply)));
+    Dravo2Values& d2 = ctx.state.dravo2;
+    DeviceView& view = ctx.view();
+    for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
+        d2.storedPositions[slot] =
+            queryText(ctx, protocol::readStoredPosition(slot), protocol::kStoredPositionReply);
+        view.showStoredPosition(slot);
+    }
+    d2.compTemperatureStep = queryText(ctx, protocol::kReadCompTemperatureStep,
+                                       protocol::kCompTemperatureStepReply);
+    d2.compSteps = queryText(ctx, protocol::kReadCompSteps, protocol::kCompStepsReply);
+    d2.compBacklash = queryText(ctx, protocol::kReadCompBacklash, protocol::kCompBacklashReply);
+    d2.compMode = queryText(ctx, protocol::kReadCompMode, protocol::kCompModeReply);
+    view.showCompensationValues();
 
-    hb.Comp_Temp_Value.setText(QString::fromLatin1(
-        query(ctx, protocol::kReadCompTemperatureStep, protocol::kCompTemperatureStepReply)));
-    hb.Comp_Move_Value.setText(
-        QString::fromLatin1(query(ctx, protocol::kReadCompSteps, protocol::kCompStepsReply)));
-    hb.Comp_Backlash_Value.setText(
-        QString::fromLatin1(query(ctx, protocol::kReadCompBacklash, protocol::kCompBacklashReply)));
-    hb.Comp_State_Value.setText(
-        QString::fromLatin1(query(ctx, protocol::kReadCompMode, protocol::kCompModeReply)));
-    hb.checkCompModeFromStateBox();
-    hb.markCompValuesSaved();
-
-    hb.Comp_Timer_Value.setText(QString::fromLatin1(
-        query(ctx, protocol::kReadCompAveraging, protocol::kCompAveragingReply)));
+    d2.compAveraging =
+        queryText(ctx, protocol::kReadCompAveraging, protocol::kCompAveragingReply);
+    view.showCompensationAveraging();
     sendCommand(ctx, protocol::kReadLastCompTemperature);
 }
 
@@ -99,8 +99,7 @@ void probeSensor(DriverContext& ctx) {
     const bool found = reply != protocol::kNoSensorReply;
     s.g_bCanTemp = s.g_bTempComp = found;
     if (!found) s.g_dTemperature = kNoSensor;
-    ctx.setupDialog().showSensorDetected(found);
-    ctx.handBox->TempCompCB.setChecked(found);
+    ctx.view().showSensorFound(found);
     if (found) ReadTemperature(ctx);
 }
 
@@ -126,24 +125,24 @@ void takeControllerPosition(DriverContext& ctx) {
     } catch (const SerialError&) {
         throw ExchangeFailed{"RP"};
     }
-    ctx.writeSetting("Position", QString::number(s.g_lPosition));
+    settings::write(ctx, setting::Position, s.g_lPosition);
     send(ctx, protocol::setPosition(s.g_lPosition));
 }
 
 // Steps after the identification. A failure here must not leave a port
 // open behind a hand box that shows a connection.
 void bringOnLine(DriverContext& ctx) {
-    frmHandBoxT& hb = *ctx.handBox;
+    DeviceView& view = ctx.view();
     send(ctx, protocol::maxStepRate(ctx.state.g_lFastModeDelay));
-    hb.showConnected();
+    view.showConnected();
 
     try {
         readStoredValues(ctx);
         showLastCompTemperature(ctx);
-        hb.showDravo2Features();
+        view.showDravo2Features(true);
     } catch (const SerialError&) {
         ctx.serial.clearBuffers();
-        hb.showNoDravo2Features();
+        view.showDravo2Features(false);
     }
 
     probeSensor(ctx);
@@ -161,13 +160,13 @@ void bringOnLine(DriverContext& ctx) {
 }  // namespace
 
 void showLastCompTemperature(DriverContext& ctx) {
-    frmHandBoxT& hb = *ctx.handBox;
+    std::optional<double>& last = ctx.state.dravo2.lastCompTemperature;
     try {
-        const double celsius = receiveNumber(ctx, protocol::kLastCompTemperatureReply) / 10.0;
-        hb.Last_Comp_Temp.setCaption(text::fixed(celsius, 2, 1));
+        last = receiveNumber(ctx, protocol::kLastCompTemperatureReply) / 10.0;
     } catch (const SerialError&) {
-        hb.Last_Comp_Temp.setCaption("????");
+        last.reset();
     }
+    ctx.view().showLastCompTemperature();
 }
 
 void ConnectDevice(DriverContext& ctx) {
@@ -175,10 +174,10 @@ void ConnectDevice(DriverContext& ctx) {
     if (ctx.connecting) return;
     ctx.connecting = true;
     const auto done = qScopeGuard([&ctx] { ctx.connecting = false; });
-    QString port = ctx.readSetting("COM PortF");
+    QString port = settings::read(ctx, setting::ComPort);
     if (port.isEmpty()) {
-        ctx.writeSetting("COM PortF", kDefaultPort);
-        port = kDefaultPort;
+        port = QString::fromLatin1(setting::ComPort.firstTimeDefault);
+        settings::write(ctx, setting::ComPort, port);
     }
     switch (openAndIdentify(ctx, port)) {
     case Opened::NoAnswer:

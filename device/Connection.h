@@ -3,13 +3,14 @@
 class DriverContext;
 
 // Brings the controller on line: opens the port named in the settings,
-// identifies the controller, reads what a Dravo2 keeps into the hand box,
+// identifies the controller, reads what a Dravo2 keeps and shows it,
 // probes for a temperature sensor, sends the motor settings and takes the
 // controller's position. Every failure leaves the port closed and the
 // Connect box clear, with a message saying what failed. An attempt made
 // while another runs does nothing.
 void ConnectDevice(DriverContext& ctx);
 
-// Reads the reply to ":RI" (sent just before) into the hand box's
-// Last_Comp_Temp, or shows "????" when it does not come or is not a number.
+// Reads the reply to ":RI" (sent just before) as the last compensation
+// temperature and shows it; a reply that does not come or is not a number
+// leaves none.
 void showLastCompTemperature(DriverContext& ctx);

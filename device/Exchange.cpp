@@ -1,6 +1,7 @@
 #include "device/Exchange.h"
 
 #include "core/DriverContext.h"
+#include "core/SettingsStore.h"
 #include "device/Protocol.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
@@ -59,7 +60,7 @@ void recoverQuietly(DriverContext& ctx) {
 }
 
 QString portName(DriverContext& ctx) {
-    return ctx.readSetting("COM PortF");
+    return settings::read(ctx, setting::ComPort);
 }
 
 void closePort(DriverContext& ctx) {

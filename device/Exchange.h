@@ -10,6 +10,11 @@
 
 class DriverContext;
 
+// Pause between a query and the read of its reply, milliseconds.
+inline constexpr int kReplyPauseMs = 5;
+// Failed exchanges of one kind before the link is dropped.
+inline constexpr int kAttempts = 5;
+
 // Sleeps ms milliseconds, then lets pending events run (timer ticks, clicks,
 // client requests). Every pause of the device link is one.
 void PauseMs(DriverContext& ctx, qint32 ms);

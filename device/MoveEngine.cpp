@@ -1,23 +1,21 @@
 #include "device/MoveEngine.h"
 
+#include "core/DeviceView.h"
 #include "core/DriverContext.h"
 #include "core/Text.h"
+#include "core/Trace.h"
 #include "device/Exchange.h"
+#include "device/LinkFailure.h"
 #include "device/Protocol.h"
-#include "handbox/HandBox.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
-#include "setup/SetupDialog.h"
-#include "traffic/Trace.h"
 
 #include <cstdlib>
 
 namespace {
 
-constexpr int kAttempts = 5;              // the fifth failure drops the link
 constexpr int kClosedPortPauseMs = 10;    // how often a move waiting for the port looks again
 constexpr int kReleaseStopPauseMs = 20;   // lets the one-step stop reach the controller
-constexpr int kReplyPauseMs = 5;
 
 // The pauses of one status-wait pass and the text of its retry message.
 struct WaitShape {
@@ -52,21 +50,10 @@ QString digitsText(const MoveDigits& d, const QString& count) {
     return QString::number(d.direction) + " " + QString::number(d.mode) + " " + count;
 }
 
-// The fifth failure: the port closes and the sensor is forgotten.
-void dropLink(DriverContext& ctx) {
-    DriverState& s = ctx.state;
-    closePort(ctx);
-    ctx.handBox->clearConnectBox();
-    s.g_dTemperature = kNoReading;
-    s.g_bCanTemp = s.g_bTempComp = false;
-    ctx.setupDialog().showSensorDetected(false);
-    ctx.handBox->TempCompCB.setChecked(false);
-}
-
 void readPositionIntoWindow(DriverContext& ctx, int pauseMs) {
     ctx.state.g_lPosition =
         queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, pauseMs);
-    ctx.handBox->setPosition(ctx.state.g_lPosition);
+    ctx.view().showPosition(ctx.state.g_lPosition);
 }
 
 void readFinalPosition(DriverContext& ctx) {
@@ -81,7 +68,7 @@ void readFinalPosition(DriverContext& ctx) {
 // move with a one-step move in the same direction.
 bool buttonReleased(DriverContext& ctx) {
     const DriverState& s = ctx.state;
-    return !s.g_bTempCompActive && s.g_lLastButton > 0 && ctx.handBox->BtnState1() == 0;
+    return !s.g_bTempCompActive && s.g_lLastButton > 0 && ctx.view().heldButton() == 0;
 }
 
 // Sends the one-step move that stops the motor.
@@ -136,18 +123,11 @@ WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failur
         } catch (const SerialError&) {
             // A shutdown closed the port under the wait: nothing failed.
             if (ctx.shuttingDown()) return WaitResult::Dropped;
-            ++failures;
         }
-        const QString port = portName(ctx);
-        ctx.message(shape.failureText + port + " will retry 5 times, retry count = " +
-                    QString::number(failures));
-        if (failures >= kAttempts) {
-            ctx.message("VARNO DRAVO did not respond to move command on Comm Port = " + port +
-                        " Disconnecting");
-            dropLink(ctx);
-            return WaitResult::Dropped;
-        }
-        recoverQuietly(ctx);
+        const RetryPolicy policy{shape.failureText,
+                                 "VARNO DRAVO did not respond to move command on Comm Port = ",
+                                 DropForgets::Everything};
+        if (countFailure(ctx, policy, failures) == AfterFailure::Dropped) return WaitResult::Dropped;
     }
 }
 
@@ -278,7 +258,7 @@ std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) 
     if (!refusal) runChunks(ctx, count);
     s.g_bmoving = false;
     ctx.clientMoveRunning = ctx.haltRequested = false;
-    if (!ctx.shuttingDown()) ctx.handBox->timer.setEnabled(true);
+    if (!ctx.shuttingDown()) ctx.view().setPollTimerEnabled(true);
     // A refused move moved nothing, so compensation keeps counting from where it was.
     if (!refusal) s.g_dLastCompTemp = s.g_dTemperature;
     return refusal;

@@ -1,13 +1,13 @@
 #include "device/Temperature.h"
 
+#include "core/DeviceView.h"
 #include "core/DriverContext.h"
 #include "core/Text.h"
 #include "device/Exchange.h"
+#include "device/LinkFailure.h"
 #include "device/Protocol.h"
-#include "handbox/HandBox.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
-#include "setup/SetupDialog.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,8 +16,9 @@ namespace {
 
 constexpr int kSettlePasses = 11;       // 11 x 100 ms: lets the probe settle before reading
 constexpr int kSettlePauseMs = 100;
-constexpr int kReplyPauseMs = 5;
-constexpr int kAttempts = 5;            // the fifth failure drops the link
+const RetryPolicy kProbeReadFailure{
+    "VARNO DRAVO did not respond to read temp5 command on Comm Port = ",
+    "VARNO DRAVO did not respond to read temp6 command on Comm Port = ", DropForgets::Sensor};
 
 double queryCelsius(DriverContext& ctx) {
     return queryNumber(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
@@ -28,24 +29,14 @@ double queryCelsius(DriverContext& ctx) {
 // The probe's reply in degrees Celsius; nothing when the link was dropped.
 std::optional<double> readProbe(DriverContext& ctx) {
     if (!ctx.state.g_bCanTemp) return *protocol::parseTenths(protocol::kNoSensorReply);
-    for (int failures = 1;; ++failures) {
+    for (int failures = 0;;) {
         try {
             return queryCelsius(ctx);
         } catch (const SerialError&) {
             if (ctx.shuttingDown()) return std::nullopt;
         }
-        const QString port = portName(ctx);
-        ctx.message("VARNO DRAVO did not respond to read temp5 command on Comm Port = " + port +
-                    " will retry 5 times, retry count = " + QString::number(failures));
-        if (failures >= kAttempts) {
-            ctx.message("VARNO DRAVO did not respond to read temp6 command on Comm Port = " + port +
-                        " Disconnecting");
-            closePort(ctx);
-            ctx.handBox->clearConnectBox();
-            ctx.state.g_bCanTemp = false;
+        if (countFailure(ctx, kProbeReadFailure, failures) == AfterFailure::Dropped)
             return std::nullopt;
-        }
-        recoverQuietly(ctx);
     }
 }
 
@@ -57,9 +48,9 @@ double temperatureInUnit(double celsius, bool centigrade) {
 
 void ReadTemperature(DriverContext& ctx) {
     DriverState& s = ctx.state;
-    ui::Timer& pollTimer = ctx.handBox->timer;
-    const bool timerWasEnabled = pollTimer.enabled();
-    pollTimer.setEnabled(false);
+    DeviceView& view = ctx.view();
+    const bool timerWasEnabled = view.pollTimerEnabled();
+    view.setPollTimerEnabled(false);
 
     const int count = std::clamp<int>(text::roundHalfEven(s.g_dTempAvgCnt), 0, kMaxTempAvgCnt);
     s.g_dTemperature = 0;
@@ -80,9 +71,8 @@ void ReadTemperature(DriverContext& ctx) {
     }
     s.g_dTemperature = ctx.serial.connected() ? s.g_dTemperature / s.g_dTempAvgCnt : kNoReading;
 
-    ctx.setupDialog().setTempCur(s.g_dTemperature);
-    ctx.handBox->setTemp(s.g_dTemperature);
+    view.showTemperature(s.g_dTemperature);
     s.g_dLastCompTemp = s.g_dTemperature;
     s.g_lTempIndex = 1;
-    pollTimer.setEnabled(timerWasEnabled);
+    view.setPollTimerEnabled(timerWasEnabled);
 }

@@ -1,14 +1,14 @@
 #include "driver/Focuser.h"
 
+#include "core/DeviceView.h"
 #include "core/DriverContext.h"
+#include "core/SettingsStore.h"
 #include "core/Text.h"
+#include "core/Trace.h"
 #include "device/Connection.h"
 #include "device/Protocol.h"
 #include "driver/HostTempComp.h"
-#include "handbox/HandBox.h"
 #include "platform/SerialPort.h"
-#include "setup/SetupDialog.h"
-#include "traffic/Trace.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,13 +37,10 @@ Focuser::~Focuser() {
     if (!s.g_bStandalone) {
         if (s.g_iUserCount > 1)
             --s.g_iUserCount;
-        else if (ctx_.handBox)
-            ctx_.handBox->Form_Unload();
+        else if (ctx_.deviceView)
+            ctx_.deviceView->closeDriver();
     } else {
-        if (ctx_.serial.connected() && ctx_.handBox) {
-            ctx_.handBox->releaseToUser();
-            if (s.g_bCanTemp) ctx_.handBox->AllowTempCompCB.setEnabled(true);
-        }
+        if (ctx_.serial.connected() && ctx_.deviceView) ctx_.deviceView->releaseToUser(false);
         s.g_bLinked = false;
         outcome = " (done)";
     }
@@ -103,14 +100,7 @@ void Focuser::setLink(bool value) {
         }
         s.g_bLinked = true;
     } else {
-        if (ctx_.serial.connected()) {
-            ctx_.handBox->releaseToUser();
-            if (s.g_bCanTemp)
-                for (ui::Control* c : std::initializer_list<ui::Control*>{
-                         &ctx_.handBox->AllowTempCompCB, &ctx_.handBox->CompOff,
-                         &ctx_.handBox->CompManual, &ctx_.handBox->CompAuto})
-                    c->setEnabled(true);
-        }
+        if (ctx_.serial.connected()) ctx_.view().releaseToUser(true);
         if (s.g_bStandalone) {
             s.g_bLinked = false;
             outcome = " (ignored, not auto launch)";
@@ -139,11 +129,8 @@ qint32 Focuser::MaxStep() {
         } catch (const SerialError&) {
             // The poll loop finds a dead link and drops it with its message.
         }
-        ctx_.writeSetting("StepTime", QString::number(s.g_lStepTime));
-        ctx_.setupDialog().setStepTime(s.g_lStepTime);
-        frmHandBoxT& hb = *ctx_.handBox;
-        hb.showStepsPerSecond(hb.SliderSpeed.value());
-        hb.StepsSecond.setBackColor(ui::kWhite);
+        settings::write(ctx_, setting::StepTime, s.g_lStepTime);
+        ctx_.view().showStepTimeSent(s.g_lStepTime);
     }
     return s.g_lMaxStep;
 }
@@ -171,7 +158,7 @@ bool Focuser::TempComp() {
     TrafficStart(ctx_, TraceFilter::TempRelated, "TempComp: ");
     CheckConnected();
     bool result = s.g_bAllowTempComp && s.g_bCanTemp;
-    if (!ctx_.handBox->CompOff.checked()) {
+    if (s.dravo2.compensating()) {
         TrafficEnd(ctx_, TraceFilter::TempRelated, "Internal comp manual or auto, disbabled");
         result = false;
     }
@@ -182,24 +169,21 @@ bool Focuser::TempComp() {
 void Focuser::setTempComp(bool value) {
     reportRefusedMove();
     DriverState& s = ctx_.state;
-    frmHandBoxT& hb = *ctx_.handBox;
     TrafficStart(ctx_, TraceFilter::TempRelated,
                  "TempComp: " + text::boolText(s.g_bTempComp) + " -> " + text::boolText(value));
     if (value && !s.g_bCanTemp) throw notImplemented("Property TempComp");
-    if (value && !hb.CompOff.checked()) throw notImplemented("Internal Comp enabled, ignored");
+    if (value && s.dravo2.compensating()) throw notImplemented("Internal Comp enabled, ignored");
     CheckConnected();
     if (value) s.g_dLastCompTemp = s.g_dTemperature;
     s.g_bTempComp = s.g_bTempCompActive = value;
-    const int check = value ? ui::CheckBox::Checked : ui::CheckBox::Unchecked;
-    hb.setTempComp(check);
-    hb.setAllowTempComp(check);
+    ctx_.view().showHostCompensation(value);
     TrafficEnd(ctx_, TraceFilter::TempRelated, " (done)");
 }
 
 bool Focuser::TempCompAvailable() {
     reportRefusedMove();
     bool result = ctx_.state.g_bCanTemp;
-    if (!ctx_.handBox->CompOff.checked()) {
+    if (ctx_.state.dravo2.compensating()) {
         TrafficLine(ctx_, TraceFilter::TempRelated, "Internal comp enabled, ASCOM force disabled");
         result = false;
     }

@@ -1,10 +1,10 @@
 #include "driver/HostTempComp.h"
 
+#include "core/DeviceView.h"
 #include "core/DriverContext.h"
 #include "core/Text.h"
+#include "core/Trace.h"
 #include "device/MoveEngine.h"
-#include "handbox/HandBox.h"
-#include "traffic/Trace.h"
 
 #include <cmath>
 
@@ -69,5 +69,5 @@ void HostTempComp(DriverContext& ctx) {
             if (now != kNoReading) correct(ctx);
         }
     }
-    ctx.handBox->setTemp(s.g_dTemperature);
+    ctx.view().showTemperature(s.g_dTemperature);
 }

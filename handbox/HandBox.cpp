@@ -1,7 +1,8 @@
 #include "handbox/HandBox.h"
 
 #include "core/DriverContext.h"
-#include "core/Startup.h"
+#include "core/EventGuard.h"
+#include "core/SettingsStore.h"
 #include "core/Text.h"
 #include "device/Connection.h"
 #include "device/Protocol.h"
@@ -9,7 +10,6 @@
 #include "platform/Desktop.h"
 #include "platform/SerialPort.h"
 #include "setup/SetupDialog.h"
-#include "traffic/TrafficWindow.h"
 
 #include <algorithm>
 
@@ -17,32 +17,38 @@ namespace {
 
 constexpr int kMaxManualSteps = 999;    // the move command's step count has three digits
 constexpr double kStepsPerSecondScale = 1465;  // steps per second = 1465 / step time
-constexpr int kTrafficTextOffset = 1425;       // twips above and around the trace box
 
 }  // namespace
 
-frmHandBoxT::frmHandBoxT(DriverContext& ctx) : ctx_(ctx) {
+frmHandBoxT::frmHandBoxT(DriverContext& ctx, frmSetup& setup, HandBoxOwner& owner)
+    : ctx_(ctx), setup_(setup), owner_(owner) {
     wireHandlers();
 }
 
+// Every handler runs guarded: a failure (a settings file that cannot be
+// written) is shown and the window goes on.
 void frmHandBoxT::wireHandlers() {
-    cmdIn.onPress = [this] { pressMoveButton(1, 1); };
-    cmdOut.onPress = [this] { pressMoveButton(2, 2); };
-    ContIN.onPress = [this] { pressMoveButton(1, 3); };
-    ContOut.onPress = [this] { pressMoveButton(1, 4); };
+    const auto on = [this](std::function<void()> work) { return guarded(ctx_, std::move(work)); };
+    cmdIn.onPress = on([this] { pressMoveButton(1, 1); });
+    cmdOut.onPress = on([this] { pressMoveButton(2, 2); });
+    ContIN.onPress = on([this] { pressMoveButton(1, 3); });
+    ContOut.onPress = on([this] { pressMoveButton(1, 4); });
     for (ui::Button* b : {&cmdIn, &cmdOut, &ContIN, &ContOut})
-        b->onRelease = [this] { releaseMoveButton(); };
-    ManStepSize.onChange = [this] { manStepSizeChanged(); };
-    sldFocusRate.onChange = sldFocusRate.onClick = [this] { setManStepSize(sldFocusRate.value()); };
-    SliderSpeed.onChange = SliderSpeed.onClick = [this] { speedChanged(); };
-    FastMode.onClick = [this] { fastModeClicked(); };
-    ManualConnect.onClick = [this] { connectClicked(); };
-    cmdTraffic.onClick = [this] { trafficClicked(); };
-    TempCompCB.onClick = [this] { tempCompClicked(); };
-    AllowTempCompCB.onClick = [this] { allowTempCompClicked(); };
-    for (ui::TextBox* box : descriptionBoxes())
-        box->onChange = [this, box] { ctx_.writeSetting(box->name(), box->text()); };
-    onCloseRequest = [this] { Form_Unload(); };
+        b->onRelease = on([this] { releaseMoveButton(); });
+    ManStepSize.onChange = on([this] { manStepSizeChanged(); });
+    sldFocusRate.onChange = sldFocusRate.onClick = on([this] { setManStepSize(sldFocusRate.value()); });
+    SliderSpeed.onChange = SliderSpeed.onClick = on([this] { speedChanged(); });
+    FastMode.onClick = on([this] { fastModeClicked(); });
+    ManualConnect.onClick = on([this] { connectClicked(); });
+    cmdTraffic.onClick = on([this] { owner_.showTrafficWindow(); });
+    TempCompCB.onClick = on([this] { tempCompClicked(); });
+    AllowTempCompCB.onClick = on([this] { allowTempCompClicked(); });
+    const auto boxes = descriptionBoxes();
+    for (int slot = 0; slot < int(boxes.size()); ++slot)
+        boxes[slot]->onChange = on([this, slot, box = boxes[slot]] {
+            settings::write(ctx_, setting::DescriptionPosition[slot], box->text());
+        });
+    onCloseRequest = on([this] { Form_Unload(); });
 }
 
 void frmHandBoxT::setPosition(qint32 position) {
@@ -53,7 +59,7 @@ void frmHandBoxT::setTemp(double temperature) {
     const bool reading = ctx_.state.g_bCanTemp && temperature != kNoReading &&
                          temperature != kNoSensor;
     TempTF.setCaption(reading ? text::fixed(temperature, 1, 1) : QStringLiteral("--.-"));
-    ctx_.setupDialog().setTempCur(temperature);
+    setup_.setTempCur(temperature);
 }
 
 void frmHandBoxT::setTempComp(int checkValue) {
@@ -100,7 +106,7 @@ void frmHandBoxT::manStepSizeChanged() {
     // A pasted "-5" or "0.2" would make In move out, or not at all.
     if (steps < 1) return refuseStepSize("Manual stepsize must be >0");
     ctx_.state.g_lManMaxStep = static_cast<qint32>(steps);
-    ctx_.writeSetting("ManMaxStep", QString::number(steps));
+    settings::write(ctx_, setting::ManMaxStep, steps);
 }
 
 void frmHandBoxT::refuseStepSize(const QString& message) {
@@ -112,7 +118,7 @@ void frmHandBoxT::setManStepSize(qint32 steps) {
     ManStepSize.setText(QString::number(steps));
     DriverState& s = ctx_.state;
     s.g_lManMaxStep = text::toWhole(ManStepSize.text()).value_or(s.g_lManMaxStep);
-    ctx_.writeSetting("ManMaxStep", QString::number(s.g_lManMaxStep));
+    settings::write(ctx_, setting::ManMaxStep, s.g_lManMaxStep);
 }
 
 void frmHandBoxT::speedChanged() {
@@ -125,8 +131,8 @@ void frmHandBoxT::speedChanged() {
     } catch (const SerialError&) {
         // The poll loop notices a dead link and drops it with its message.
     }
-    ctx_.writeSetting("StepTime", QString::number(s.g_lStepTime));
-    ctx_.setupDialog().setStepTime(s.g_lStepTime);
+    settings::write(ctx_, setting::StepTime, s.g_lStepTime);
+    setup_.setStepTime(s.g_lStepTime);
     showStepsPerSecond(SliderSpeed.value());
 }
 
@@ -137,21 +143,12 @@ void frmHandBoxT::showStepsPerSecond(int stepTime) {
 
 void frmHandBoxT::fastModeClicked() {
     ctx_.state.g_bFastMode = FastMode.checked();
-    ctx_.writeSetting("FastMode", text::boolText(ctx_.state.g_bFastMode));
+    settings::write(ctx_, setting::FastMode, ctx_.state.g_bFastMode);
 }
 
 void frmHandBoxT::connectClicked() {
     if (ctx_.serial.connected()) return;
     ConnectDevice(ctx_);
-}
-
-void frmHandBoxT::trafficClicked() {
-    if (!ctx_.traffic) {
-        ctx_.traffic = std::make_unique<frmShowT>(ctx_);
-        ctx_.formCreated(*ctx_.traffic);
-        ctx_.traffic->setTextOffset(kTrafficTextOffset);
-    }
-    ctx_.traffic->setVisible(true);
 }
 
 void frmHandBoxT::tempCompClicked() {
@@ -163,7 +160,7 @@ void frmHandBoxT::tempCompClicked() {
 // Host compensation and the controller's own exclude each other.
 void frmHandBoxT::allowTempCompClicked() {
     DriverState& s = ctx_.state;
-    ui::CheckBox& setupBox = ctx_.setupDialog().form().chkCanTempComp;
+    ui::CheckBox& setupBox = setup_.form().chkCanTempComp;
     if (CompAuto.checked() || CompManual.checked()) {
         ctx_.message(CompAuto.checked() ? "Device Temp Comp set to Auto"
                                         : "Device Temp Comp set to Manual");
@@ -257,7 +254,8 @@ void frmHandBoxT::showConnected() {
         c->setEnabled(true);
 }
 
-void frmHandBoxT::showDravo2Features() {
+void frmHandBoxT::showDravo2Features(bool present) {
+    if (!present) return showNoDravo2Features();
     Comp_Timer_Value.setBackColor(ui::kWhite);
     Comp_State_Value.setBackColor(ui::kWhite);
     for (ui::Control* c : std::initializer_list<ui::Control*>{&cmdPositions, &sldFocusRate, &SliderSpeed})
@@ -279,15 +277,60 @@ void frmHandBoxT::showNoDravo2Features() {
         c->setEnabled(false);
 }
 
-void frmHandBoxT::clearConnectBox() {
+void frmHandBoxT::showDisconnected() {
     ManualConnect.setValueQuietly(ui::CheckBox::Unchecked);
     ManualConnect.setEnabled(true);
 }
 
-void frmHandBoxT::releaseToUser() {
+void frmHandBoxT::showStoredPosition(int slot) {
+    positionBoxes()[slot]->setText(ctx_.state.dravo2.storedPositions[slot]);
+}
+
+void frmHandBoxT::showCompensationValues() {
+    const Dravo2Values& d2 = ctx_.state.dravo2;
+    Comp_Temp_Value.setText(d2.compTemperatureStep);
+    Comp_Move_Value.setText(d2.compSteps);
+    Comp_Backlash_Value.setText(d2.compBacklash);
+    Comp_State_Value.setText(d2.compMode);
+    checkCompModeFromStateBox();
+    markCompValuesSaved();
+}
+
+void frmHandBoxT::showCompensationAveraging() {
+    Comp_Timer_Value.setText(ctx_.state.dravo2.compAveraging);
+}
+
+void frmHandBoxT::showLastCompTemperature() {
+    const auto& celsius = ctx_.state.dravo2.lastCompTemperature;
+    Last_Comp_Temp.setCaption(celsius ? text::fixed(*celsius, 2, 1) : QStringLiteral("????"));
+}
+
+void frmHandBoxT::showSensorFound(bool found) {
+    setup_.showSensorDetected(found);
+    TempCompCB.setChecked(found);
+}
+
+void frmHandBoxT::showHostCompensation(bool on) {
+    const int check = on ? ui::CheckBox::Checked : ui::CheckBox::Unchecked;
+    setTempComp(check);
+    setAllowTempComp(check);
+}
+
+void frmHandBoxT::showStepTimeSent(qint32 stepTime) {
+    setup_.setStepTime(stepTime);
+    showStepsPerSecond(SliderSpeed.value());
+    StepsSecond.setBackColor(ui::kWhite);
+}
+
+void frmHandBoxT::releaseToUser(bool deviceModes) {
     setMoveButtonsEnabled(true);
     ManStepSize.setEnabled(true);
     sldFocusRate.setEnabled(true);
+    if (!ctx_.state.g_bCanTemp) return;
+    AllowTempCompCB.setEnabled(true);
+    if (deviceModes)
+        for (ui::Control* c : std::initializer_list<ui::Control*>{&CompOff, &CompManual, &CompAuto})
+            c->setEnabled(true);
 }
 
 void frmHandBoxT::checkCompModeFromStateBox() {
@@ -322,6 +365,7 @@ void frmHandBoxT::Form_Load() {
 void frmHandBoxT::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    ctx_.beginShutdown();
     releaseMoveButton();
     m_iButtonCode = 0;
     auto attempt = [](auto&& step) {
@@ -330,9 +374,9 @@ void frmHandBoxT::Form_Unload() {
         } catch (const std::exception&) {
         }
     };
-    attempt([this] { ctx_.setupDialog().unload(); });
-    attempt([this] { ctx_.traffic.reset(); });
-    attempt([this] { ShutdownDriver(ctx_); });
+    attempt([this] { setup_.unload(); });
+    attempt([this] { owner_.closeTrafficWindow(); });
+    attempt([this] { owner_.shutDownDriver(); });
     setVisible(false);
     if (onUnloaded) onUnloaded();
 }

@@ -1,18 +1,32 @@
 #pragma once
 
+#include "core/DeviceView.h"
 #include "handbox/HandBoxForm.h"
 
 #include <functional>
 
 class DriverContext;
+class frmSetup;
+
+// What the hand box asks of the program that owns the windows.
+class HandBoxOwner {
+public:
+    virtual ~HandBoxOwner() = default;
+    // Opens the traffic window, or shows it again when it is open.
+    virtual void showTrafficWindow() = 0;
+    virtual void closeTrafficWindow() = 0;
+    // Stops the poll timer, saves the state and closes the port.
+    virtual void shutDownDriver() = 0;
+};
 
 // The hand box: the driver's main window. It shows position and
 // temperature, lets a person move the focuser by hand, and hosts the poll
-// timer. Other parts of the driver drive it through its public properties.
-class frmHandBoxT : public handbox::HandBoxForm {
+// timer. Other parts of the driver drive it through its public properties;
+// the device and the clients through DeviceView.
+class frmHandBoxT : public handbox::HandBoxForm, public DeviceView {
     Q_OBJECT
 public:
-    explicit frmHandBoxT(DriverContext& ctx);
+    frmHandBoxT(DriverContext& ctx, frmSetup& setup, HandBoxOwner& owner);
 
     // Public properties.
     void setPosition(qint32 position);
@@ -33,23 +47,28 @@ public:
     void Form_Load();
     void Form_Unload();
 
-    // Connection states shown by the window.
-    void showConnected();
-    void showDravo2Features();
-    void showNoDravo2Features();
-    // The driver itself clears the Connect box after a failed or dropped
-    // link; the box's click handling does not run, so the link stays down
-    // until a person ticks it again.
-    void clearConnectBox();
     void setMoveButtonsEnabled(bool enabled);
     // Steps per second for a step time, in the "0000." form.
     void showStepsPerSecond(int stepTime);
-    // Gives the manual controls back to the person when a client lets go.
-    void releaseToUser();
 
-    // The controller's compensation panel, as read back from the controller.
-    void checkCompModeFromStateBox();
-    void markCompValuesSaved();
+    // DeviceView
+    void showPosition(qint32 position) override { setPosition(position); }
+    void showTemperature(double temperature) override { setTemp(temperature); }
+    void showConnected() override;
+    void showDisconnected() override;
+    void showDravo2Features(bool present) override;
+    void showStoredPosition(int slot) override;
+    void showCompensationValues() override;
+    void showCompensationAveraging() override;
+    void showLastCompTemperature() override;
+    void showSensorFound(bool found) override;
+    void showHostCompensation(bool on) override;
+    void showStepTimeSent(qint32 stepTime) override;
+    void releaseToUser(bool deviceModes) override;
+    bool pollTimerEnabled() const override { return timer.enabled(); }
+    void setPollTimerEnabled(bool enabled) override { timer.setEnabled(enabled); }
+    qint16 heldButton() const override { return BtnState1(); }
+    void closeDriver() override { Form_Unload(); }
 
     // Runs after the window has been unloaded (the driver is shut down).
     std::function<void()> onUnloaded;
@@ -64,13 +83,17 @@ private:
     void speedChanged();
     void fastModeClicked();
     void connectClicked();
-    void trafficClicked();
     void tempCompClicked();
     void allowTempCompClicked();
     void setPanelInputsEnabled(bool enabled);
     void setDeviceFeaturesEnabled(bool enabled);
+    void showNoDravo2Features();
+    void checkCompModeFromStateBox();
+    void markCompValuesSaved();
 
     DriverContext& ctx_;
+    frmSetup& setup_;
+    HandBoxOwner& owner_;
     qint16 m_iHeldButton = 0;
     qint16 m_iButtonCode = 0;
     bool m_bFirstPoll = false;

@@ -1,6 +1,6 @@
 #include "handbox/HandBoxForm.h"
 
-#include "handbox/LogoImages.h"
+#include "ui/LogoImages.h"
 
 namespace handbox {
 
@@ -121,7 +121,7 @@ HandBoxForm::HandBoxForm()
       Label9(*this, "Label9", {6240, 3960, 1245, 345}, "Last Temp Comp"),
       Last_Comp_Temp(*this, "Last_Comp_Temp", {6480, 4320, 720, 255}, "0",
                      "Last temperature compensated for") {
-    registerLogoImages();
+    ui::registerLogoImages();
     styleNarrowPart();
     styleStoredPositions();
     styleCompensationPanel();

@@ -1,17 +1,19 @@
 #include "handbox/PollLoop.h"
 
 #include "core/DriverContext.h"
+#include "core/EventGuard.h"
+#include "core/SettingsStore.h"
 #include "core/Text.h"
+#include "core/Trace.h"
 #include "device/Connection.h"
 #include "device/Exchange.h"
+#include "device/LinkFailure.h"
 #include "device/MoveEngine.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "handbox/HandBox.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
-#include "setup/SetupDialog.h"
-#include "traffic/Trace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +21,6 @@
 namespace {
 
 constexpr qint16 kSlowPollTicks = 1000 / 10;  // every 100th tick, about once a second
-constexpr int kReplyPauseMs = 5;
-constexpr int kFlushPauseMs = 10;
-constexpr int kProbeAttempts = 5;
 const QByteArray kPortClosedReply = "-999";  // stands for a reading while the port is closed
 
 enum class Tick { Continue, End };
@@ -56,17 +55,18 @@ void pushChangedSettings(DriverContext& ctx) {
     pushSetting(ctx, s.g_bCoilsOff, s.g_bCoilsOffLast, protocol::coilsOffUnterminated(s.g_bCoilsOff));
 }
 
+const QString kKnownSensorRetry =
+    QStringLiteral("VARNO DRAVO did not respond to read temp1 command on Comm Port = ");
+const QString kKnownSensorDrop =
+    QStringLiteral("VARNO DRAVO did not respond to read temp2 command on Comm Port = ");
+const RetryPolicy kProbeFailure{"VARNO DRAVO did not respond to read temp3 command on Comm Port = ",
+                                "VARNO DRAVO did not respond to read temp4 command on Comm Port = ",
+                                DropForgets::SensorAndHostComp};
+
 void showSensor(DriverContext& ctx, bool found) {
     DriverState& s = ctx.state;
     s.g_bCanTemp = s.g_bTempComp = found;
-    ctx.setupDialog().showSensorDetected(found);
-    ctx.handBox->TempCompCB.setChecked(found);
-}
-
-void dropAfterLostRead(DriverContext& ctx, const QString& text) {
-    ctx.message(text);
-    closePort(ctx);
-    ctx.handBox->clearConnectBox();
+    ctx.view().showSensorFound(found);
 }
 
 void flushAfterFailedRead(DriverContext& ctx) {
@@ -80,12 +80,12 @@ void flushAfterFailedRead(DriverContext& ctx) {
 
 // The ":RT" reply (and, while the controller's compensation panel is live,
 // the ":RI" read). Empty when the ":RT" reply itself was lost.
-QByteArray readSensorReply(DriverContext& ctx, bool& failed) {
+QByteArray readSensorReply(DriverContext& ctx, frmHandBoxT& hb, bool& failed) {
     if (!ctx.serial.connected()) return kPortClosedReply;
     QByteArray reply;
     try {
         reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, kReplyPauseMs);
-        if (ctx.handBox->Comp_Timer_Value.enabled()) {
+        if (hb.Comp_Timer_Value.enabled()) {
             sendCommand(ctx, protocol::kReadLastCompTemperature);
             ctx.runtime.sleepMs(kReplyPauseMs);
             showLastCompTemperature(ctx);
@@ -96,7 +96,7 @@ QByteArray readSensorReply(DriverContext& ctx, bool& failed) {
     return reply;
 }
 
-void storeReading(DriverContext& ctx, double celsius) {
+void storeReading(DriverContext& ctx, frmHandBoxT& hb, double celsius) {
     DriverState& s = ctx.state;
     const int count = int(text::roundHalfEven(s.g_dTempAvgCnt));
     s.g_adTempReadings[s.g_lTempIndex] = temperatureInUnit(celsius, s.g_bCentigrade);
@@ -105,14 +105,14 @@ void storeReading(DriverContext& ctx, double celsius) {
         for (int slot = 1; slot <= std::min(count, kMaxTempAvgCnt); ++slot)
             sum += s.g_adTempReadings[slot];
         s.g_dTemperature = sum / s.g_dTempAvgCnt;
-        ctx.handBox->setTemp(s.g_dTemperature);
+        hb.setTemp(s.g_dTemperature);
         s.g_lTempIndex = 0;
     }
     s.g_lTempIndex = std::min(s.g_lTempIndex + 1, kMaxTempAvgCnt);
 }
 
 // A sensor is known: read it on every 100th tick.
-Tick readKnownSensor(DriverContext& ctx) {
+Tick readKnownSensor(DriverContext& ctx, frmHandBoxT& hb) {
     DriverState& s = ctx.state;
     if (++s.g_iPollCount < kSlowPollTicks) {
         CompensationStep(ctx);
@@ -120,28 +120,24 @@ Tick readKnownSensor(DriverContext& ctx) {
     }
     s.g_iPollCount = 0;
     bool failed = false;
-    const QByteArray reply = readSensorReply(ctx, failed);
+    const QByteArray reply = readSensorReply(ctx, hb, failed);
     const auto celsius = protocol::parseTenths(reply);
     const bool usable = celsius || reply == protocol::kNoSensorReply;
     if (failed || !usable) {
-        const QString port = portName(ctx);
-        ctx.message("VARNO DRAVO did not respond to read temp1 command on Comm Port = " + port +
-                    " will retry 5 times, retry count = 1");
+        showRetryMessage(ctx, kKnownSensorRetry, 1);
         flushAfterFailedRead(ctx);
         if (!usable) {
-            dropAfterLostRead(ctx, "VARNO DRAVO did not respond to read temp2 command on Comm Port = " +
-                                       port + " Disconnecting");
-            s.g_bCanTemp = false;
+            dropLink(ctx, kKnownSensorDrop, DropForgets::Sensor);
             return Tick::End;
         }
     }
     if (reply == protocol::kNoSensorReply) {
         s.g_dTemperature = kNoReading;
         showSensor(ctx, false);
-        ctx.handBox->setTemp(kNoReading);
+        hb.setTemp(kNoReading);
         return Tick::End;
     }
-    storeReading(ctx, *celsius);
+    storeReading(ctx, hb, *celsius);
     CompensationStep(ctx);
     return Tick::Continue;
 }
@@ -159,16 +155,7 @@ void probeForSensor(DriverContext& ctx) {
             reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
                           kReplyPauseMs);
         } catch (const SerialError&) {
-            const QString port = portName(ctx);
-            ctx.message("VARNO DRAVO did not respond to read temp3 command on Comm Port = " + port +
-                        " will retry 5 times, retry count = " + QString::number(++failures));
-            if (failures < kProbeAttempts) {
-                recoverQuietly(ctx);
-            } else {
-                dropAfterLostRead(ctx, "VARNO DRAVO did not respond to read temp4 command on Comm Port = " +
-                                           port + " Disconnecting");
-                s.g_bCanTemp = s.g_bTempComp = false;
-            }
+            countFailure(ctx, kProbeFailure, failures);
             continue;
         }
         const bool found = reply != protocol::kNoSensorReply;
@@ -181,7 +168,7 @@ void probeForSensor(DriverContext& ctx) {
     showSensor(ctx, false);
 }
 
-Tick readPosition(DriverContext& ctx) {
+Tick readPosition(DriverContext& ctx, frmHandBoxT& hb) {
     DriverState& s = ctx.state;
     PauseMs(ctx, kReplyPauseMs);
     if (ctx.shuttingDown()) return Tick::End;
@@ -193,15 +180,14 @@ Tick readPosition(DriverContext& ctx) {
         recoverQuietly(ctx);
         return Tick::End;
     }
-    ctx.writeSetting("Position", QString::number(s.g_lPosition));
-    ctx.handBox->setPosition(s.g_lPosition);
+    settings::write(ctx, setting::Position, s.g_lPosition);
+    hb.setPosition(s.g_lPosition);
     return Tick::Continue;
 }
 
 // The device part of a tick, after the busy flag is taken.
-void runTick(DriverContext& ctx, qint16 button, qint16 held) {
+void runTick(DriverContext& ctx, frmHandBoxT& hb, qint16 button, qint16 held) {
     DriverState& s = ctx.state;
-    frmHandBoxT& hb = *ctx.handBox;
     if (s.g_bMovePending) {
         // Taken off the queue first, so a request made during the move is kept.
         s.g_bMovePending = false;
@@ -218,20 +204,19 @@ void runTick(DriverContext& ctx, qint16 button, qint16 held) {
     }
     pushChangedSettings(ctx);
     if (s.g_bCanTemp) {
-        if (readKnownSensor(ctx) == Tick::End) return;
+        if (readKnownSensor(ctx, hb) == Tick::End) return;
     } else {
         probeForSensor(ctx);
     }
     hb.setTemp(s.g_dTemperature);
-    if (s.g_iPollCount == 0 && ctx.serial.connected() && readPosition(ctx) == Tick::End) return;
+    if (s.g_iPollCount == 0 && ctx.serial.connected() && readPosition(ctx, hb) == Tick::End) return;
     hb.setPosition(s.g_lPosition);
 }
 
 }  // namespace
 
-void PollTimerTick(DriverContext& ctx) {
+void PollTimerTick(DriverContext& ctx, frmHandBoxT& hb) {
     DriverState& s = ctx.state;
-    frmHandBoxT& hb = *ctx.handBox;
     hb.timer.setEnabled(false);
     const qint16 button = hb.ButtonState();
     const qint16 held = hb.BtnState1();
@@ -243,7 +228,9 @@ void PollTimerTick(DriverContext& ctx) {
         return;
     }
     s.g_bmoving = true;
-    runTick(ctx, button, held);
+    // A failure inside the tick (a settings file that cannot be written) is
+    // shown, and the loop runs on.
+    runGuarded(ctx, [&] { runTick(ctx, hb, button, held); });
     s.g_bmoving = false;
     ctx.runtime.processEvents();
     if (!ctx.shuttingDown()) hb.timer.setEnabled(true);

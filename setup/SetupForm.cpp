@@ -1,6 +1,6 @@
 #include "setup/SetupForm.h"
 
-#include "handbox/LogoImages.h"
+#include "ui/LogoImages.h"
 
 namespace setup {
 
@@ -102,7 +102,7 @@ SetupForm::SetupForm()
       lblThermistorC(*this, "lblThermistorC", {4770, 7890, 240, 255}, "C"),
       Thermistor_CTF(*this, "Thermistor_CTF", {5010, 7860, 540, 285}, "Thermistor Steinhart C"),
       lblDriverInfo(*this, "lblDriverInfo", {120, 7020, 2640, 255}) {
-    handbox::registerLogoImages();
+    ui::registerLogoImages();
     chkAlwaysTop.setValueQuietly(ui::CheckBox::Checked);
     chkCanTemp.setEnabled(false);
     hideUnusedFields();

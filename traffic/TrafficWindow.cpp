@@ -1,6 +1,5 @@
 #include "traffic/TrafficWindow.h"
 
-#include "core/DriverContext.h"
 #include "platform/Runtime.h"
 
 #include <algorithm>
@@ -14,16 +13,37 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 }  // namespace
 
-frmShowT::frmShowT(DriverContext& ctx) : ctx_(ctx) {
+frmShowT::frmShowT(Runtime& runtime) : runtime_(runtime) {
     cmdClear.onClick = [this] { clearTrace(); };
     cmdDisable.onClick = [this] { toggleDisabled(); };
     // The window may go at any time; the driver then writes no traces.
     onCloseRequest = [this] {
         setVisible(false);
-        ctx_.runtime.post([&ctx = ctx_] { ctx.traffic.reset(); });
+        if (onClosed) runtime_.post(onClosed);
     };
     connect(this, &ui::Form::changed, this, &frmShowT::keepLayout);
     clearTrace();
+}
+
+bool frmShowT::passes(TraceFilter filter) const {
+    switch (filter) {
+    case TraceFilter::Always: return true;
+    case TraceFilter::MoveHalt: return chkMove.checked();
+    case TraceFilter::IsMoving: return chkMoving.checked();
+    case TraceFilter::TempRelated: return chkTemp.checked();
+    case TraceFilter::OtherCalls: return chkOther.checked();
+    }
+    return false;
+}
+
+void frmShowT::trace(TraceFilter filter, TracePiece piece, const QString& text) {
+    if (!passes(filter)) return;
+    switch (piece) {
+    case TracePiece::Start: return TrafficStart(text);
+    case TracePiece::End: return TrafficEnd(text);
+    case TracePiece::Line: return TrafficLine(text);
+    case TracePiece::Char: return TrafficChar(text);
+    }
 }
 
 void frmShowT::TrafficStart(const QString& text) {

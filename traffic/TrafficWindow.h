@@ -1,15 +1,24 @@
 #pragma once
 
+#include "core/Trace.h"
 #include "traffic/TrafficForm.h"
 
-class DriverContext;
+#include <functional>
+
+class Runtime;
 
 // The API traffic window: a running trace of client calls and move-engine
 // steps, capped at the last 2000 characters.
-class frmShowT : public traffic::TrafficForm {
+class frmShowT : public traffic::TrafficForm, public TraceSink {
     Q_OBJECT
 public:
-    explicit frmShowT(DriverContext& ctx);
+    explicit frmShowT(Runtime& runtime);
+
+    // Writes a trace while its filter box is checked (Always: whenever open).
+    void trace(TraceFilter filter, TracePiece piece, const QString& text) override;
+    // Runs after the person closed the window, from the event loop, so the
+    // owner can let it go.
+    std::function<void()> onClosed;
 
     void TrafficStart(const QString& text);
     void TrafficEnd(const QString& text);
@@ -25,7 +34,9 @@ private:
     void toggleDisabled();
     void keepLayout();
 
-    DriverContext& ctx_;
+    bool passes(TraceFilter filter) const;
+
+    Runtime& runtime_;
     qint16 textOffset_ = 0;
     bool disabled_ = false;
     bool atLineStart_ = true;

@@ -14,7 +14,7 @@ class ClientStartedProcess : public AlpacaHarness, public ::testing::Test {
 protected:
     ClientStartedProcess() { d.start(false); }
     void request(int clientId) { ASSERT_EQ(errorNumber(get("name", client(clientId))), 0); }
-    bool driverRunning() const { return !d.ctx.handBox->unloadedAlready(); }
+    bool driverRunning() const { return !d.windows.handBox->unloadedAlready(); }
 };
 
 TEST_F(ClientStartedProcess, EachClientIdIsOneFocuser) {
@@ -81,7 +81,7 @@ TEST_F(UserStartedProcess, ClientsAreNotCountedAndReleaseLeavesTheDriver) {
     ASSERT_EQ(errorNumber(put("disconnect", client(1))), 0);
     EXPECT_FALSE(handler.clients().contains(1));
     EXPECT_FALSE(d.s.g_bLinked);
-    EXPECT_FALSE(d.ctx.handBox->unloadedAlready());
+    EXPECT_FALSE(d.windows.handBox->unloadedAlready());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ protected:
         d.runtime.clearMessages();
         d.takeTranscript();
     }
-    frmHandBoxT& hb() { return *d.ctx.handBox; }
+    frmHandBoxT& hb() { return *d.windows.handBox; }
     void expectDisconnected() {
         EXPECT_FALSE(d.port.connected());
         EXPECT_EQ(hb().ManualConnect.value(), 0);
@@ -53,8 +53,8 @@ TEST_F(Connection, Dravo2IsConfiguredAndItsValuesShown) {
     EXPECT_TRUE(d.s.g_bTempComp);
     EXPECT_DOUBLE_EQ(d.s.g_dTemperature, 20.0);
     EXPECT_TRUE(hb().TempCompCB.checked());
-    EXPECT_TRUE(d.ctx.setupDialog().form().chkCanTemp.checked());
-    EXPECT_FALSE(d.ctx.setupDialog().form().chkCanTemp.enabled());
+    EXPECT_TRUE(d.windows.setupDialog().form().chkCanTemp.checked());
+    EXPECT_FALSE(d.windows.setupDialog().form().chkCanTemp.enabled());
     EXPECT_EQ(d.s.g_lStepTimeLast, 50);
     EXPECT_TRUE(d.s.g_bCoilsOffLast);
 }
@@ -166,7 +166,7 @@ TEST_F(PlainConnection, ControllerWithoutStoredValuesHidesThem) {
     EXPECT_FALSE(d.s.g_bCanTemp);
     EXPECT_FALSE(d.s.g_bTempComp);
     EXPECT_FALSE(hb().TempCompCB.checked());
-    EXPECT_FALSE(d.ctx.setupDialog().form().chkCanTemp.checked());
+    EXPECT_FALSE(d.windows.setupDialog().form().chkCanTemp.checked());
     EXPECT_DOUBLE_EQ(d.s.g_dTemperature, -88.8);
 }
 

@@ -14,8 +14,8 @@ const auto moveCommands = TestDriver::moveCommands;
 class MoveEngine : public ::testing::Test {
 protected:
     explicit MoveEngine(sim::Options options = {.speed = 10}) : d(options) { d.startConnected(); }
-    frmHandBoxT& hb() { return *d.ctx.handBox; }
-    QString trace() { return d.ctx.traffic->txtTraffic.text(); }
+    frmHandBoxT& hb() { return *d.windows.handBox; }
+    QString trace() { return d.windows.trafficWindow()->txtTraffic.text(); }
     void untilIdle() {
         while (d.controller.moving()) d.runtime.run(10);
     }
@@ -170,7 +170,7 @@ TEST_F(MoveEngine, HaltEndsAClientMoveWaitingForAClosedPort) {
 
 TEST_F(MoveEngine, MoveWaitingForAClosedPortGoesOutOnReconnect) {
     d.port.setConnected(false);
-    hb().clearConnectBox();
+    hb().showDisconnected();
     d.runtime.post([&] { d.connect(); });
     d.s.g_bAbsolute = false;
     MoveFocuser(d.ctx, 50, 0);

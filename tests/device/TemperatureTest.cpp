@@ -40,8 +40,8 @@ TEST_F(Temperature, ReadingFillsTheAveragingTableInTheChosenUnit) {
         EXPECT_EQ(d.s.g_dLastCompTemp, d.s.g_dTemperature);
         EXPECT_EQ(d.s.g_lTempIndex, 1);
     }
-    EXPECT_EQ(d.ctx.setupDialog().form().TempCurTF.text(), "-1.5");
-    EXPECT_EQ(d.ctx.handBox->TempTF.caption(), "-1.5");
+    EXPECT_EQ(d.windows.setupDialog().form().TempCurTF.text(), "-1.5");
+    EXPECT_EQ(d.windows.handBox->TempTF.caption(), "-1.5");
 }
 
 TEST_F(Temperature, ReadingTakesTheSettleTime) {
@@ -56,7 +56,7 @@ TEST_F(Temperature, NoProbeDoesNotAskTheController) {
         read(20, centigrade, 1);
         EXPECT_NEAR(d.s.g_dTemperature, expected, 1e-9);
         EXPECT_FALSE(d.takeTranscript().contains(":RT"));
-        EXPECT_EQ(d.ctx.handBox->TempTF.caption(), "--.-");
+        EXPECT_EQ(d.windows.handBox->TempTF.caption(), "--.-");
     }
 }
 
@@ -85,8 +85,8 @@ TEST_F(Temperature, SilentControllerIsRetriedThenDropped) {
     EXPECT_FALSE(d.port.connected());
     EXPECT_FALSE(d.s.g_bCanTemp);
     EXPECT_EQ(d.s.g_dTemperature, -99.9);
-    EXPECT_EQ(d.ctx.handBox->ManualConnect.value(), 0);
-    EXPECT_TRUE(d.ctx.handBox->ManualConnect.enabled());
+    EXPECT_EQ(d.windows.handBox->ManualConnect.value(), 0);
+    EXPECT_TRUE(d.windows.handBox->ManualConnect.enabled());
 }
 
 TEST_F(Temperature, GarbageIsAFailedReadingThatRecovers) {
@@ -100,9 +100,9 @@ TEST_F(Temperature, GarbageIsAFailedReadingThatRecovers) {
 
 TEST_F(Temperature, PollTimerIsPutBackAsFound) {
     for (bool enabled : {false, true}) {
-        d.ctx.handBox->timer.setEnabled(enabled);
+        d.windows.handBox->timer.setEnabled(enabled);
         ReadTemperature(d.ctx);
-        EXPECT_EQ(d.ctx.handBox->timer.enabled(), enabled);
+        EXPECT_EQ(d.windows.handBox->timer.enabled(), enabled);
     }
 }
 

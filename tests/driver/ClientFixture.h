@@ -54,8 +54,8 @@ protected:
         d.takeTranscript();
     }
 
-    frmHandBoxT& hb() { return *d.ctx.handBox; }
-    frmShowT& traffic() { return *d.ctx.traffic; }
+    frmHandBoxT& hb() { return *d.windows.handBox; }
+    frmShowT& traffic() { return *d.windows.trafficWindow(); }
     QString trace() { return traffic().txtTraffic.text(); }
     Focuser& f() { return *client; }
 

@@ -48,7 +48,7 @@ TEST_F(FocuserMembers, MaxStepPushesAChangedStepTimeOnce) {
     EXPECT_EQ(d.takeTranscript(), QStringList{":CO080#"});
     EXPECT_EQ(d.s.g_lStepTimeLast, 80);
     EXPECT_EQ(d.profile.readValue(kDriverId, "StepTime"), "80");
-    EXPECT_EQ(d.ctx.setupDialog().form().StepTimeTF.text(), "80");
+    EXPECT_EQ(d.windows.setupDialog().form().StepTimeTF.text(), "80");
     // Steps per second follow the speed slider, which is still at 50.
     EXPECT_EQ(hb().StepsSecond.text(), "0029.");
     EXPECT_EQ(hb().StepsSecond.backColor(), ui::kWhite);
@@ -74,8 +74,7 @@ TEST_F(FocuserMembers, TempCompIsRefusedWithoutAProbeOrWhileTheControllerCompens
     EXPECT_EQ(thrown([&] { f().setTempComp(false); }), std::nullopt);
 
     d.s.g_bCanTemp = true;
-    hb().CompOff.setValueQuietly(ui::CheckBox::Unchecked);
-    hb().CompAuto.setValueQuietly(ui::CheckBox::Checked);
+    d.s.dravo2.compMode = "2";  // the controller compensates automatically
     EXPECT_EQ(thrown([&] { f().setTempComp(true); }), notImplemented("Internal Comp enabled, ignored"));
     EXPECT_FALSE(d.s.g_bAllowTempComp);
 
@@ -109,7 +108,7 @@ TEST_F(FocuserMembers, TempCompSwitchesHostCompensation) {
 TEST_F(FocuserMembers, ControllersOwnCompensationHidesHostCompensation) {
     traffic().chkTemp.setChecked(true);
     f().setTempComp(true);
-    hb().CompOff.setValueQuietly(ui::CheckBox::Unchecked);
+    d.s.dravo2.compMode = "1";  // the controller compensates, manual mode
     traffic().cmdClear.click();
     EXPECT_FALSE(f().TempComp());
     EXPECT_FALSE(f().TempCompAvailable());

@@ -1,7 +1,8 @@
+#include "app/DriverWindows.h"
 #include "app/SimulatorProcess.h"
+#include "app/Startup.h"
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
-#include "core/Startup.h"
 #include "e2e/RealTime.h"
 #include "handbox/HandBox.h"
 #include "platform/IniProfile.h"
@@ -24,12 +25,13 @@ struct RealDriver {
         : profile(dir.filePath("settings.ini")),
           devicePath(simulator.start(simulatorArguments, binDir() + "/sim/varno-dravo-sim")),
           serial([this](int) { return devicePath; }),
-          ctx(runtime, profile, serial, desktop) {
+          ctx(runtime, profile, serial, desktop),
+          windows(ctx) {
         profile.writeValue(kDriverId, "RegVer", "6.0.0");
-        Main(ctx, true);
-        ctx.handBox->ManualConnect.toggle();
+        Main(ctx, windows, true);
+        windows.handBox->ManualConnect.toggle();
     }
-    ~RealDriver() { ctx.handBox->Form_Unload(); }
+    ~RealDriver() { windows.handBox->Form_Unload(); }
     QString storedFile() {
         QFile file(dir.filePath("settings.ini"));
         file.open(QIODevice::ReadOnly);
@@ -44,12 +46,13 @@ struct RealDriver {
     RecordingRuntime runtime;
     QtDesktop desktop;
     DriverContext ctx;
+    DriverWindows windows;
 };
 
 TEST(DeviceLink, ConnectsToEachControllerKind) {
     for (const char* model : {"dravo2", "plain"}) {
         RealDriver d({"--model", model, "--position", "1234", "--speed", "20"});
-        frmHandBoxT& hb = *d.ctx.handBox;
+        frmHandBoxT& hb = *d.windows.handBox;
         ASSERT_TRUE(waitFor([&] { return d.serial.connected(); }, kConnectMs)) << model;
         EXPECT_EQ(hb.ManualConnect.value(), 1);
         EXPECT_EQ(d.ctx.state.g_lPosition, 1234) << model;
@@ -74,8 +77,8 @@ TEST(DeviceLink, ControllerThatStopsAnsweringIsDropped) {
     EXPECT_TRUE(messages.contains("VARNO DRAVO did not respond to read temp2 command on Comm Port = 2 "
                                   "Disconnecting"))
         << messages.toStdString();
-    EXPECT_EQ(d.ctx.handBox->ManualConnect.value(), 0);
-    EXPECT_TRUE(d.ctx.handBox->ManualConnect.enabled());
+    EXPECT_EQ(d.windows.handBox->ManualConnect.value(), 0);
+    EXPECT_TRUE(d.windows.handBox->ManualConnect.enabled());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "gui/FormView.h"
 #include "gui/ViewManager.h"
 #include "handbox/HandBox.h"
@@ -17,7 +17,7 @@ TEST(HandBoxView, PersonTicksConnectThroughTheWidgetAndSeesThePosition) {
     gui::ViewManager views;
     d.ctx.onFormCreated = [&views](ui::Form& form) { views.show(form); };
     d.start();
-    frmHandBoxT& hb = *d.ctx.handBox;
+    frmHandBoxT& hb = *d.windows.handBox;
     gui::FormView* view = views.view(hb);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());

@@ -39,7 +39,7 @@ TEST_F(ButtonMoves, InAsksForAPositionOrAStepCountByMode) {
                           Case{false, "Move: -30\r\ndelta move1: -30"}}) {
         placeAt(100);
         d.s.g_bAbsolute = c.absolute;
-        d.ctx.traffic->cmdClear.click();
+        d.windows.trafficWindow()->cmdClear.click();
         d.takeTranscript();
         hb().cmdIn.press();
         tick();

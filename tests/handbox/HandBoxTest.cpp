@@ -73,7 +73,7 @@ TEST_F(HandBox, SpeedSliderSendsTheStepTime) {
     EXPECT_EQ(d.takeTranscript(), QStringList{":CO100#"});
     EXPECT_EQ(d.s.g_lStepTime, 100);
     EXPECT_EQ(d.profile.readValue(kDriverId, "StepTime"), "100");
-    EXPECT_EQ(d.ctx.setupDialog().form().StepTimeTF.text(), "100");
+    EXPECT_EQ(d.windows.setupDialog().form().StepTimeTF.text(), "100");
     EXPECT_EQ(hb().StepsSecond.text(), "0015.");
     // The last-sent copy is left alone, so the poll loop sends it once more.
     tick();
@@ -92,15 +92,15 @@ TEST_F(HandBox, SpeedSliderStopsAtTheFastestRate) {
 }
 
 TEST_F(HandBox, TrafficButtonMakesTheWindowOnce) {
-    d.ctx.traffic.reset();
+    d.windows.closeTrafficWindow();
     hb().cmdTraffic.click();
-    frmShowT* window = d.ctx.traffic.get();
+    frmShowT* window = d.windows.trafficWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->visible());
     window->TrafficLine("kept");
     window->setVisible(false);
     hb().cmdTraffic.click();
-    EXPECT_EQ(d.ctx.traffic.get(), window);
+    EXPECT_EQ(d.windows.trafficWindow(), window);
     EXPECT_TRUE(window->visible());
     EXPECT_EQ(window->txtTraffic.text(), "kept\r\n");
 }
@@ -122,7 +122,7 @@ TEST_F(HandBox, TemperatureShowsOnlyRealReadings) {
         d.s.g_bCanTemp = c.sensor;
         hb().setTemp(c.value);
         EXPECT_EQ(hb().TempTF.caption(), c.shown) << c.value;
-        EXPECT_EQ(d.ctx.setupDialog().form().TempCurTF.text(), c.inSetup) << c.value;
+        EXPECT_EQ(d.windows.setupDialog().form().TempCurTF.text(), c.inSetup) << c.value;
     }
 }
 

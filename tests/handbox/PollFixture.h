@@ -18,12 +18,12 @@ protected:
         d.startConnected();
     }
 
-    frmHandBoxT& hb() { return *d.ctx.handBox; }
-    QString trace() { return d.ctx.traffic->txtTraffic.text(); }
+    frmHandBoxT& hb() { return *d.windows.handBox; }
+    QString trace() { return d.windows.trafficWindow()->txtTraffic.text(); }
 
     // One tick, with the timer stopped again afterwards.
     void tick() {
-        PollTimerTick(d.ctx);
+        PollTimerTick(d.ctx, *d.windows.handBox);
         hb().timer.setEnabled(false);
     }
     // Ticks up to and including the next one that reads the temperature

@@ -72,7 +72,7 @@ TEST_F(PollTemperature, SensorThatGoesAwayShowsNoReadingAndTheLoopGoesOn) {
     EXPECT_FALSE(d.s.g_bCanTemp);
     EXPECT_FALSE(d.s.g_bTempComp);
     EXPECT_FALSE(hb().TempCompCB.checked());
-    ui::CheckBox& setupBox = d.ctx.setupDialog().form().chkCanTemp;
+    ui::CheckBox& setupBox = d.windows.setupDialog().form().chkCanTemp;
     EXPECT_FALSE(setupBox.checked());
     EXPECT_FALSE(setupBox.enabled());
     EXPECT_FALSE(d.takeTranscript().contains(":RP"));
@@ -115,7 +115,7 @@ TEST_F(PollTemperature, ProbeThatFailsTwiceThenFindsTheSensor) {
     EXPECT_TRUE(d.s.g_bCanTemp);
     EXPECT_TRUE(d.s.g_bTempComp);
     EXPECT_TRUE(hb().TempCompCB.checked());
-    ui::CheckBox& setupBox = d.ctx.setupDialog().form().chkCanTemp;
+    ui::CheckBox& setupBox = d.windows.setupDialog().form().chkCanTemp;
     EXPECT_TRUE(setupBox.checked());
     EXPECT_FALSE(setupBox.enabled());
     EXPECT_DOUBLE_EQ(d.s.g_dTemperature, 12.5);

@@ -1,6 +1,6 @@
 #include "support/TestDriver.h"
 
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "handbox/HandBox.h"
 #include "ui/Form.h"
 
@@ -34,16 +34,17 @@ TestDriver::TestDriver(sim::Options options)
       port(simPort),
       ctxPtr(std::make_unique<DriverContext>(runtime, profile, port, desktop)),
       ctx(*ctxPtr),
-      s(ctx.state) {}
+      s(ctx.state),
+      windows(ctx) {}
 
 TestDriver::~TestDriver() = default;
 
 void TestDriver::start(bool standalone) {
-    Main(ctx, standalone);
+    Main(ctx, windows, standalone);
 }
 
 void TestDriver::connect() {
-    ctx.handBox->ManualConnect.toggle();
+    windows.handBox->ManualConnect.toggle();
 }
 
 QStringList TestDriver::takeTranscript() {
@@ -57,8 +58,8 @@ void TestDriver::startConnected() {
     profile.preset("Position", "0");
     start();
     connect();
-    ctx.handBox->timer.setEnabled(false);
-    ctx.handBox->cmdTraffic.click();
+    windows.handBox->timer.setEnabled(false);
+    windows.handBox->cmdTraffic.click();
     runtime.clearMessages();
     takeTranscript();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DriverWindows.h"
 #include "core/DriverContext.h"
 #include "platform/Desktop.h"
 #include "platform/MemoryProfile.h"
@@ -75,4 +76,5 @@ public:
     std::unique_ptr<DriverContext> ctxPtr;
     DriverContext& ctx;
     DriverState& s;
+    DriverWindows windows;
 };

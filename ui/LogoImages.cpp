@@ -1,4 +1,4 @@
-#include "handbox/LogoImages.h"
+#include "ui/LogoImages.h"
 
 #include <QtGlobal>
 
@@ -8,10 +8,10 @@ static void initImagesResource() {
     Q_INIT_RESOURCE(images);
 }
 
-namespace handbox {
+namespace ui {
 
 void registerLogoImages() {
     [[maybe_unused]] static const bool registered = (initImagesResource(), true);
 }
 
-}  // namespace handbox
+}  // namespace ui

@@ -1,10 +1,10 @@
 #pragma once
 
-namespace handbox {
+namespace ui {
 
 // Makes the logo pictures under ":/images/" available. The resource lives in
 // the static dravo library, whose unreferenced objects the linker drops, so
 // every form that shows a logo calls this first. Safe to call more than once.
 void registerLogoImages();
 
-}  // namespace handbox
+}  // namespace ui

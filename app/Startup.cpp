@@ -1,9 +1,8 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
+#include "app/DriverWindows.h"
 #include "core/DriverContext.h"
-#include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
-#include "core/Text.h"
 #include "device/Temperature.h"
 #include "handbox/HandBox.h"
 #include "handbox/PollLoop.h"
@@ -20,14 +19,12 @@ namespace {
 constexpr int kPollIntervalMs = 10;
 constexpr int kSafeScreenEdge = 100;  // pixels; where a window placed off screen goes
 
-void loadDescriptions(DriverContext& ctx) {
-    frmHandBoxT& hb = *ctx.handBox;
+void loadDescriptions(DriverContext& ctx, frmHandBoxT& hb) {
     ctx.message("VARNO DRAVO loadfrmhandbox");
     ctx.message("VARNO DRAVO Init loading descriptions");
     const auto boxes = hb.descriptionBoxes();
     for (int slot = 0; slot < int(boxes.size()); ++slot) {
-        const QString key = "DescriptionPosition" + QString::number(slot);
-        const QString description = ctx.readSetting(key);
+        const QString description = settings::read(ctx, setting::DescriptionPosition[slot]);
         if (slot == 0) ctx.message("VARNO DRAVO Read Pos0 returned <" + description + ">");
         boxes[slot]->setText(description);
         if (slot == 0) ctx.message("VARNO DRAVO assigned Pos0 ");
@@ -35,40 +32,37 @@ void loadDescriptions(DriverContext& ctx) {
     ctx.message("VARNO DRAVO assigned all Pos text ");
 }
 
-void loadDescriptionsWithFallback(DriverContext& ctx) {
+void loadDescriptionsWithFallback(DriverContext& ctx, frmHandBoxT& hb) {
     try {
-        loadDescriptions(ctx);
+        loadDescriptions(ctx, hb);
     } catch (const std::exception&) {
-        for (int slot = 0; slot < 5; ++slot)
-            ctx.writeSetting("DescriptionPosition" + QString::number(slot),
-                             "Enter position description");
-        loadDescriptions(ctx);
+        for (const auto& key : setting::DescriptionPosition)
+            settings::write(ctx, key, QStringLiteral("Enter position description"));
+        loadDescriptions(ctx, hb);
     }
 }
 
 // Puts the window at the stored place; an edge off the left or top of the
 // screen comes back to 100 pixels.
-void placeHandBox(DriverContext& ctx) {
-    frmHandBoxT& hb = *ctx.handBox;
+void placeHandBox(DriverContext& ctx, frmHandBoxT& hb) {
     const double tpp = ctx.runtime.twipsPerPixel();
-    qint32 left = readWholeSetting(ctx, "Left");
-    qint32 top = readWholeSetting(ctx, "Top");
+    qint32 left = settings::read(ctx, setting::Left);
+    qint32 top = settings::read(ctx, setting::Top);
     hb.move(int(left * tpp), int(top * tpp));
     ctx.message("VARNO DRAVO checking screen position");
     if (left < 0) {
         left = kSafeScreenEdge;
-        ctx.writeSetting("Left", QString::number(left));
+        settings::write(ctx, setting::Left, left);
     }
     if (top < 0) {
         top = kSafeScreenEdge;
-        ctx.writeSetting("Top", QString::number(top));
+        settings::write(ctx, setting::Top, top);
     }
     hb.move(int(left * tpp), int(top * tpp));
 }
 
-void initHandBoxData(DriverContext& ctx) {
+void initHandBoxData(DriverContext& ctx, frmHandBoxT& hb) {
     DriverState& s = ctx.state;
-    frmHandBoxT& hb = *ctx.handBox;
     hb.setManStepSize(s.g_lManMaxStep);
     s.g_bTempCompActive = s.g_bAllowTempComp;
     hb.AllowTempCompCB.setChecked(s.g_bAllowTempComp);
@@ -77,14 +71,13 @@ void initHandBoxData(DriverContext& ctx) {
 
 }  // namespace
 
-void Main(DriverContext& ctx, bool standalone) {
+void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     DriverState& s = ctx.state;
     ctx.message("VARNO DRAVO entered Main");
     ctx.message("VARNO DRAVO Init 1");
-    ctx.handBox = std::make_unique<frmHandBoxT>(ctx);
-    frmHandBoxT& hb = *ctx.handBox;
+    frmHandBoxT& hb = windows.createHandBox();
     ctx.formCreated(hb);
-    hb.timer.onTimer = [&ctx] { PollTimerTick(ctx); };
+    hb.timer.onTimer = [&ctx, &hb] { PollTimerTick(ctx, hb); };
     ctx.runtime.attachTimer(hb.timer);
     hb.Form_Load();
     ctx.message("VARNO DRAVO Init 2");
@@ -101,7 +94,7 @@ void Main(DriverContext& ctx, bool standalone) {
     CheckSettingsVersion(ctx);
     ctx.message("VARNO DRAVO loading from ASCOM profile");
     LoadSettings(ctx);
-    loadDescriptionsWithFallback(ctx);
+    loadDescriptionsWithFallback(ctx, hb);
 
     ctx.message("VARNO DRAVO about to set StepsSecond to " + QString::number(s.g_lStepTime));
     hb.showStepsPerSecond(s.g_lStepTime);
@@ -110,16 +103,16 @@ void Main(DriverContext& ctx, bool standalone) {
     ctx.message("VARNO DRAVO disabling dependencies");
     hb.DisableDeviceFeatures();
     ctx.message("VARNO DRAVO loading frmSetup");
-    ctx.setupDialog().form();
+    windows.setupDialog().form();
     ctx.message("VARNO DRAVO initing handbox data");
-    initHandBoxData(ctx);
+    initHandBoxData(ctx, hb);
     ctx.message("VARNO DRAVO load frmsetup 2");
-    ctx.setupDialog().form();
+    windows.setupDialog().form();
     ctx.message("VARNO DRAVO loadfrmhandbox");
     hb.setMoveButtonsEnabled(false);
     ctx.message("VARNO DRAVO setting dependencies");
     hb.RefreshHandBox();
-    placeHandBox(ctx);
+    placeHandBox(ctx, hb);
     ctx.message("VARNO DRAVO checking run state");
     hb.setWindowState(s.g_bStandalone ? ui::WindowState::Normal : ui::WindowState::Minimized);
 
@@ -139,18 +132,18 @@ void Main(DriverContext& ctx, bool standalone) {
     ctx.message("VARNO DRAVO Done open");
 }
 
-void ShutdownDriver(DriverContext& ctx) {
+void ShutdownDriver(DriverContext& ctx, DriverWindows& windows) {
     DriverState& s = ctx.state;
-    frmHandBoxT& hb = *ctx.handBox;
+    frmHandBoxT& hb = *windows.handBox;
     s.g_bmoving = s.g_bLinked = false;
     hb.timer.setEnabled(false);
-    ctx.writeSetting("Position", QString::number(s.g_lPosition));
-    ctx.writeSetting("Temp", text::number(s.g_dTemp));
+    settings::write(ctx, setting::Position, s.g_lPosition);
+    settings::write(ctx, setting::Temp, s.g_dTemp);
     hb.setVisible(true);
     hb.setWindowState(ui::WindowState::Normal);
     const double tpp = ctx.runtime.twipsPerPixel();
-    ctx.writeSetting("Left", QString::number(qint64(std::trunc(hb.place().left / tpp))));
-    ctx.writeSetting("Top", QString::number(qint64(std::trunc(hb.place().top / tpp))));
+    settings::write(ctx, setting::Left, qint64(std::trunc(hb.place().left / tpp)));
+    settings::write(ctx, setting::Top, qint64(std::trunc(hb.place().top / tpp)));
     CloseSerialPort(ctx);
 }
 

@@ -1,5 +1,5 @@
 #include "core/SettingsKeys.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "handbox/HandBox.h"
 #include "support/TestDriver.h"
 
@@ -28,7 +28,7 @@ TEST(Startup, NewStoreShowsEveryTraceInOrderAndOpensTheWindow) {
         "VARNO DRAVO Done open"};
     EXPECT_EQ(d.runtime.messages(), expected);
 
-    frmHandBoxT& hb = *d.ctx.handBox;
+    frmHandBoxT& hb = *d.windows.handBox;
     for (ui::TextBox* box : hb.descriptionBoxes()) EXPECT_EQ(box->text(), "No description");
     EXPECT_EQ(hb.place().left, 100 * kTwipsPerPixel);
     EXPECT_EQ(hb.place().top, 100 * kTwipsPerPixel);
@@ -61,8 +61,8 @@ TEST(Startup, WindowOffTheLeftOrTopComesBack) {
         d.profile.preset("Left", c.left);
         d.profile.preset("Top", c.top);
         d.start();
-        EXPECT_EQ(d.ctx.handBox->place().left, c.expectedLeft * kTwipsPerPixel) << c.left;
-        EXPECT_EQ(d.ctx.handBox->place().top, c.expectedTop * kTwipsPerPixel) << c.top;
+        EXPECT_EQ(d.windows.handBox->place().left, c.expectedLeft * kTwipsPerPixel) << c.left;
+        EXPECT_EQ(d.windows.handBox->place().top, c.expectedTop * kTwipsPerPixel) << c.top;
         EXPECT_EQ(d.profile.readValue(kDriverId, "Left"), QString::number(c.expectedLeft));
         EXPECT_EQ(d.profile.readValue(kDriverId, "Top"), QString::number(c.expectedTop));
     }
@@ -73,7 +73,7 @@ TEST(Startup, StepsPerSecondFollowTheStepTime) {
     d.profile.preset("RegVer", "6.0.0");
     d.profile.preset("StepTime", "20");
     d.start();
-    EXPECT_EQ(d.ctx.handBox->StepsSecond.text(), "0073.");
+    EXPECT_EQ(d.windows.handBox->StepsSecond.text(), "0073.");
     EXPECT_TRUE(d.runtime.messages().contains("VARNO DRAVO about to set StepsSecond to 20"));
 }
 
@@ -83,7 +83,7 @@ TEST(Startup, ClientStartedProcessOpensMinimisedAndSavesTheNormalPlace) {
     d.profile.preset("Left", "300");
     d.profile.preset("Top", "200");
     d.start(false);
-    frmHandBoxT& hb = *d.ctx.handBox;
+    frmHandBoxT& hb = *d.windows.handBox;
     EXPECT_EQ(hb.windowState(), ui::WindowState::Minimized);
     EXPECT_FALSE(d.s.g_bStandalone);
 
@@ -119,8 +119,9 @@ TEST(Startup, DescriptionsThatCannotBeLoadedAreReset) {
                             [&](qint64 ms) { runtime.advanceTo(ms); });
     RecordingDesktop desktop;
     DriverContext ctx(runtime, profile, port, desktop);
-    Main(ctx, true);
-    for (ui::TextBox* box : ctx.handBox->descriptionBoxes())
+    DriverWindows windows(ctx);
+    Main(ctx, windows, true);
+    for (ui::TextBox* box : windows.handBox->descriptionBoxes())
         EXPECT_EQ(box->text(), "Enter position description");
     EXPECT_EQ(runtime.messages().count("VARNO DRAVO Read Pos0 returned <No description>"), 1);
     EXPECT_EQ(runtime.messages().count("VARNO DRAVO Read Pos0 returned <Enter position description>"), 1);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What the device code and the client objects show a person, and the little
+// they read back from the windows. Declared below the windows, which
+// implement it, so that the device never knows a window.
+class DeviceView {
+public:
+    virtual ~DeviceView() = default;
+
+    virtual void showPosition(qint32 position) = 0;
+    virtual void showTemperature(double temperature) = 0;
+    // The link is up: the Connect box ticked and locked, the manual controls live.
+    virtual void showConnected() = 0;
+    // The driver itself dropped the link or gave up connecting: the Connect
+    // box is cleared without running its click handling, so the link stays
+    // down until a person ticks it again.
+    virtual void showDisconnected() = 0;
+    // Whether the controller is a Dravo2 with stored positions and its own compensation.
+    virtual void showDravo2Features(bool present) = 0;
+    // A Dravo2's values as the state now holds them (see Dravo2Values).
+    virtual void showStoredPosition(int slot) = 0;
+    virtual void showCompensationValues() = 0;
+    virtual void showCompensationAveraging() = 0;
+    virtual void showLastCompTemperature() = 0;
+    virtual void showSensorFound(bool found) = 0;
+    // A client switched host compensation on or off: both boxes follow.
+    virtual void showHostCompensation(bool on) = 0;
+    // A changed step time has just been sent to the controller.
+    virtual void showStepTimeSent(qint32 stepTime) = 0;
+    // A client lets go: the manual controls are the person's again. With
+    // deviceModes, the controller's compensation modes become choosable too.
+    virtual void releaseToUser(bool deviceModes) = 0;
+
+    virtual bool pollTimerEnabled() const = 0;
+    virtual void setPollTimerEnabled(bool enabled) = 0;
+    // Which move button a person holds: 0 none, 1 In or a continuous button, 2 Out.
+    virtual qint16 heldButton() const = 0;
+
+    // The driver ends as when the person closes the hand box.
+    virtual void closeDriver() = 0;
+};
