@@ -14,6 +14,7 @@ QString MemoryProfile::readValue(const QString&, const QString& key, const QStri
 
 void MemoryProfile::writeValue(const QString&, const QString& key, const QString& value,
                                const QString& subkey) {
+    if (failWrites) throw ProfileError("Cannot write the settings file: No space left on device");
     values_[path(key, subkey)] = value;
     writes_ << path(key, subkey) + "=" + value;
 }

@@ -23,6 +23,8 @@ public:
     void clearWrites() { writes_.clear(); }
     const QString& deviceType() const { return deviceType_; }
     const QString& registeredDescription() const { return description_; }
+    // Every write fails, as on a full disk or a read-only folder.
+    bool failWrites = false;
 
 private:
     static QString path(const QString& key, const QString& subkey);

@@ -51,6 +51,33 @@ TEST_F(PollTick, StepTimeChangedWhileClosedGoesOutOnceThePortOpens) {
     EXPECT_EQ(d.s.g_lStepTimeLast, 80);
 }
 
+// The position is saved on every reading tick; a store that cannot be
+// written must not stop the loop.
+TEST_F(PollTick, FailedSettingsWriteIsShownAndTheLoopGoesOn) {
+    d.profile.failWrites = true;
+    d.controller.setPosition(150);
+    hb().timer.setEnabled(true);
+    d.run(1100);
+    EXPECT_EQ(d.runtime.messages(),
+              QStringList{"VARNO DRAVO error: Cannot write the settings file: No space left on device"});
+    EXPECT_FALSE(d.s.g_bmoving);
+    EXPECT_TRUE(hb().timer.enabled());
+    EXPECT_EQ(d.s.g_lPosition, 150);
+
+    d.profile.failWrites = false;
+    d.controller.setPosition(170);
+    d.run(1000);
+    EXPECT_EQ(d.runtime.messages().size(), 1);
+    EXPECT_EQ(hb().PositionTF.caption(), "170");
+}
+
+TEST_F(PollTick, FailedSettingsWriteFromAClickIsShown) {
+    d.profile.failWrites = true;
+    hb().FastMode.toggle();
+    EXPECT_EQ(d.runtime.messages(),
+              QStringList{"VARNO DRAVO error: Cannot write the settings file: No space left on device"});
+}
+
 TEST_F(PollTick, LostPositionReplyKeepsTheOldPosition) {
     placeAt(100);
     slowPollTick();
