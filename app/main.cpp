@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         }
         QtSerialPort serial(devicePath);
         QtRuntime runtime(line.headless);
-        QtDesktop desktop;
+        QtDesktop desktop(line.headless);
         DriverContext ctx(runtime, profile, serial, desktop);
         DriverWindows windows(ctx);
 

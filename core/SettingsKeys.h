@@ -10,19 +10,29 @@
 inline const QString kDriverId = QStringLiteral("VARNO_DRAVO.Focuser");
 inline const QString kDriverDescription = QStringLiteral("VARNO DRAVO STEPPER Focuser Controller");
 inline const QString kCapabilities = QStringLiteral("Capabilities");
+inline const QString kLinks = QStringLiteral("Links");
 inline const QString kSettingsVersion = QStringLiteral("6.0.0");
 
 enum class Format { Text, Boolean, Whole, Real };
+// Where a key is kept: the driver's root, or a subkey.
+enum class Section { Root, Capabilities, Links };
 
 // One key of the settings store with its first-time default.
 struct SettingKey {
     const char* key;
-    bool capabilities;  // in the "Capabilities" subkey rather than the root
+    Section section;
     Format format;
     const char* firstTimeDefault;
 
     QString name() const { return QString::fromLatin1(key); }
-    QString subkey() const { return capabilities ? kCapabilities : QString(); }
+    QString subkey() const {
+        switch (section) {
+        case Section::Root: return {};
+        case Section::Capabilities: return kCapabilities;
+        case Section::Links: return kLinks;
+        }
+        return {};
+    }
 };
 
 // A key held as T must be stored in a format that T reads back from.
@@ -39,16 +49,16 @@ constexpr bool formatFits(Format format) {
 // its type does not compile.
 template <typename T>
 struct TypedKey : SettingKey {
-    consteval TypedKey(const char* key, bool capabilities, Format format, const char* firstTimeDefault)
-        : SettingKey{key, capabilities, format, firstTimeDefault} {
+    consteval TypedKey(const char* key, Section section, Format format, const char* firstTimeDefault)
+        : SettingKey{key, section, format, firstTimeDefault} {
         if (!formatFits<T>(format)) throw "the format of a setting does not fit its type";
     }
 };
 
 namespace setting {
 
-constexpr bool kRoot = false;
-constexpr bool kCaps = true;
+constexpr Section kRoot = Section::Root;
+constexpr Section kCaps = Section::Capabilities;
 using F = Format;
 
 inline constexpr TypedKey<QString> RegVer{"RegVer", kRoot, F::Text, "6.0.0"};
@@ -112,6 +122,15 @@ constexpr bool namesAreUnique() {
     return true;
 }
 static_assert(namesAreUnique(), "two settings share a name");
+
+// The web pages behind the logos. Not first-time defaults: a missing or
+// empty address reads as the default here, so stores of every version
+// have them.
+inline constexpr TypedKey<QString> MakerPage{"MakerPage", Section::Links, F::Text, ""};
+inline constexpr TypedKey<QString> ControllerMakerPage{"ControllerMakerPage", Section::Links,
+                                                       F::Text, ""};
+inline constexpr TypedKey<QString> AscomPage{"AscomPage", Section::Links, F::Text,
+                                             "https://ascom-standards.org/"};
 
 }  // namespace setting
 

@@ -4,6 +4,7 @@
 #include "core/DriverContext.h"
 #include "core/SettingsStore.h"
 #include "core/Text.h"
+#include "device/Dravo2.h"
 #include "device/Exchange.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
@@ -12,7 +13,6 @@
 
 #include <QScopeGuard>
 
-#include <optional>
 
 namespace {
 
@@ -61,29 +61,19 @@ void send(DriverContext& ctx, const QByteArray& command) {
     }
 }
 
-QString queryText(DriverContext& ctx, const QByteArray& command, int replyLength) {
-    return QString::fromLatin1(query(ctx, command, replyLength));
-}
-
 // What a Dravo2 keeps: its five stored positions and its own compensation
 // values. Throws SerialError when the controller does not answer them.
 void readStoredValues(DriverContext& ctx) {
-    Dravo2Values& d2 = ctx.state.dravo2;
     DeviceView& view = ctx.view();
     for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
-        d2.storedPositions[slot] =
-            queryText(ctx, protocol::readStoredPosition(slot), protocol::kStoredPositionReply);
+        readStoredPosition(ctx, slot);
         view.showStoredPosition(slot);
     }
-    d2.compTemperatureStep = queryText(ctx, protocol::kReadCompTemperatureStep,
-                                       protocol::kCompTemperatureStepReply);
-    d2.compSteps = queryText(ctx, protocol::kReadCompSteps, protocol::kCompStepsReply);
-    d2.compBacklash = queryText(ctx, protocol::kReadCompBacklash, protocol::kCompBacklashReply);
-    d2.compMode = queryText(ctx, protocol::kReadCompMode, protocol::kCompModeReply);
+    for (CompValue value : {CompValue::TemperatureStep, CompValue::Steps, CompValue::Backlash,
+                            CompValue::Mode})
+        readCompValue(ctx, value);
     view.showCompensationValues();
-
-    d2.compAveraging =
-        queryText(ctx, protocol::kReadCompAveraging, protocol::kCompAveragingReply);
+    readCompValue(ctx, CompValue::Averaging);
     view.showCompensationAveraging();
     sendCommand(ctx, protocol::kReadLastCompTemperature);
 }
@@ -158,16 +148,6 @@ void bringOnLine(DriverContext& ctx) {
 }
 
 }  // namespace
-
-void showLastCompTemperature(DriverContext& ctx) {
-    std::optional<double>& last = ctx.state.dravo2.lastCompTemperature;
-    try {
-        last = receiveNumber(ctx, protocol::kLastCompTemperatureReply) / 10.0;
-    } catch (const SerialError&) {
-        last.reset();
-    }
-    ctx.view().showLastCompTemperature();
-}
 
 void ConnectDevice(DriverContext& ctx) {
     // Its pauses serve events, where a second attempt could start inside it.

@@ -9,8 +9,3 @@ class DriverContext;
 // Connect box clear, with a message saying what failed. An attempt made
 // while another runs does nothing.
 void ConnectDevice(DriverContext& ctx);
-
-// Reads the reply to ":RI" (sent just before) as the last compensation
-// temperature and shows it; a reply that does not come or is not a number
-// leaves none.
-void showLastCompTemperature(DriverContext& ctx);

@@ -4,6 +4,7 @@
 #include "core/EventGuard.h"
 #include "core/SettingsStore.h"
 #include "core/Text.h"
+#include "core/WebLinks.h"
 #include "device/Connection.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
@@ -21,7 +22,8 @@ constexpr double kStepsPerSecondScale = 1465;  // steps per second = 1465 / step
 }  // namespace
 
 frmHandBoxT::frmHandBoxT(DriverContext& ctx, frmSetup& setup, HandBoxOwner& owner)
-    : ctx_(ctx), setup_(setup), owner_(owner) {
+    : ctx_(ctx), setup_(setup), owner_(owner), positions_(ctx, *this),
+      compensation_(ctx, *this, setup) {
     wireHandlers();
 }
 
@@ -43,11 +45,11 @@ void frmHandBoxT::wireHandlers() {
     cmdTraffic.onClick = on([this] { owner_.showTrafficWindow(); });
     TempCompCB.onClick = on([this] { tempCompClicked(); });
     AllowTempCompCB.onClick = on([this] { allowTempCompClicked(); });
-    const auto boxes = descriptionBoxes();
-    for (int slot = 0; slot < int(boxes.size()); ++slot)
-        boxes[slot]->onChange = on([this, slot, box = boxes[slot]] {
-            settings::write(ctx_, setting::DescriptionPosition[slot], box->text());
-        });
+    imgQuindale.onClick = on([this] {
+        openWebPage(ctx_, WebPage::Maker);
+        openWebPage(ctx_, WebPage::ControllerMaker);
+    });
+    picASCOM.onClick = on([this] { openWebPage(ctx_, WebPage::Ascom); });
     onCloseRequest = on([this] { Form_Unload(); });
 }
 
@@ -282,29 +284,6 @@ void frmHandBoxT::showDisconnected() {
     ManualConnect.setEnabled(true);
 }
 
-void frmHandBoxT::showStoredPosition(int slot) {
-    positionBoxes()[slot]->setText(ctx_.state.dravo2.storedPositions[slot]);
-}
-
-void frmHandBoxT::showCompensationValues() {
-    const Dravo2Values& d2 = ctx_.state.dravo2;
-    Comp_Temp_Value.setText(d2.compTemperatureStep);
-    Comp_Move_Value.setText(d2.compSteps);
-    Comp_Backlash_Value.setText(d2.compBacklash);
-    Comp_State_Value.setText(d2.compMode);
-    checkCompModeFromStateBox();
-    markCompValuesSaved();
-}
-
-void frmHandBoxT::showCompensationAveraging() {
-    Comp_Timer_Value.setText(ctx_.state.dravo2.compAveraging);
-}
-
-void frmHandBoxT::showLastCompTemperature() {
-    const auto& celsius = ctx_.state.dravo2.lastCompTemperature;
-    Last_Comp_Temp.setCaption(celsius ? text::fixed(*celsius, 2, 1) : QStringLiteral("????"));
-}
-
 void frmHandBoxT::showSensorFound(bool found) {
     setup_.showSensorDetected(found);
     TempCompCB.setChecked(found);
@@ -331,19 +310,6 @@ void frmHandBoxT::releaseToUser(bool deviceModes) {
     if (deviceModes)
         for (ui::Control* c : std::initializer_list<ui::Control*>{&CompOff, &CompManual, &CompAuto})
             c->setEnabled(true);
-}
-
-void frmHandBoxT::checkCompModeFromStateBox() {
-    const QString mode = Comp_State_Value.text();
-    if (mode == "0") CompOff.setChecked(true);
-    if (mode == "1") CompManual.setChecked(true);
-    if (mode == "2") CompAuto.setChecked(true);
-}
-
-void frmHandBoxT::markCompValuesSaved() {
-    for (ui::TextBox* t : {&Comp_Temp_Value, &Comp_Move_Value, &Comp_Backlash_Value, &Comp_State_Value})
-        t->setBackColor(ui::kWhite);
-    for (ui::CheckBox* c : {&CompOff, &CompAuto, &CompManual}) c->setForeColor(ui::kWhite);
 }
 
 void frmHandBoxT::Form_Load() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/DeviceView.h"
+#include "handbox/CompensationPanel.h"
 #include "handbox/HandBoxForm.h"
+#include "handbox/StoredPositions.h"
 
 #include <functional>
 
@@ -38,6 +40,9 @@ public:
     // The button code for this poll tick; consumes the one-shot codes of In and Out.
     qint16 ButtonState();
     void setManStepSize(qint32 steps);
+    // The window is widened to show the stored positions and the panel.
+    bool AdvancedMode() const { return positions_.AdvancedMode(); }
+    void setAPosition0(const QString& text) { positions_.setAPosition0(text); }
 
     // Procedures other parts run on the window.
     void RefreshHandBox();
@@ -57,10 +62,10 @@ public:
     void showConnected() override;
     void showDisconnected() override;
     void showDravo2Features(bool present) override;
-    void showStoredPosition(int slot) override;
-    void showCompensationValues() override;
-    void showCompensationAveraging() override;
-    void showLastCompTemperature() override;
+    void showStoredPosition(int slot) override { positions_.showStoredPosition(slot); }
+    void showCompensationValues() override { compensation_.showValues(); }
+    void showCompensationAveraging() override { compensation_.showAveraging(); }
+    void showLastCompTemperature() override { compensation_.showLastCompTemperature(); }
     void showSensorFound(bool found) override;
     void showHostCompensation(bool on) override;
     void showStepTimeSent(qint32 stepTime) override;
@@ -88,12 +93,12 @@ private:
     void setPanelInputsEnabled(bool enabled);
     void setDeviceFeaturesEnabled(bool enabled);
     void showNoDravo2Features();
-    void checkCompModeFromStateBox();
-    void markCompValuesSaved();
 
     DriverContext& ctx_;
     frmSetup& setup_;
     HandBoxOwner& owner_;
+    handbox::StoredPositions positions_;
+    handbox::CompensationPanel compensation_;
     qint16 m_iHeldButton = 0;
     qint16 m_iButtonCode = 0;
     bool m_bFirstPoll = false;

@@ -5,7 +5,7 @@
 #include "core/SettingsStore.h"
 #include "core/Text.h"
 #include "core/Trace.h"
-#include "device/Connection.h"
+#include "device/Dravo2.h"
 #include "device/Exchange.h"
 #include "device/LinkFailure.h"
 #include "device/MoveEngine.h"

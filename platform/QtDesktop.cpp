@@ -6,6 +6,7 @@
 #include <QUrl>
 
 bool QtDesktop::openUrl(const QString& url) {
+    if (headless_) return true;
     return QDesktopServices::openUrl(QUrl::fromUserInput(url));
 }
 

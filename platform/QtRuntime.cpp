@@ -64,6 +64,14 @@ void QtRuntime::messageBox(const QString& text) {
     box.exec();
 }
 
+void QtRuntime::warningBox(const QString& title, const QString& text) {
+    if (headless()) return messageBox(text);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    // Above the hand box, which may itself stay on top.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
 void QtRuntime::showModal(ui::Form& form) {
     QPointer<ui::Form> shown(&form);
     QEventLoop loop;

@@ -20,6 +20,7 @@ public:
     void sleepMs(int ms) override;
     void processEvents() override;
     void messageBox(const QString& text) override;
+    void warningBox(const QString& title, const QString& text) override;
     // Shows the form and serves events until it is hidden or destroyed.
     void showModal(ui::Form& form) override;
     // The timer's enabled state and interval drive a QTimer; enabling it or

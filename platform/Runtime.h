@@ -24,6 +24,9 @@ public:
     virtual void processEvents() = 0;
     // A modal message box with an OK button; returns when it is acknowledged.
     virtual void messageBox(const QString& text) = 0;
+    // A modal warning box with its own title, the exclamation icon and an
+    // OK button, brought to the foreground.
+    virtual void warningBox(const QString& title, const QString& text) = 0;
     // Shows a form modally; returns when the form is hidden or unloaded.
     virtual void showModal(ui::Form& form) = 0;
     // Drives a timer control: while enabled, its tick runs every interval.

@@ -56,6 +56,11 @@ void VirtualRuntime::messageBox(const QString& text) {
     if (onMessage) onMessage(text);
 }
 
+void VirtualRuntime::warningBox(const QString& title, const QString& text) {
+    warningTitles_ << title;
+    messageBox(text);
+}
+
 void VirtualRuntime::showModal(ui::Form& form) {
     form.setVisible(true);
     if (onModal) onModal(form);

@@ -18,6 +18,8 @@ public:
     void sleepMs(int ms) override;
     void processEvents() override;
     void messageBox(const QString& text) override;
+    // Recorded as a message too; its title goes to warningTitles().
+    void warningBox(const QString& title, const QString& text) override;
     void showModal(ui::Form& form) override;
     void attachTimer(ui::Timer& timer) override;
     void detachTimer(ui::Timer& timer) override;
@@ -31,6 +33,7 @@ public:
 
     const QStringList& messages() const { return messages_; }
     void clearMessages() { messages_.clear(); }
+    const QStringList& warningTitles() const { return warningTitles_; }
     // Runs while a message box is up, before it is acknowledged.
     std::function<void(const QString& text)> onMessage;
     // Runs while a form is shown modally; it should hide the form. A form
@@ -50,4 +53,5 @@ private:
     std::vector<Attached> timers_;
     std::deque<std::function<void()>> posted_;
     QStringList messages_;
+    QStringList warningTitles_;
 };

@@ -1,7 +1,9 @@
 #include "setup/SetupDialog.h"
 
 #include "core/DriverContext.h"
+#include "core/EventGuard.h"
 #include "core/Text.h"
+#include "core/WebLinks.h"
 #include "platform/Desktop.h"
 
 frmSetup::frmSetup(DriverContext& ctx) : ctx_(ctx) {}
@@ -23,6 +25,7 @@ void frmSetup::unload() {
 
 void frmSetup::Load() {
     ctx_.desktop.setTopMost(*form_, true);
+    form_->picASCOM.onClick = guarded(ctx_, [this] { openWebPage(ctx_, WebPage::Ascom); });
     form_->lblDriverInfo.setCaption("VARNO-Stepper Version " + QStringLiteral(DRAVO_VERSION));
 }
 

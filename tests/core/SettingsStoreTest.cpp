@@ -23,7 +23,7 @@ TEST_F(SettingsStore, NewStoreGetsEveryDefaultAndLoadsThem) {
     EXPECT_EQ(d.runtime.messages(), QStringList{"VARNO DRAVO Init Initing ASCOM profile"});
     QStringList expected;
     for (const SettingKey* k : settingKeys())
-        expected << (k->capabilities ? "Capabilities/" : "") + k->name() + "=" + k->firstTimeDefault;
+        expected << (k->section == Section::Capabilities ? "Capabilities/" : "") + k->name() + "=" + k->firstTimeDefault;
     EXPECT_EQ(d.profile.writes(), expected);
     EXPECT_TRUE(expected.contains("Capabilities/CanTempComp=False"));
     EXPECT_EQ(d.s.g_lPosition, 20000);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class DriverContext;
+
+namespace handbox {
+
+class HandBoxForm;
+
+// The stored-position rows of the widened hand box. Save and Goto talk to a
+// Dravo2 and fail silently; a description goes to the settings on every
+// change; cmdPositions widens and narrows the window.
+class StoredPositions {
+public:
+    StoredPositions(DriverContext& ctx, HandBoxForm& form);
+
+    bool AdvancedMode() const { return m_bAdvancedMode; }
+    void setAPosition0(const QString& text);
+    // Shows the slot as the state holds it.
+    void showStoredPosition(int slot);
+
+private:
+    void SetAdvancedMode(bool show);
+    void save(int slot);
+    void gotoSlot(int slot);
+
+    DriverContext& ctx_;
+    HandBoxForm& form_;
+    bool m_bAdvancedMode = false;
+};
+
+}  // namespace handbox
