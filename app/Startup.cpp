@@ -6,6 +6,7 @@
 #include "device/Temperature.h"
 #include "handbox/HandBox.h"
 #include "handbox/PollLoop.h"
+#include "platform/Desktop.h"
 #include "platform/Profile.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
@@ -122,6 +123,8 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     ctx.message("VARNO DRAVO priming temps");
     ReadTemperature(ctx);
     ctx.message("VARNO DRAVO handbox show");
+    // The load handling placed the window before the settings were read.
+    ctx.desktop.setTopMost(hb, s.g_bAlwaysOnTop);
     hb.setVisible(true);
     hb.setMoveButtonsEnabled(false);
     hb.setManStepSize(s.g_lManMaxStep);

@@ -166,7 +166,8 @@ void frmHandBoxT::allowTempCompClicked() {
     if (CompAuto.checked() || CompManual.checked()) {
         ctx_.message(CompAuto.checked() ? "Device Temp Comp set to Auto"
                                         : "Device Temp Comp set to Manual");
-        AllowTempCompCB.setChecked(false);
+        // Cleared without its click handling, which would refuse a second time.
+        AllowTempCompCB.setValueQuietly(ui::CheckBox::Unchecked);
         setupBox.setChecked(false);
         return;
     }
