@@ -1,0 +1,89 @@
+#include "gui/FormView.h"
+#include "gui/ViewManager.h"
+#include "handbox/HandBox.h"
+#include "support/TestDriver.h"
+#include "traffic/TrafficWindow.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15;  // 96 dpi, the offscreen screen
+
+QRect expectedRect(const ui::Control& c) {
+    const ui::Place& p = c.place();
+    return {qRound(p.left / kTwipsPerPixel), qRound(p.top / kTwipsPerPixel),
+            qRound(p.width / kTwipsPerPixel), qRound(p.height / kTwipsPerPixel)};
+}
+
+QRect modelRect(const ui::Control& c) {
+    return {c.place().left, c.place().top, c.place().width, c.place().height};
+}
+
+bool near(const QRect& a, const QRect& b) {
+    return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
+           std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+}
+
+// Every control has its widget at its place; two shown widgets overlap only
+// where the form itself places their controls over each other.
+void expectDrawnAsPlaced(const gui::FormView& view, const ui::Form& form) {
+    std::vector<const ui::Control*> shown;
+    for (const ui::Control* c : form.controls()) {
+        if (c->kind() == ui::Kind::Timer) continue;
+        const QWidget* widget = view.widgetFor(*c);
+        ASSERT_NE(widget, nullptr) << c->name().toStdString();
+        EXPECT_TRUE(near(widget->geometry(), expectedRect(*c))) << c->name().toStdString();
+        if (widget->isVisibleTo(&view) && c->place().left < form.place().width) shown.push_back(c);
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const QRect a = view.widgetFor(*shown[i])->geometry();
+            const QRect b = view.widgetFor(*shown[j])->geometry();
+            if (a.intersects(b))
+                EXPECT_TRUE(modelRect(*shown[i]).intersects(modelRect(*shown[j])))
+                    << shown[i]->name().toStdString() << " / " << shown[j]->name().toStdString();
+        }
+}
+
+void save(gui::FormView& view, const QString& name) {
+    const QString folder = qEnvironmentVariable("DRAVO_BIN_DIR", QDir::tempPath()) + "/screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(view.grab().save(folder + "/" + name + ".png")) << name.toStdString();
+}
+
+// Renders the windows for a reviewer to look at (build/screenshots/).
+TEST(Screenshots, HandBoxNarrowAndWidenedAndTheTrafficWindow) {
+    TestDriver d;
+    d.profile.preset("RegVer", "6.0.0");
+    d.profile.preset("AlwaysOnTop", "False");
+    gui::ViewManager views;
+    d.ctx.onFormCreated = [&views](ui::Form& form) { views.show(form); };
+    d.start();
+    frmHandBoxT& hb = *d.windows.handBox;
+    gui::FormView& view = *views.view(hb);
+    expectDrawnAsPlaced(view, hb);
+    save(view, "handbox-narrow");
+
+    d.connect();
+    d.run(1100);
+    hb.cmdPositions.click();
+    hb.Comp_Temp_Value.setText("15");  // an edited value, yellow until saved
+    expectDrawnAsPlaced(view, hb);
+    EXPECT_EQ(view.width(), qRound(7710 / kTwipsPerPixel));
+    save(view, "handbox-widened");
+
+    hb.cmdTraffic.click();
+    gui::FormView& traffic = *views.view(*d.windows.trafficWindow());
+    expectDrawnAsPlaced(traffic, *d.windows.trafficWindow());
+    save(traffic, "traffic");
+}
+
+}  // namespace
