@@ -65,6 +65,25 @@ TEST(DeviceLink, ConnectsToEachControllerKind) {
     }
 }
 
+// A person widens the hand box, saves the position in slot 2, and recalls
+// it after the focuser has been elsewhere.
+TEST(DeviceLink, StoredPositionIsSavedAndRecalled) {
+    RealDriver d({"--model", "dravo2", "--position", "1000", "--speed", "100"});
+    frmHandBoxT& hb = *d.windows.handBox;
+    ASSERT_TRUE(waitFor([&] { return d.serial.connected(); }, kConnectMs));
+    hb.cmdPositions.click();
+    EXPECT_EQ(hb.place().width, 7710);
+    hb.SavePosition2.click();
+    EXPECT_EQ(hb.Position2.text(), "+001000");
+
+    d.simulator.control("position 3000");
+    ASSERT_TRUE(waitFor([&] { return hb.PositionTF.caption() == "3000"; }, 5000));
+    hb.GotoPosition2.click();
+    EXPECT_TRUE(waitFor([&] { return hb.PositionTF.caption() == "1000"; }, 10000))
+        << hb.PositionTF.caption().toStdString();
+    EXPECT_EQ(d.ctx.state.g_lPosition, 1000);
+}
+
 TEST(DeviceLink, ControllerThatStopsAnsweringIsDropped) {
     RealDriver d({"--model", "dravo2"});
     ASSERT_TRUE(waitFor([&] { return d.serial.connected(); }, kConnectMs));
