@@ -27,6 +27,11 @@ public:
     virtual void showSensorFound(bool found) = 0;
     // A client switched host compensation on or off: both boxes follow.
     virtual void showHostCompensation(bool on) = 0;
+    // The setup dialog's sensor box decides whether host compensation can
+    // be chosen, and its compensation box whether it is allowed.
+    virtual void showSensorChoice(bool sensorPresent) = 0;
+    virtual void setHostCompensationAllowed(bool allowed) = 0;
+    virtual void showTemperatureUnit(bool centigrade) = 0;
     // A changed step time has just been sent to the controller.
     virtual void showStepTimeSent(qint32 stepTime) = 0;
     // A client lets go: the manual controls are the person's again. With

@@ -296,6 +296,20 @@ void frmHandBoxT::showHostCompensation(bool on) {
     setAllowTempComp(check);
 }
 
+void frmHandBoxT::showSensorChoice(bool sensorPresent) {
+    if (sensorPresent) {
+        AllowTempCompCB.setEnabled(true);
+        TempCompCB.setChecked(true);
+    } else {
+        AllowTempCompCB.setEnabled(false);
+        TempCompCB.setChecked(false);
+    }
+}
+
+void frmHandBoxT::showTemperatureUnit(bool centigrade) {
+    TempL.setCaption(centigrade ? QStringLiteral("Temp (°C):") : QStringLiteral("Temp (°F):"));
+}
+
 void frmHandBoxT::showStepTimeSent(qint32 stepTime) {
     setup_.setStepTime(stepTime);
     showStepsPerSecond(SliderSpeed.value());

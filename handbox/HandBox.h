@@ -68,6 +68,9 @@ public:
     void showLastCompTemperature() override { compensation_.showLastCompTemperature(); }
     void showSensorFound(bool found) override;
     void showHostCompensation(bool on) override;
+    void showSensorChoice(bool sensorPresent) override;
+    void setHostCompensationAllowed(bool allowed) override { AllowTempCompCB.setChecked(allowed); }
+    void showTemperatureUnit(bool centigrade) override;
     void showStepTimeSent(qint32 stepTime) override;
     void releaseToUser(bool deviceModes) override;
     bool pollTimerEnabled() const override { return timer.enabled(); }

@@ -13,6 +13,7 @@
 struct PortMap {
     static QString defaultPath(int portNumber);
     static QString resolve(Profile& profile, int portNumber);
+    static void assign(Profile& profile, int portNumber, const QString& devicePath);
     // resolve() on this profile, which must outlive it, in the form QtSerialPort takes.
     static std::function<QString(int)> resolver(Profile& profile);
 };

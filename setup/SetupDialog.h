@@ -1,16 +1,22 @@
 #pragma once
 
+#include "setup/FieldValidation.h"
 #include "setup/SetupForm.h"
 
+#include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class DriverContext;
 
 // The setup dialog object. It lives from its first use to the end of the
 // process; its window is loaded on first use and may be unloaded, after
-// which the next use builds it again from its design.
+// which the next use builds it again from its design. It edits and checks,
+// and stores nothing itself but the serial port (OK) and the position
+// (Reset Position): the setup flows fill it, show it and read it back.
 class frmSetup {
 public:
     explicit frmSetup(DriverContext& ctx);
@@ -21,15 +27,81 @@ public:
     bool loaded() const { return form_ != nullptr; }
     void unload();
 
-    // Properties other parts of the driver set.
-    void setTempCur(double temperature);
+    // Validating properties: a get checks its box, shows what is wrong and
+    // returns setup::kRefused for a refused entry; a let fills the box.
+    qint32 MaxStep();
+    void setMaxStep(qint32 value);
+    qint32 MaxInc();
+    void setMaxInc(qint32 value);
+    double FastModeDelay();
+    void setFastModeDelay(double value);
+    qint32 StepTime();
     void setStepTime(qint32 stepTime);
+    double StepTimeOff();
+    void setStepTimeOff(double value);
+    double StepSize();
+    void setStepSize(double value);
+    qint32 phaseSelect();
+    void setPhaseSelect(qint32 value);
+    double TempCur();
+    void setTempCur(double temperature);
+    double TempMax();
+    void setTempMax(double value);
+    qint32 TempAvgCnt();
+    void setTempAvgCnt(qint32 value);
+    qint32 BacklashComp();
+    void setBacklashComp(qint32 value);
+    qint32 TempSteps();
+    void setTempSteps(qint32 value);
+
+    bool Absolute();
+    void setAbsolute(bool value);
+    bool Synchronous();
+    void setSynchronous(bool value);
+    bool Reverse();
+    void setReverse(bool value);
+    bool CoilsOff();
+    void setCoilsOff(bool value);
+    bool HalfStep();
+    void setHalfStep(bool value);
+    bool FullTorque();
+    void setFullTorque(bool value);
+    // Also shows the unit beside the hand box's temperature.
+    bool Centigrade();
+    void setCentigrade(bool value);
+
+    bool AdvancedMode() const { return advancedMode_; }
+    void setAdvancedMode(bool advanced);
+    void setAllowUnload(bool allow) { allowUnload_ = allow; }
+    // True when the dialog was last left with OK.
+    bool Result() const { return result_; }
+
     // "Temperature Sensor Detected": ticked or cleared, never editable.
     void showSensorDetected(bool found);
 
+    // Where a refused entry's messages go, with the name of its box; a
+    // message box when not set (the web page collects them instead).
+    std::function<void(const QString& box, const QString& message)> onRefusal;
+    // A serial device chosen in the picker for the selected port; written
+    // to the port map by OK.
+    std::optional<QString> chosenDevice;
+
 private:
     void Load();
+    void wireHandlers();
+    void UpdateDependentControls();
+    void enableTemperatureGroup(bool enabled);
+    void selectStoredPort();
+    void resetPosition();
+    void ok();
+    void cancel();
+    void close();
+    double read(setup::Field field, ui::TextBox& box);
+    double apply(const setup::FieldRead& read, ui::TextBox& box);
 
     DriverContext& ctx_;
     std::unique_ptr<setup::SetupForm> form_;
+    bool result_ = false;
+    bool allowUnload_ = false;
+    bool advancedMode_ = false;
 };
