@@ -3,6 +3,7 @@
 #include "alpaca/DiscoveryResponder.h"
 #include "alpaca/HttpBinding.h"
 #include "alpaca/RequestHandler.h"
+#include "core/DriverContext.h"
 
 namespace alpaca {
 
@@ -16,6 +17,7 @@ constexpr int kIdleClientSweepMs = 30'000;
 
 AlpacaServer::AlpacaServer(DriverContext& ctx, ServerOptions options, QObject* parent)
     : QObject(parent),
+      ctx_(ctx),
       options_(std::move(options)),
       handler_(std::make_unique<RequestHandler>(ctx)),
       http_(std::make_unique<HttpBinding>(*handler_, options_.connectionIdleMs)) {
@@ -27,6 +29,9 @@ AlpacaServer::~AlpacaServer() = default;
 
 bool AlpacaServer::start(QString* error) {
     if (!http_->listen(options_.address, options_.port, error)) return false;
+    ctx_.setupPageAddress = QStringLiteral("http://%1:%2/setup/v1/focuser/0/setup")
+                                .arg(options_.address.toString())
+                                .arg(http_->port());
     idleClientSweep_.start();
     if (!options_.discovery) return true;
     discovery_ = std::make_unique<DiscoveryResponder>(http_->port());

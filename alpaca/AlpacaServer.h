@@ -51,6 +51,7 @@ public:
 private:
     // Declared so the sockets go before the handler: no request arrives
     // while the clients are being released.
+    DriverContext& ctx_;
     ServerOptions options_;
     std::unique_ptr<RequestHandler> handler_;
     std::unique_ptr<HttpBinding> http_;

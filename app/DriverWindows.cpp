@@ -1,5 +1,6 @@
 #include "app/DriverWindows.h"
 
+#include "app/SetupFlows.h"
 #include "app/Startup.h"
 #include "core/DriverContext.h"
 
@@ -9,11 +10,15 @@ constexpr int kTrafficTextOffset = 1425;  // twips above and around the trace bo
 
 }  // namespace
 
-DriverWindows::DriverWindows(DriverContext& ctx) : ctx_(ctx), setup_(ctx) {}
+DriverWindows::DriverWindows(DriverContext& ctx, bool headless)
+    : ctx_(ctx), headless_(headless), setup_(ctx) {
+    ctx_.setupAccess = this;
+}
 
 DriverWindows::~DriverWindows() {
     ctx_.deviceView = nullptr;
     ctx_.traceSink = nullptr;
+    ctx_.setupAccess = nullptr;
 }
 
 frmHandBoxT& DriverWindows::createHandBox() {
@@ -40,4 +45,14 @@ void DriverWindows::closeTrafficWindow() {
 
 void DriverWindows::shutDownDriver() {
     ShutdownDriver(ctx_, *this);
+}
+
+void DriverWindows::runHandBoxSetup() {
+    HandBoxSetup(ctx_, *this);
+}
+
+bool DriverWindows::runClientSetup() {
+    if (headless_ || !handBox) return false;
+    RunSetupDialog(ctx_, *this);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SetupAccess.h"
 #include "handbox/HandBox.h"
 #include "setup/SetupDialog.h"
 #include "traffic/TrafficWindow.h"
@@ -10,10 +11,11 @@ class DriverContext;
 
 // The windows of the driver process: the setup dialog object, the hand box
 // and, while it is open, the traffic window. The hand box is the device's
-// view and the traffic window its trace sink.
-class DriverWindows : public HandBoxOwner {
+// view and the traffic window its trace sink. Headless, the windows exist
+// but are never shown, so no setup dialog is run for a client.
+class DriverWindows : public HandBoxOwner, public SetupAccess {
 public:
-    explicit DriverWindows(DriverContext& ctx);
+    explicit DriverWindows(DriverContext& ctx, bool headless = false);
     ~DriverWindows() override;
     DriverWindows(const DriverWindows&) = delete;
     DriverWindows& operator=(const DriverWindows&) = delete;
@@ -29,9 +31,12 @@ public:
     void showTrafficWindow() override;
     void closeTrafficWindow() override;
     void shutDownDriver() override;
+    void runHandBoxSetup() override;
+    bool runClientSetup() override;
 
 private:
     DriverContext& ctx_;
+    bool headless_;
     frmSetup setup_;
     std::unique_ptr<frmShowT> traffic_;
 };

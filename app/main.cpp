@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         QtRuntime runtime(line.headless);
         QtDesktop desktop(line.headless);
         DriverContext ctx(runtime, profile, serial, desktop);
-        DriverWindows windows(ctx);
+        DriverWindows windows(ctx, line.headless);
 
         std::optional<gui::ViewManager> views;
         if (!line.headless) {

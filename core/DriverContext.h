@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 class DeviceView;
+class SetupAccess;
 class Desktop;
 class Profile;
 class Runtime;
@@ -39,6 +40,10 @@ public:
     DeviceView& view();
     // The open traffic window; empty while it is closed.
     TraceSink* traceSink = nullptr;
+    // The setup dialog for clients; set with the windows.
+    SetupAccess* setupAccess = nullptr;
+    // Where a client without a desktop can set the driver up (the web page).
+    QString setupPageAddress;
 
     // The client move being carried out or waiting, and its client (any
     // token that tells clients apart).

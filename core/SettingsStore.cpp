@@ -65,16 +65,28 @@ void write(DriverContext& ctx, const TypedKey<QString>& key, const QString& valu
 
 }  // namespace settings
 
-void CheckSettingsVersion(DriverContext& ctx) {
+bool BringSettingsVersionUp(DriverContext& ctx) {
     using setting::RegVer;
     if (settings::read(ctx, RegVer) == kVersion5011) settings::write(ctx, RegVer, kVersion5012);
     if (settings::read(ctx, RegVer) == kVersion5012) settings::write(ctx, RegVer, kSettingsVersion);
-    if (settings::read(ctx, RegVer) == kSettingsVersion) return;
+    return settings::read(ctx, RegVer) == kSettingsVersion;
+}
+
+void CheckSettingsVersion(DriverContext& ctx) {
+    if (BringSettingsVersionUp(ctx)) return;
     ctx.message("VARNO DRAVO Init Initing ASCOM profile");
     writeFirstTimeDefaults(ctx);
 }
 
 void LoadSettings(DriverContext& ctx) {
+    ReloadSettings(ctx);
+    // Host compensation is never switched on by a stored value, and only a
+    // connection that finds a sensor says there is one.
+    ctx.state.g_bAllowTempComp = false;
+    ctx.state.g_bCanTemp = false;
+}
+
+void ReloadSettings(DriverContext& ctx) {
     using namespace setting;
     using settings::read;
     DriverState& s = ctx.state;
@@ -108,12 +120,6 @@ void LoadSettings(DriverContext& ctx) {
     s.g_lMaxInc = read(ctx, MaxInc);
     s.g_bAlwaysOnTop = read(ctx, AlwaysOnTop);
     s.g_bAdvancedSetup = read(ctx, AdvancedSetup);
-
-    // Host compensation is never switched on by a stored value.
-    s.g_bAllowTempComp = false;
-
-    // Only a connection that finds a sensor says there is one.
-    s.g_bCanTemp = false;
     s.g_bCanStepSize = read(ctx, CanStepSize);
     s.g_bCanHalt = read(ctx, CanHalt);
     s.g_bBacklashDir = read(ctx, BacklashDir);

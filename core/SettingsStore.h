@@ -11,8 +11,13 @@ class DriverContext;
 // the two earlier versions is carried forward with its values; any other
 // version, or none, gets every first-time default.
 void CheckSettingsVersion(DriverContext& ctx);
+// The version steps of that check alone: carries a store of an earlier
+// version forward and tells whether the store is now current.
+bool BringSettingsVersionUp(DriverContext& ctx);
 // Loads the settings into the driver state.
 void LoadSettings(DriverContext& ctx);
+// The same, but the sensor and host compensation keep what this run found.
+void ReloadSettings(DriverContext& ctx);
 
 namespace settings {
 

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "device/Dravo2.h"
 #include "device/Exchange.h"
+#include "device/MotorSettings.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "platform/Runtime.h"
@@ -20,11 +21,6 @@ constexpr int kBaud = 9600;
 constexpr int kReceiveTimeoutS = 2;
 constexpr int kSettleWaitPasses = 20;  // 20 x 100 ms: about 2 s with the windows alive
 constexpr int kSettleWaitPauseMs = 100;
-
-// A failed exchange after the controller was identified; names the command.
-struct ExchangeFailed {
-    QString command;
-};
 
 enum class Opened { Yes, NoAnswer, NotFound };
 
@@ -54,11 +50,7 @@ void fail(DriverContext& ctx, const QString& text) {
 }
 
 void send(DriverContext& ctx, const QByteArray& command) {
-    try {
-        sendCommand(ctx, command);
-    } catch (const SerialError&) {
-        throw ExchangeFailed{QString::fromLatin1(command.mid(1, 2))};
-    }
+    sendNamed(ctx, command);
 }
 
 // What a Dravo2 keeps: its five stored positions and its own compensation
@@ -84,7 +76,7 @@ void probeSensor(DriverContext& ctx) {
     try {
         reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, kReplyPauseMs);
     } catch (const SerialError&) {
-        throw ExchangeFailed{"RT"};
+        throw CommandFailed("RT");
     }
     const bool found = reply != protocol::kNoSensorReply;
     s.g_bCanTemp = s.g_bTempComp = found;
@@ -93,27 +85,13 @@ void probeSensor(DriverContext& ctx) {
     if (found) ReadTemperature(ctx);
 }
 
-void sendMotorSettings(DriverContext& ctx) {
-    DriverState& s = ctx.state;
-    send(ctx, protocol::stepTime(s.g_lStepTime));
-    s.g_lStepTimeLast = s.g_lStepTime;
-    send(ctx, protocol::phaseOrder(s.g_lPhaseSelect));
-    s.g_lPhaseSelectLast = s.g_lPhaseSelect;
-    send(ctx, protocol::stepTimeOff(s.g_lStepTimeOff));
-    s.g_lStepTimeOffLast = s.g_lStepTimeOff;
-    send(ctx, protocol::maxStepRate(s.g_lFastModeDelay));
-    s.g_lFastModeDelayLast = s.g_lFastModeDelay;
-    send(ctx, protocol::coilsOff(s.g_bCoilsOff));
-    s.g_bCoilsOffLast = s.g_bCoilsOff;
-}
-
 void takeControllerPosition(DriverContext& ctx) {
     DriverState& s = ctx.state;
     try {
         s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply,
                                     kReplyPauseMs);
     } catch (const SerialError&) {
-        throw ExchangeFailed{"RP"};
+        throw CommandFailed("RP");
     }
     settings::write(ctx, setting::Position, s.g_lPosition);
     send(ctx, protocol::setPosition(s.g_lPosition));
@@ -171,7 +149,7 @@ void ConnectDevice(DriverContext& ctx) {
     }
     try {
         bringOnLine(ctx);
-    } catch (const ExchangeFailed& failed) {
+    } catch (const CommandFailed& failed) {
         fail(ctx, "VARNO DRAVO did not respond to " + failed.command + " command on Comm Port = " +
                       portName(ctx) + " Disconnecting");
     }

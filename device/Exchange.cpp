@@ -21,6 +21,14 @@ void sendCommand(DriverContext& ctx, const QByteArray& command) {
     ctx.serial.transmit(command);
 }
 
+void sendNamed(DriverContext& ctx, const QByteArray& command) {
+    try {
+        sendCommand(ctx, command);
+    } catch (const SerialError&) {
+        throw CommandFailed(QString::fromLatin1(command.mid(1, 2)));
+    }
+}
+
 // The pause between a query and its reply only sleeps: no other exchange
 // (a poll tick, a client request) may fall between a command and the read
 // of its reply.

@@ -4,6 +4,8 @@
 // port. A reply that does not arrive in time, or a number that does not
 // parse, throws SerialError; each caller catches it in one place.
 
+#include "platform/SerialPort.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -19,8 +21,18 @@ inline constexpr int kAttempts = 5;
 // client requests). Every pause of the device link is one.
 void PauseMs(DriverContext& ctx, qint32 ms);
 
+// A failed exchange that names its command's code ("CO", "RP", ...).
+struct CommandFailed : SerialError {
+    explicit CommandFailed(const QString& code)
+        : SerialError("the controller did not take the " + code.toStdString() + " command"),
+          command(code) {}
+    QString command;
+};
+
 // Sends a command that has no reply.
 void sendCommand(DriverContext& ctx, const QByteArray& command);
+// The same; a failure throws CommandFailed.
+void sendNamed(DriverContext& ctx, const QByteArray& command);
 // Sends a query, waits pauseMs (none when 0) without letting other work
 // run, and reads exactly replyLength characters.
 QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength, int pauseMs = 0);

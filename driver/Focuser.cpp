@@ -3,6 +3,7 @@
 #include "core/DeviceView.h"
 #include "core/DriverContext.h"
 #include "core/SettingsStore.h"
+#include "core/SetupAccess.h"
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "device/Connection.h"
@@ -214,7 +215,12 @@ void Focuser::Halt() {
 void Focuser::SetupDialog() {
     reportRefusedMove();
     TrafficStart(ctx_, TraceFilter::OtherCalls, "SetupDialog");
-    throw notImplemented("Method SetupDialog");
+    if (!ctx_.setupAccess || !ctx_.setupAccess->runClientSetup()) {
+        QString text = QStringLiteral("SetupDialog: this driver runs without a desktop");
+        if (!ctx_.setupPageAddress.isEmpty()) text += "; set it up at " + ctx_.setupPageAddress;
+        throw DriverError{error_number::kInvalidOperation, text};
+    }
+    TrafficEnd(ctx_, TraceFilter::OtherCalls, " (done)");
 }
 
 void Focuser::Move(qint32 target) {

@@ -43,6 +43,7 @@ void frmHandBoxT::wireHandlers() {
     FastMode.onClick = on([this] { fastModeClicked(); });
     ManualConnect.onClick = on([this] { connectClicked(); });
     cmdTraffic.onClick = on([this] { owner_.showTrafficWindow(); });
+    cmdSetup.onClick = on([this] { owner_.runHandBoxSetup(); });
     TempCompCB.onClick = on([this] { tempCompClicked(); });
     AllowTempCompCB.onClick = on([this] { allowTempCompClicked(); });
     imgQuindale.onClick = on([this] {

@@ -19,6 +19,8 @@ public:
     virtual void closeTrafficWindow() = 0;
     // Stops the poll timer, saves the state and closes the port.
     virtual void shutDownDriver() = 0;
+    // The Setup button's flow: the setup dialog, and its values applied.
+    virtual void runHandBoxSetup() = 0;
 };
 
 // The hand box: the driver's main window. It shows position and

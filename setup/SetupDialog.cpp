@@ -123,14 +123,13 @@ void frmSetup::resetPosition() {
     setup::SetupForm& f = *form_;
     if (f.optTypeRelative.value()) {
         ctx_.state.g_lPosition = 0;
-        return;
-    }
-    const auto maxStep = text::toReal(f.MaxStepTF.text());
-    if (!maxStep) {
+    } else if (const auto maxStep = text::toReal(f.MaxStepTF.text())) {
+        ctx_.state.g_lPosition = qint32(text::roundHalfEven(*maxStep / 2));
+    } else {
         ctx_.message("invalid input in Maximum Position");
         return;
     }
-    ctx_.state.g_lPosition = qint32(text::roundHalfEven(*maxStep / 2));
+    positionReset = true;
 }
 
 // The port is written even when the flow then refuses another entry. A

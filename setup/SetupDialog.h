@@ -85,6 +85,8 @@ public:
     // A serial device chosen in the picker for the selected port; written
     // to the port map by OK.
     std::optional<QString> chosenDevice;
+    // Reset Position was pressed since a flow last cleared this.
+    bool positionReset = false;
 
 private:
     void Load();
