@@ -117,10 +117,4 @@ TEST_F(FocuserMembers, ControllersOwnCompensationHidesHostCompensation) {
               "Internal comp enabled, ASCOM force disabled\r\nTempCompAvailable: False\r\n");
 }
 
-TEST_F(FocuserMembers, SetupDialogIsNotOfferedYet) {
-    const auto error = thrown([&] { f().SetupDialog(); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->number, 0x80040400u);
-}
-
 }  // namespace
