@@ -82,6 +82,7 @@ void fill(DriverContext& ctx, DriverWindows& windows, Flow flow) {
     frmHandBoxT& hb = *windows.handBox;
     dlg.setAllowUnload(false);
     dlg.setAdvancedMode(s.g_bAdvancedSetup);
+    dlg.refreshDevices();
     dlg.setMaxStep(s.g_lMaxStep);
     dlg.setStepTime(s.g_lStepTime);
     dlg.setPhaseSelect(s.g_lPhaseSelect);

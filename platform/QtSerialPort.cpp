@@ -1,6 +1,10 @@
 #include "platform/QtSerialPort.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QSerialPortInfo>
 
 #include <exception>
 
@@ -145,4 +149,18 @@ QString QtSerialPort::name() const {
 
 void QtSerialPort::fail(const QString& what) const {
     throw SerialError(what.toStdString());
+}
+
+QStringList QtSerialPort::devicesPresent() const {
+    QHash<QString, QString> stableNames;
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::Files | QDir::System))
+        stableNames.insert(link.canonicalFilePath(), link.absoluteFilePath());
+    QStringList devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString path = info.systemLocation();
+        devices << stableNames.value(QFileInfo(path).canonicalFilePath(), path);
+    }
+    devices.sort();
+    return devices;
 }

@@ -26,6 +26,9 @@ public:
     void clearBuffers() override;
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
+    // By their /dev/serial/by-id names where the system gives them one,
+    // which stay the same when the adapter is plugged in again.
+    QStringList devicesPresent() const override;
 
     // The device path of the port as last opened.
     const QString& devicePath() const { return devicePath_; }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -29,4 +30,7 @@ public:
     // Returns exactly count bytes, or throws when they have not all arrived
     // within the receive timeout.
     virtual QByteArray receiveCounted(int count) = 0;
+    // Device paths of the serial devices now attached, for a person to
+    // choose from.
+    virtual QStringList devicesPresent() const = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/Desktop.h"
 #include "platform/PortMap.h"
 #include "platform/Runtime.h"
+#include "platform/SerialPort.h"
 
 #include <initializer_list>
 
@@ -46,7 +47,36 @@ void frmSetup::Load() {
     allowUnload_ = true;
     form_->lblDriverInfo.setCaption("VARNO-Stepper Version " + QStringLiteral(DRAVO_VERSION));
     wireHandlers();
+    refreshDevices();
     UpdateDependentControls();
+}
+
+void frmSetup::refreshDevices() {
+    setup::SetupForm& f = form();
+    const QStringList devices = ctx_.serial.devicesPresent();
+    f.gDevice.setItems(devices);
+    f.gDevice.setEnabled(!devices.isEmpty());
+}
+
+// The device that the selected port stands for: the one chosen in the
+// picker, else the one the port map gives it.
+void frmSetup::showPortDevice() {
+    setup::SetupForm& f = *form_;
+    const int port = f.gPort.listIndex() + 1;
+    if (port < 1) {
+        f.lblPortDevice.setCaption({});
+        return;
+    }
+    const QString device = chosenDevice ? *chosenDevice : PortMap::resolve(ctx_.profile, port);
+    f.lblPortDevice.setCaption(QStringLiteral("COM %1 is %2").arg(port).arg(device));
+}
+
+void frmSetup::chooseDevice() {
+    setup::SetupForm& f = *form_;
+    const int index = f.gDevice.listIndex();
+    if (index < 0) return;
+    chosenDevice = f.gDevice.items()[index];
+    showPortDevice();
 }
 
 void frmSetup::wireHandlers() {
@@ -71,6 +101,11 @@ void frmSetup::wireHandlers() {
     f.cmdOK.onClick = on([this] { ok(); });
     f.cmdCancel.onClick = on([this] { cancel(); });
     f.picASCOM.onClick = on([this] { openWebPage(ctx_, WebPage::Ascom); });
+    f.gPort.onClick = on([this] {
+        chosenDevice.reset();
+        showPortDevice();
+    });
+    f.gDevice.onClick = on([this] { chooseDevice(); });
     f.onCloseRequest = on([this] { close(); });
 }
 

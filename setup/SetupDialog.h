@@ -82,6 +82,8 @@ public:
     // Where a refused entry's messages go, with the name of its box; a
     // message box when not set (the web page collects them instead).
     std::function<void(const QString& box, const QString& message)> onRefusal;
+    // Lists the serial devices attached now in the picker.
+    void refreshDevices();
     // A serial device chosen in the picker for the selected port; written
     // to the port map by OK.
     std::optional<QString> chosenDevice;
@@ -94,6 +96,8 @@ private:
     void UpdateDependentControls();
     void enableTemperatureGroup(bool enabled);
     void selectStoredPort();
+    void showPortDevice();
+    void chooseDevice();
     void resetPosition();
     void ok();
     void cancel();

@@ -101,7 +101,10 @@ SetupForm::SetupForm()
       Thermistor_BTF(*this, "Thermistor_BTF", {4110, 7860, 600, 285}, "Thermistor Steinhart B"),
       lblThermistorC(*this, "lblThermistorC", {4770, 7890, 240, 255}, "C"),
       Thermistor_CTF(*this, "Thermistor_CTF", {5010, 7860, 540, 285}, "Thermistor Steinhart C"),
-      lblDriverInfo(*this, "lblDriverInfo", {120, 7020, 2640, 255}) {
+      lblDriverInfo(*this, "lblDriverInfo", {120, 7020, 2640, 255}),
+      gDevice(*this, "gDevice", {3060, 120, 1680, 315}, {},
+              "Serial devices attached: choose the one the selected port stands for"),
+      lblPortDevice(*this, "lblPortDevice", {120, 3900, 5460, 255}) {
     ui::registerLogoImages();
     chkAlwaysTop.setValueQuietly(ui::CheckBox::Checked);
     chkCanTemp.setEnabled(false);

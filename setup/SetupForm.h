@@ -89,6 +89,11 @@ public:
 
     ui::Label lblDriverInfo;
 
+    // Which serial device the selected port stands for, and a choice of
+    // the devices attached: Linux names devices, not port numbers.
+    ui::ComboBox gDevice;
+    ui::Label lblPortDevice;
+
 private:
     void hideUnusedFields();
 };

@@ -28,6 +28,9 @@ public:
     void clearBuffers() override;
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
+    QStringList devicesPresent() const override { return devices; }
+    // What devicesPresent() reports.
+    QStringList devices;
 
     // A port that is not available (missing or busy) fails to open.
     void setAvailable(bool available) { available_ = available; }

@@ -177,6 +177,12 @@ ComboBox::ComboBox(Form& owner, QString name, Place place, QStringList items, QS
     setForeColor(kBlack);
 }
 
+void ComboBox::setItems(QStringList items) {
+    items_ = std::move(items);
+    listIndex_ = -1;
+    emit changed();
+}
+
 void ComboBox::setListIndex(int index) {
     if (index < -1 || index >= items_.size()) index = -1;
     if (!assign(listIndex_, index)) return;

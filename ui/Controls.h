@@ -202,6 +202,8 @@ class ComboBox : public Control {
 public:
     ComboBox(Form& owner, QString name, Place place, QStringList items, QString toolTip = {});
     const QStringList& items() const { return items_; }
+    // New entries, with none selected.
+    void setItems(QStringList items);
     // 0-based index of the selected entry, -1 for none.
     int listIndex() const { return listIndex_; }
     // Runs the click handling when the selection really changes.

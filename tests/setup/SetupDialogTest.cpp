@@ -88,6 +88,24 @@ TEST_F(SetupDialog, OkWritesTheSelectedPortWithItsLeadingBlank) {
     EXPECT_EQ(d.profile.readValue(kDriverId, "COM PortF"), "garbage");
 }
 
+TEST_F(SetupDialog, ChosenDeviceIsMappedToTheSelectedPortByOk) {
+    const QString adapter = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0";
+    d.simPort.devices = {adapter, "/dev/ttyACM0"};
+    dlg().refreshDevices();
+    f().gPort.setListIndex(3);
+    EXPECT_EQ(f().lblPortDevice.caption(), "COM 4 is /dev/ttyUSB3");
+    f().gDevice.setListIndex(0);
+    EXPECT_EQ(f().lblPortDevice.caption(), "COM 4 is " + adapter);
+    f().cmdCancel.click();
+    EXPECT_EQ(d.profile.readValue(kDriverId, "COM4", "Ports"), "");
+
+    f().gDevice.setListIndex(1);
+    f().gDevice.setListIndex(0);
+    f().cmdOK.click();
+    EXPECT_EQ(d.profile.readValue(kDriverId, "COM4", "Ports"), adapter);
+    EXPECT_EQ(d.profile.readValue(kDriverId, "COM PortF"), " 4");
+}
+
 TEST_F(SetupDialog, ResetPositionTakesHalfOfMaximumPositionOrZero) {
     struct Case {
         bool relative;

@@ -36,6 +36,7 @@ public:
     void clearBuffers() override { inner_.clearBuffers(); }
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
+    QStringList devicesPresent() const override { return inner_.devicesPresent(); }
 
     // The reply to this command is lost.
     QByteArray noReplyTo;
