@@ -30,7 +30,10 @@ Request toRequest(const QHttpServerRequest& http) {
     request.method = methodName(http.method());
     request.path = http.url().path(QUrl::FullyDecoded);
     request.query = parseUrlEncoded(http.url().query(QUrl::FullyEncoded).toUtf8());
-    if (request.method == QLatin1String("PUT")) request.form = parseUrlEncoded(http.body());
+    if (request.method == QLatin1String("PUT") || request.method == QLatin1String("POST"))
+        request.form = parseUrlEncoded(http.body());
+    request.sender = {QString::fromUtf8(http.value("Host")), QString::fromUtf8(http.value("Origin")),
+                      QString::fromUtf8(http.value("Referer"))};
     return request;
 }
 

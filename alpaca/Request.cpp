@@ -18,6 +18,10 @@ Reply notFound(const QString& reason) {
     return plainText(404, reason);
 }
 
+Reply forbidden(const QString& reason) {
+    return plainText(403, reason);
+}
+
 Reply htmlPage(const QString& html) {
     return {200, QByteArrayLiteral("text/html; charset=utf-8"), html.toUtf8()};
 }

@@ -15,7 +15,13 @@ struct Request {
     QString method;  // "GET", "PUT", ...
     QString path;    // decoded, e.g. "/api/v1/focuser/0/position"
     Parameters query;
-    Parameters form;  // the application/x-www-form-urlencoded body of a PUT
+    Parameters form;  // the application/x-www-form-urlencoded body of a PUT or POST
+    // Headers that tell where a request comes from; empty when not sent.
+    struct Sender {
+        QString host;
+        QString origin;
+        QString referer;
+    } sender = {};
 };
 
 struct Reply {
@@ -28,6 +34,8 @@ struct Reply {
 Reply badRequest(const QString& reason);
 // HTTP 404 with a plain-text reason: a path outside the Alpaca APIs and pages.
 Reply notFound(const QString& reason);
+// HTTP 403 with a plain-text reason: a request the driver will not take from its sender.
+Reply forbidden(const QString& reason);
 Reply htmlPage(const QString& html);
 
 }  // namespace alpaca

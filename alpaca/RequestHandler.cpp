@@ -1,6 +1,12 @@
 #include "alpaca/RequestHandler.h"
 
 #include "alpaca/SetupPage.h"
+#include "core/DriverContext.h"
+#include "core/SetupAccess.h"
+
+#include <QUrl>
+
+#include <optional>
 
 namespace alpaca {
 
@@ -36,12 +42,38 @@ Reply RequestHandler::device(const Request& request, const QStringList& parts) {
     return focuser_.call(request, parts[4], transactions_);
 }
 
+namespace {
+
+// The setup page changes the driver's settings: only the page itself may
+// post to it, never a page of another site open in the same browser. A
+// request naming no page at all (curl, a script) is taken.
+bool fromOwnPage(const Request::Sender& sender) {
+    const QString page = !sender.origin.isEmpty() ? sender.origin : sender.referer;
+    if (page.isEmpty()) return true;
+    const QUrl from(page);
+    const QUrl own(QStringLiteral("http://") + sender.host);
+    return !sender.host.isEmpty() && from.scheme() == QLatin1String("http") &&
+           from.host().compare(own.host(), Qt::CaseInsensitive) == 0 && from.port(80) == own.port(80);
+}
+
+}  // namespace
+
 Reply RequestHandler::setup(const Request& request, const QStringList& parts) {
     const bool page = parts == QStringList{"setup"} ||
                       parts == QStringList{"setup", "v1", "focuser", "0", "setup"};
     if (!page) return notFound("No such page: " + request.path);
-    if (request.method != QLatin1String("GET")) return badRequest("The setup page takes GET only");
-    return htmlPage(setupPage(ctx_));
+    SetupAccess* access = ctx_.setupAccess;
+    if (request.method == QLatin1String("GET"))
+        return htmlPage(setupPage(ctx_, access ? std::optional(access->webSetup()) : std::nullopt));
+    if (request.method != QLatin1String("POST"))
+        return badRequest("The setup page takes GET and POST only");
+    if (!fromOwnPage(request.sender))
+        return forbidden("The settings are changed only from the driver's own setup page");
+    if (!access) return badRequest("The setup dialog is not available");
+    QHash<QString, QString> posted;
+    for (const auto& [name, value] : request.form) posted.insert(name, value);
+    const bool reset = posted.contains(QStringLiteral("cmdResetPos"));
+    return htmlPage(setupPage(ctx_, access->submitWebSetup(posted, reset)));
 }
 
 }  // namespace alpaca

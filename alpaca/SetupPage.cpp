@@ -33,9 +33,67 @@ QString yesNo(bool value) {
     return value ? "yes" : "no";
 }
 
+const QString kFormAddress = QStringLiteral("/setup/v1/focuser/0/setup");
+
+QString escaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+QString attributes(const SetupField& field) {
+    QString a = " name=\"" + escaped(field.name) + "\" id=\"" + escaped(field.name) + "\"";
+    if (!field.enabled) a += " disabled";
+    return a;
+}
+
+QString control(const SetupField& field) {
+    switch (field.kind) {
+    case SetupField::Kind::Text:
+        return "<input type=\"text\"" + attributes(field) + " value=\"" + escaped(field.value) + "\">";
+    case SetupField::Kind::Check:
+        return "<input type=\"checkbox\"" + attributes(field) + " value=\"1\"" +
+               (field.value.isEmpty() ? "" : " checked") + ">";
+    case SetupField::Kind::Hidden:
+        break;
+    case SetupField::Kind::Choice: {
+        QString html = "<select" + attributes(field) + ">";
+        for (int i = 0; i < field.choices.size(); ++i)
+            html += "<option value=\"" + QString::number(i) + "\"" +
+                    (field.value == QString::number(i) ? " selected" : "") + ">" +
+                    escaped(field.choices[i]) + "</option>";
+        return html + "</select>";
+    }
+    }
+    return {};
+}
+
+QString formHtml(const SetupSheet& sheet) {
+    QString html = "<h2>Setup</h2>\n";
+    if (!sheet.notice.isEmpty())
+        html += "<p class=\"notice\">" + escaped(sheet.notice) + "</p>\n";
+    else if (sheet.applied)
+        html += "<p class=\"notice\">The settings were applied.</p>\n";
+    html += "<form method=\"post\" action=\"" + kFormAddress + "\">\n<table>\n";
+    for (const SetupField& field : sheet.fields) {
+        if (field.kind == SetupField::Kind::Hidden) {
+            html += "<input type=\"hidden\" name=\"" + escaped(field.name) + "\" value=\"" +
+                    escaped(field.value) + "\">\n";
+            continue;
+        }
+        html += "<tr><th><label for=\"" + escaped(field.name) + "\">" + escaped(field.label) +
+                "</label></th><td>" + control(field) + "</td><td class=\"message\">";
+        for (const QString& message : field.messages)
+            html += "<span class=\"message\">" + escaped(message) + "</span> ";
+        html += "</td></tr>\n";
+    }
+    html += "</table>\n<p><button type=\"submit\" name=\"cmdOK\" value=\"1\">OK</button> "
+            "<button type=\"submit\" name=\"cmdResetPos\" value=\"1\">Reset Position</button></p>\n"
+            "</form>\n";
+    return html;
+}
+
 }  // namespace
 
-QString setupPage(DriverContext& ctx) {
+QString setupPage(DriverContext& ctx, const std::optional<SetupSheet>& sheet) {
     const DriverState& s = ctx.state;
     const QList<QPair<QString, QString>> rows = {
         {"Device", "Focuser 0: " + kDeviceDescription},
@@ -52,7 +110,9 @@ QString setupPage(DriverContext& ctx) {
                    "</p>\n<table>\n";
     for (const auto& [name, value] : rows)
         page += "<tr><th>" + name.toHtmlEscaped() + "</th><td>" + value.toHtmlEscaped() + "</td></tr>\n";
-    page += "</table>\n<p>The settings are changed in the driver's setup dialog.</p>\n</body></html>\n";
+    page += "</table>\n";
+    if (sheet) page += formHtml(*sheet);
+    page += "</body></html>\n";
     return page;
 }
 

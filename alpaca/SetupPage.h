@@ -1,12 +1,17 @@
 #pragma once
 
+#include "core/SetupAccess.h"
+
 #include <QString>
+
+#include <optional>
 
 class DriverContext;
 
 namespace alpaca {
 
-// The HTML page of /setup: what the driver is, its serial port and its state.
-QString setupPage(DriverContext& ctx);
+// The HTML page of /setup: what the driver is, its serial port and its
+// state, and the setup dialog as a form that posts back to the page.
+QString setupPage(DriverContext& ctx, const std::optional<SetupSheet>& sheet);
 
 }  // namespace alpaca

@@ -51,6 +51,14 @@ void DriverWindows::runHandBoxSetup() {
     HandBoxSetup(ctx_, *this);
 }
 
+SetupSheet DriverWindows::webSetup() {
+    return WebSetup(ctx_, *this);
+}
+
+SetupSheet DriverWindows::submitWebSetup(const QHash<QString, QString>& posted, bool resetPosition) {
+    return SubmitWebSetup(ctx_, *this, posted, resetPosition);
+}
+
 bool DriverWindows::runClientSetup() {
     if (headless_ || !handBox) return false;
     RunSetupDialog(ctx_, *this);

@@ -33,6 +33,8 @@ public:
     void shutDownDriver() override;
     void runHandBoxSetup() override;
     bool runClientSetup() override;
+    SetupSheet webSetup() override;
+    SetupSheet submitWebSetup(const QHash<QString, QString>& posted, bool resetPosition) override;
 
 private:
     DriverContext& ctx_;

@@ -11,12 +11,17 @@
 #include "platform/Desktop.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
+#include "setup/WebForm.h"
+
+#include <QScopeGuard>
 
 #include <exception>
 
 namespace {
 
-enum class Flow { HandBox, Client };
+// The web page works as the hand box's flow does, with the hand box left
+// on screen.
+enum class Flow { HandBox, Client, Web };
 
 // The client flow's own first-time defaults, in the order written.
 void writeClientDefaults(DriverContext& ctx) {
@@ -101,7 +106,7 @@ void fill(DriverContext& ctx, DriverWindows& windows, Flow flow) {
     setup::SetupForm& f = dlg.form();
     f.chkAlwaysTop.setChecked(s.g_bAlwaysOnTop);
     f.chkCanTempComp.setChecked(s.g_bAllowTempComp);
-    if (flow == Flow::HandBox) {
+    if (flow != Flow::Client) {
         f.chkCanTemp.setChecked(s.g_bCanTemp);
         f.chkCanTemp.setEnabled(false);
     }
@@ -116,8 +121,8 @@ void fill(DriverContext& ctx, DriverWindows& windows, Flow flow) {
     dlg.setTempSteps(s.g_lTempSteps);
 
     hb.sldFocusRate.setMax(s.g_lMaxInc);
-    if (flow == Flow::HandBox) hb.FastMode.setChecked(s.g_bFastMode);
-    hb.setVisible(false);
+    if (flow != Flow::Client) hb.FastMode.setChecked(s.g_bFastMode);
+    if (flow != Flow::Web) hb.setVisible(false);
     ctx.desktop.setTopMost(f, true);
 }
 
@@ -167,7 +172,7 @@ bool readBack(DriverContext& ctx, DriverWindows& windows, Flow flow) {
     write(ctx, AlwaysOnTop, s.g_bAlwaysOnTop = f.chkAlwaysTop.checked());
     write(ctx, AdvancedSetup, s.g_bAdvancedSetup = dlg.AdvancedMode());
     s.g_bAllowTempComp = f.chkCanTempComp.checked();
-    if (flow == Flow::HandBox) s.g_bCanTemp = f.chkCanTemp.checked();
+    if (flow != Flow::Client) s.g_bCanTemp = f.chkCanTemp.checked();
     write(ctx, CanTemp, s.g_bCanTemp);
     write(ctx, CanStepSize, s.g_bCanStepSize = f.chkCanStepSize.checked());
     write(ctx, CanHalt, s.g_bCanHalt = f.chkCanHalt.checked());
@@ -197,12 +202,12 @@ void finish(DriverContext& ctx, DriverWindows& windows, Flow flow) {
     frmSetup& dlg = windows.setupDialog();
     frmHandBoxT& hb = *windows.handBox;
     dlg.setAllowUnload(true);
-    if (flow == Flow::HandBox) ReadTemperature(ctx);
+    if (flow != Flow::Client) ReadTemperature(ctx);
     if (ctx.serial.connected()) {
         sendMotorSettings(ctx);
         // The client flow reloaded the stored position, which may be older
         // than the controller's own counter: only a reset one is sent.
-        if (flow == Flow::HandBox || dlg.positionReset)
+        if (flow != Flow::Client || dlg.positionReset)
             sendNamed(ctx, protocol::setPosition(s.g_lPosition));
     }
     ctx.desktop.setTopMost(hb, s.g_bAlwaysOnTop);
@@ -221,6 +226,9 @@ void run(DriverContext& ctx, DriverWindows& windows, Flow flow) {
     finish(ctx, windows, flow);
 }
 
+const QString kDesktopDialogOpen =
+    QStringLiteral("The setup dialog is open on the driver's desktop; close it there first.");
+
 }  // namespace
 
 void HandBoxSetup(DriverContext& ctx, DriverWindows& windows) {
@@ -234,4 +242,46 @@ void RunSetupDialog(DriverContext& ctx, DriverWindows& windows) {
     ReloadSettings(ctx);
     reloadDescriptions(ctx, *windows.handBox);
     run(ctx, windows, Flow::Client);
+}
+
+SetupSheet WebSetup(DriverContext& ctx, DriverWindows& windows) {
+    frmSetup& dlg = windows.setupDialog();
+    SetupSheet sheet;
+    if (dlg.loaded() && dlg.form().visible()) {
+        sheet.notice = kDesktopDialogOpen;
+    } else {
+        fill(ctx, windows, Flow::Web);
+        dlg.setAllowUnload(true);
+    }
+    sheet.fields = setup::describeForm(dlg.form());
+    return sheet;
+}
+
+SetupSheet SubmitWebSetup(DriverContext& ctx, DriverWindows& windows,
+                          const QHash<QString, QString>& posted, bool resetPosition) {
+    frmSetup& dlg = windows.setupDialog();
+    if (dlg.loaded() && dlg.form().visible()) {
+        SetupSheet sheet{setup::describeForm(dlg.form()), false, kDesktopDialogOpen};
+        return sheet;
+    }
+    QHash<QString, QStringList> messages;
+    dlg.onRefusal = [&messages](const QString& box, const QString& text) { messages[box] << text; };
+    const auto done = qScopeGuard([&dlg] { dlg.onRefusal = nullptr; });
+    windows.handBox->timer.setEnabled(false);
+    dlg.positionReset = false;
+    fill(ctx, windows, Flow::Web);
+    setup::SetupForm& f = dlg.form();
+    setup::applyPosted(f, posted);
+    if (resetPosition) f.cmdResetPos.click();
+    f.cmdOK.click();
+    SetupSheet sheet;
+    sheet.applied = readBack(ctx, windows, Flow::Web);
+    if (sheet.applied) {
+        finish(ctx, windows, Flow::Web);
+    } else {
+        dlg.setAllowUnload(true);
+        windows.handBox->timer.setEnabled(true);
+    }
+    sheet.fields = setup::describeForm(f, messages);
+    return sheet;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SetupAccess.h"
+
 class DriverContext;
 class DriverWindows;
 
@@ -11,3 +13,11 @@ class DriverWindows;
 // port is open, and bring the hand box back.
 void HandBoxSetup(DriverContext& ctx, DriverWindows& windows);
 void RunSetupDialog(DriverContext& ctx, DriverWindows& windows);
+
+// The same dialog as the web page shows it, filled from the state.
+SetupSheet WebSetup(DriverContext& ctx, DriverWindows& windows);
+// The web page's submission: the posted fields go into the dialog, which is
+// left with OK and read back as on the desktop; once every value passes,
+// the settings are sent as the hand box's flow sends them.
+SetupSheet SubmitWebSetup(DriverContext& ctx, DriverWindows& windows,
+                          const QHash<QString, QString>& posted, bool resetPosition);
