@@ -1,6 +1,7 @@
 #include "gui/FormView.h"
 #include "gui/ViewManager.h"
 #include "handbox/HandBox.h"
+#include "setup/SetupDialog.h"
 #include "support/TestDriver.h"
 #include "traffic/TrafficWindow.h"
 
@@ -41,7 +42,8 @@ void expectDrawnAsPlaced(const gui::FormView& view, const ui::Form& form) {
         const QWidget* widget = view.widgetFor(*c);
         ASSERT_NE(widget, nullptr) << c->name().toStdString();
         EXPECT_TRUE(near(widget->geometry(), expectedRect(*c))) << c->name().toStdString();
-        if (widget->isVisibleTo(&view) && c->place().left < form.place().width) shown.push_back(c);
+        const bool inside = c->place().left < form.place().width && c->place().top < form.place().height;
+        if (widget->isVisibleTo(&view) && inside) shown.push_back(c);
     }
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j) {
@@ -60,7 +62,7 @@ void save(gui::FormView& view, const QString& name) {
 }
 
 // Renders the windows for a reviewer to look at (build/screenshots/).
-TEST(Screenshots, HandBoxNarrowAndWidenedAndTheTrafficWindow) {
+TEST(Screenshots, HandBoxTrafficWindowAndSetupDialog) {
     TestDriver d;
     d.profile.preset("RegVer", "6.0.0");
     d.profile.preset("AlwaysOnTop", "False");
@@ -84,6 +86,18 @@ TEST(Screenshots, HandBoxNarrowAndWidenedAndTheTrafficWindow) {
     gui::FormView& traffic = *views.view(*d.windows.trafficWindow());
     expectDrawnAsPlaced(traffic, *d.windows.trafficWindow());
     save(traffic, "traffic");
+
+    d.runtime.onModal = [&](ui::Form& form) {
+        gui::FormView& setup = *views.view(form);
+        EXPECT_TRUE(setup.isVisible());
+        expectDrawnAsPlaced(setup, form);
+        save(setup, "setup-basic");
+        d.windows.setupDialog().form().cmdAdvanced.click();
+        expectDrawnAsPlaced(setup, form);
+        save(setup, "setup-advanced");
+        d.windows.setupDialog().form().cmdCancel.click();
+    };
+    hb.cmdSetup.click();
 }
 
 }  // namespace
