@@ -74,7 +74,8 @@ void probeSensor(DriverContext& ctx) {
     DriverState& s = ctx.state;
     QByteArray reply;
     try {
-        reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, kReplyPauseMs);
+        reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, protocol::ReplyShape::Temperature,
+                      kReplyPauseMs);
     } catch (const SerialError&) {
         throw CommandFailed("RT");
     }
@@ -88,7 +89,7 @@ void probeSensor(DriverContext& ctx) {
 void takeControllerPosition(DriverContext& ctx) {
     DriverState& s = ctx.state;
     try {
-        s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply,
+        s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed,
                                     kReplyPauseMs);
     } catch (const SerialError&) {
         throw CommandFailed("RP");

@@ -29,29 +29,44 @@ void sendNamed(DriverContext& ctx, const QByteArray& command) {
     }
 }
 
+namespace {
+
 // The pause between a query and its reply only sleeps: no other exchange
 // (a poll tick, a client request) may fall between a command and the read
 // of its reply.
-static void settle(DriverContext& ctx, int pauseMs) {
+void settle(DriverContext& ctx, int pauseMs) {
     if (pauseMs > 0) ctx.runtime.sleepMs(pauseMs);
 }
 
-QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength, int pauseMs) {
-    ctx.serial.transmit(command);
-    settle(ctx, pauseMs);
-    return ctx.serial.receiveCounted(replyLength);
+QByteArray receive(DriverContext& ctx, int replyLength, protocol::ReplyShape shape) {
+    const QByteArray reply = ctx.serial.receiveCounted(replyLength);
+    if (!protocol::hasShape(reply, shape))
+        throw SerialError("the reply \"" + reply.toStdString() + "\" is not of the expected form");
+    return reply;
 }
 
-qint32 receiveNumber(DriverContext& ctx, int replyLength) {
-    const QByteArray reply = ctx.serial.receiveCounted(replyLength);
+}  // namespace
+
+QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,
+                 protocol::ReplyShape shape, int pauseMs) {
+    ctx.serial.clearBuffers();
+    ctx.serial.transmit(command);
+    settle(ctx, pauseMs);
+    return receive(ctx, replyLength, shape);
+}
+
+qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape shape) {
+    const QByteArray reply = receive(ctx, replyLength, shape);
     if (auto value = protocol::parseNumber(reply)) return *value;
     throw SerialError("the reply \"" + reply.toStdString() + "\" is not a number");
 }
 
-qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength, int pauseMs) {
+qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength,
+                   protocol::ReplyShape shape, int pauseMs) {
+    ctx.serial.clearBuffers();
     ctx.serial.transmit(command);
     settle(ctx, pauseMs);
-    return receiveNumber(ctx, replyLength);
+    return receiveNumber(ctx, replyLength, shape);
 }
 
 void recover(DriverContext& ctx) {

@@ -4,6 +4,7 @@
 // port. A reply that does not arrive in time, or a number that does not
 // parse, throws SerialError; each caller catches it in one place.
 
+#include "device/Protocol.h"
 #include "platform/SerialPort.h"
 
 #include <QByteArray>
@@ -34,13 +35,16 @@ void sendCommand(DriverContext& ctx, const QByteArray& command);
 // The same; a failure throws CommandFailed.
 void sendNamed(DriverContext& ctx, const QByteArray& command);
 // Sends a query, waits pauseMs (none when 0) without letting other work
-// run, and reads exactly replyLength characters.
-QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength, int pauseMs = 0);
-// The same, with the reply parsed as a signed number.
+// run, and reads exactly replyLength characters, which must have the
+// reply's shape. Whatever waited unread before the query is dropped first:
+// a late reply to an earlier command is never taken for this one's.
+QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,
+                 protocol::ReplyShape shape, int pauseMs = 0);
+// The same, with the reply parsed as a number.
 qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength,
-                   int pauseMs = 0);
-// Reads a reply of replyLength characters as a signed number.
-qint32 receiveNumber(DriverContext& ctx, int replyLength);
+                   protocol::ReplyShape shape, int pauseMs = 0);
+// Reads a reply of replyLength characters, of the given shape, as a number.
+qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape shape);
 
 // Recovery after a failed exchange: "###", 10 ms, clear the buffers.
 void recover(DriverContext& ctx);

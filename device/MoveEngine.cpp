@@ -52,7 +52,7 @@ QString digitsText(const MoveDigits& d, const QString& count) {
 
 void readPositionIntoWindow(DriverContext& ctx, int pauseMs) {
     ctx.state.g_lPosition =
-        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, pauseMs);
+        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed, pauseMs);
     ctx.view().showPosition(ctx.state.g_lPosition);
 }
 
@@ -80,7 +80,8 @@ void stopAfterRelease(DriverContext& ctx, const MoveDigits& digits) {
     sendStop(ctx, digits);
     PauseMs(ctx, kReleaseStopPauseMs);
     ctx.state.g_lPosition =
-        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, kReplyPauseMs);
+        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed,
+                    kReplyPauseMs);
 }
 
 // One pass: position, then status. True while the controller still moves.
@@ -89,7 +90,8 @@ bool statusPass(DriverContext& ctx, const WaitShape& shape) {
     readPositionIntoWindow(ctx, shape.positionToReply);
     PauseMs(ctx, shape.beforeStatus);
     const QByteArray status =
-        query(ctx, protocol::kStatus, protocol::kStatusReply, shape.statusToReply);
+        query(ctx, protocol::kStatus, protocol::kStatusReply, protocol::ReplyShape::Text,
+              shape.statusToReply);
     if (shape.afterStatus > 0) PauseMs(ctx, shape.afterStatus);
     return status == protocol::kStatusMoving;
 }

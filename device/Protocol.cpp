@@ -1,5 +1,7 @@
 #include "device/Protocol.h"
 
+#include <algorithm>
+
 #include "core/Text.h"
 
 #include <QString>
@@ -88,6 +90,17 @@ QByteArray compAveraging(int seconds) {
 
 QByteArray compMode(int mode) {
     return ":TA" + field(mode, 1);
+}
+
+bool hasShape(const QByteArray& reply, ReplyShape shape) {
+    if (shape == ReplyShape::Text) return true;
+    const bool sign = !reply.isEmpty() && (reply[0] == '+' || reply[0] == '-');
+    if (shape == ReplyShape::Signed && !sign) return false;
+    if (shape == ReplyShape::Temperature && sign && reply[0] != '-') return false;
+    if (shape == ReplyShape::Digits && sign) return false;
+    const QByteArray digits = reply.mid(sign ? 1 : 0);
+    return !digits.isEmpty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<qint32> parseNumber(const QByteArray& reply) {

@@ -71,6 +71,17 @@ QByteArray compAveraging(int seconds);       // ":TC", two digits
 QByteArray compMode(int mode);               // ":TA" + digit, no '#'
 inline const QByteArray kPrimeForManual = ":TA0#";
 
+// The form a reply must have, character for character, to be taken as the
+// answer to its command. A late reply of another command, or stray bytes,
+// do not pass.
+enum class ReplyShape {
+    Text,         // compared as text: status, identification, compensation mode
+    Signed,       // '+' or '-', then digits: positions, the compensation step
+    Temperature,  // digits, or '-' and digits: ":RT", ":RI"
+    Digits,       // digits only: the other compensation values
+};
+bool hasShape(const QByteArray& reply, ReplyShape shape);
+
 // A numeric reply: a signed decimal with leading zeros ("+020000", "0215",
 // "-015"); nothing when the text is not such a number.
 std::optional<qint32> parseNumber(const QByteArray& reply);

@@ -22,7 +22,7 @@ const RetryPolicy kProbeReadFailure{
 
 double queryCelsius(DriverContext& ctx) {
     return queryNumber(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
-                       kReplyPauseMs) /
+                       protocol::ReplyShape::Temperature, kReplyPauseMs) /
            10.0;
 }
 

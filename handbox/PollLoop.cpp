@@ -84,7 +84,8 @@ QByteArray readSensorReply(DriverContext& ctx, frmHandBoxT& hb, bool& failed) {
     if (!ctx.serial.connected()) return kPortClosedReply;
     QByteArray reply;
     try {
-        reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, kReplyPauseMs);
+        reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, protocol::ReplyShape::Temperature,
+                      kReplyPauseMs);
         if (hb.Comp_Timer_Value.enabled()) {
             sendCommand(ctx, protocol::kReadLastCompTemperature);
             ctx.runtime.sleepMs(kReplyPauseMs);
@@ -153,7 +154,7 @@ void probeForSensor(DriverContext& ctx) {
         if (ctx.shuttingDown()) return;
         try {
             reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
-                          kReplyPauseMs);
+                          protocol::ReplyShape::Temperature, kReplyPauseMs);
         } catch (const SerialError&) {
             countFailure(ctx, kProbeFailure, failures);
             continue;
@@ -173,7 +174,7 @@ Tick readPosition(DriverContext& ctx, frmHandBoxT& hb) {
     PauseMs(ctx, kReplyPauseMs);
     if (ctx.shuttingDown()) return Tick::End;
     try {
-        s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply,
+        s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed,
                                     kReplyPauseMs);
     } catch (const SerialError&) {
         ctx.message("VARNO DRAVO did not respond to get position");

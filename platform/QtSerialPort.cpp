@@ -38,13 +38,12 @@ void QtSerialPort::setSpeed(int bitsPerSecond) {
 }
 
 void QtSerialPort::setConnected(bool connected) {
-    if (connected == port_.isOpen()) return;
-    if (connected) {
+    if (!connected) {
+        port_.close();
+        lostReason_.clear();
+    } else if (!port_.isOpen()) {
         open();
-        return;
     }
-    port_.close();
-    lostReason_.clear();
 }
 
 void QtSerialPort::open() {
@@ -73,8 +72,8 @@ void QtSerialPort::open() {
 
 // A vanished device (adapter unplugged, simulator ended) reports errors
 // again and again until the port is closed: ResourceError, or ReadError on
-// a line that has hung up. Closing here ends that and lets the driver's
-// failure paths run.
+// a line that has hung up. Closing the device ends that; the port stays
+// lost until the driver closes it.
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     if (!port_.isOpen()) return;
     if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && deviceHungUp()))

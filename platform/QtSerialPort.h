@@ -9,8 +9,9 @@
 // The serial port on QSerialPort: 8 data bits, no parity, one stop bit, no
 // flow control. Reads and writes block with a bound and pump no events,
 // which the driver's exchanges rely on. A device that disappears while open
-// (adapter unplugged, simulator ended) closes the port, so connected() turns
-// false and the next operation throws.
+// (adapter unplugged, simulator ended) leaves the port lost: it still reads
+// as connected, so the driver's next exchange fails as any failed exchange
+// does and its failure path closes the port.
 class QtSerialPort : public SerialPort {
 public:
     // Maps a port number to a device path (see PortMap).
@@ -21,8 +22,8 @@ public:
     void setSpeed(int bitsPerSecond) override;
     void setReceiveTimeout(int seconds) override { receiveTimeoutS_ = seconds; }
     void setConnected(bool connected) override;
-    bool connected() const override { return port_.isOpen(); }
-    // Nothing to discard while closed.
+    bool connected() const override { return port_.isOpen() || !lostReason_.isEmpty(); }
+    // Nothing to discard while closed or lost.
     void clearBuffers() override;
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;

@@ -71,11 +71,17 @@ TEST_F(CompensationPanel, ReadBacksShowWhatTheControllerSays) {
     EXPECT_TRUE(d.takeTranscript().contains(":RG"));
     d.port.noReplyTo.clear();
 
+    // A read-back that is not of its command's form ends SaveT.
+    const QString shown = hb().Comp_Temp_Value.text();
     d.controller.setGarbage(true);
     hb().Save_Temp_Comp.click();
     d.controller.setGarbage(false);
+    EXPECT_EQ(hb().Comp_Temp_Value.text(), shown);
+
+    d.port.replies[":RG"] = "7";
+    hb().Save_Temp_Comp.click();
+    d.port.replies.clear();
     EXPECT_EQ(hb().Comp_State_Value.text(), "Unknown");
-    EXPECT_EQ(hb().Comp_Temp_Value.text(), "????");
 
     // An unknown mode cannot be sent back: SaveT stops before ":TA".
     for (ui::TextBox* box : {&hb().Comp_Temp_Value, &hb().Comp_Move_Value, &hb().Comp_Backlash_Value,

@@ -123,29 +123,39 @@ TEST_F(PtyPort, ClosingAndReopening) {
     EXPECT_EQ(pty.read(5), "again");
 }
 
-TEST_F(PtyPort, VanishedDeviceFailsTheNextReceiveAndClosesThePort) {
+// A vanished device leaves the port lost: every exchange fails, as with a
+// controller that stopped answering, until the driver closes the port.
+TEST_F(PtyPort, VanishedDeviceFailsEveryExchangeUntilThePortIsClosed) {
     pty.closeMaster();
     QElapsedTimer clock;
     clock.start();
     EXPECT_THROW(port.receiveCounted(1), SerialError);
     EXPECT_LT(clock.elapsed(), 1800);
-    EXPECT_FALSE(port.connected());
+    EXPECT_TRUE(port.connected());
     EXPECT_THROW(port.transmit("x"), SerialError);
+    EXPECT_NO_THROW(port.clearBuffers());
+    port.setConnected(false);
+    EXPECT_FALSE(port.connected());
 }
 
 TEST_F(PtyPort, VanishedDeviceFailsTheNextTransmit) {
     pty.closeMaster();
     EXPECT_THROW(port.transmit(":RP#"), SerialError);
-    EXPECT_FALSE(port.connected());
+    EXPECT_TRUE(port.connected());
 }
 
-TEST_F(PtyPort, VanishedDeviceClosesThePortWhileEventsRun) {
+TEST_F(PtyPort, VanishedDeviceIsNoticedWhileEventsRunWithoutClosingThePort) {
     pty.closeMaster();
     QElapsedTimer clock;
     clock.start();
-    while (port.connected() && clock.elapsed() < 1000) QCoreApplication::processEvents();
-    EXPECT_FALSE(port.connected());
-    EXPECT_THROW(port.receiveCounted(1), SerialError);
+    while (clock.elapsed() < 300) QCoreApplication::processEvents();
+    EXPECT_TRUE(port.connected());
+    try {
+        port.receiveCounted(1);
+        FAIL() << "a lost port answered";
+    } catch (const SerialError& e) {
+        EXPECT_TRUE(QString(e.what()).contains("was lost")) << e.what();
+    }
 }
 
 }  // namespace

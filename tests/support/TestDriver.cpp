@@ -24,7 +24,7 @@ void FaultyPort::transmit(const QByteArray& bytes) {
 QByteArray FaultyPort::receiveCounted(int count) {
     const QByteArray reply = inner_.receiveCounted(count);
     if (!noReplyTo.isEmpty() && lastCommand_ == noReplyTo) throw SerialError("no reply");
-    return reply;
+    return replies.value(lastCommand_, reply);
 }
 
 TestDriver::TestDriver(sim::Options options)

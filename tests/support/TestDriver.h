@@ -8,6 +8,7 @@
 #include "sim/Controller.h"
 #include "sim/InProcessPort.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include "support/QtPrinters.h"
@@ -40,6 +41,8 @@ public:
 
     // The reply to this command is lost.
     QByteArray noReplyTo;
+    // The replies to these commands are replaced.
+    QHash<QByteArray, QByteArray> replies;
     bool failTransmit = false;
 
 private:
