@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "device/Dravo2.h"
 #include "device/Exchange.h"
+#include "device/LinkFailure.h"
 #include "device/MotorSettings.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
@@ -153,5 +154,7 @@ void ConnectDevice(DriverContext& ctx) {
     } catch (const CommandFailed& failed) {
         fail(ctx, "VARNO DRAVO did not respond to " + failed.command + " command on Comm Port = " +
                       portName(ctx) + " Disconnecting");
+        // A sensor the probe found is as lost as the link.
+        forgetSensor(ctx);
     }
 }

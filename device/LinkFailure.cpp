@@ -9,15 +9,16 @@ void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures
                 QString::number(failures));
 }
 
-void dropLink(DriverContext& ctx, const QString& dropText, DropForgets forgets) {
-    DriverState& s = ctx.state;
+void dropLink(DriverContext& ctx, const QString& dropText) {
     ctx.message(dropText + portName(ctx) + " Disconnecting");
     closePort(ctx);
     ctx.view().showDisconnected();
-    s.g_bCanTemp = false;
-    if (forgets == DropForgets::Sensor) return;
-    s.g_bTempComp = false;
-    if (forgets == DropForgets::SensorAndHostComp) return;
+    forgetSensor(ctx);
+}
+
+void forgetSensor(DriverContext& ctx) {
+    DriverState& s = ctx.state;
+    s.g_bCanTemp = s.g_bTempComp = false;
     s.g_dTemperature = kNoReading;
     ctx.view().showSensorFound(false);
 }
@@ -25,7 +26,7 @@ void dropLink(DriverContext& ctx, const QString& dropText, DropForgets forgets) 
 AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& failures) {
     showRetryMessage(ctx, policy.retryText, ++failures);
     if (failures >= kAttempts) {
-        dropLink(ctx, policy.dropText, policy.forgets);
+        dropLink(ctx, policy.dropText);
         return AfterFailure::Dropped;
     }
     recoverQuietly(ctx);

@@ -7,19 +7,11 @@
 
 class DriverContext;
 
-// What a drop forgets besides the open port and the ticked Connect box.
-enum class DropForgets {
-    Sensor,             // the sensor is no longer known
-    SensorAndHostComp,  // ... and host compensation is off
-    Everything,         // ... the reading is gone and the windows show no sensor
-};
-
 // One exchange's way of failing: its two message texts, each followed by
-// the port ("... on Comm Port = "), and what its drop forgets.
+// the port ("... on Comm Port = ").
 struct RetryPolicy {
     QString retryText;  // then " will retry 5 times, retry count = " and the count
     QString dropText;   // then " Disconnecting"
-    DropForgets forgets;
 };
 
 enum class AfterFailure { Retry, Dropped };
@@ -31,5 +23,8 @@ AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& fa
 
 // The retry message of a failed exchange, with the port and the count.
 void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures);
-// Shows the drop message and drops the link.
-void dropLink(DriverContext& ctx, const QString& dropText, DropForgets forgets);
+// Shows the drop message and drops the link: the port closes, the Connect
+// box is cleared for the person, and the sensor is forgotten.
+void dropLink(DriverContext& ctx, const QString& dropText);
+// What every lost link forgets: the sensor, host compensation and the reading.
+void forgetSensor(DriverContext& ctx);

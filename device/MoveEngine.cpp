@@ -127,8 +127,7 @@ WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failur
             if (ctx.shuttingDown()) return WaitResult::Dropped;
         }
         const RetryPolicy policy{shape.failureText,
-                                 "VARNO DRAVO did not respond to move command on Comm Port = ",
-                                 DropForgets::Everything};
+                                 "VARNO DRAVO did not respond to move command on Comm Port = "};
         if (countFailure(ctx, policy, failures) == AfterFailure::Dropped) return WaitResult::Dropped;
     }
 }
@@ -200,11 +199,11 @@ void runChunks(DriverContext& ctx, qint32 count) {
 
 }  // namespace
 
-void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove) {
+void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove, MoveTarget kind) {
     DriverState& s = ctx.state;
     TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(target));
     qint32 count = target;
-    if (s.g_bAbsolute)
+    if (s.g_bAbsolute && kind == MoveTarget::AsSet)
         count = target - s.g_lPosition;
     else if (std::abs(target) > s.g_lMaxInc)
         traceOutOfRange(ctx, target);

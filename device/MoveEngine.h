@@ -8,11 +8,15 @@
 
 class DriverContext;
 
+// What a move's target is: a position when the focuser is absolute (as the
+// setting says), or always a signed step count.
+enum class MoveTarget { AsSet, Steps };
+
 // A move the driver decides on itself: a hand-box button step (compMove 0)
-// or a temperature-compensation step (compMove 1). target is a position in
-// absolute mode, else a signed step count. Sends the whole move as one
-// command once the controller is idle, and returns without waiting for it.
-void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove);
+// or a temperature-compensation step (compMove 1). Sends the whole move as
+// one command once the controller is idle, and returns without waiting for it.
+void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove,
+                 MoveTarget kind = MoveTarget::AsSet);
 
 // A move a client asked for, run by the poll loop: sent in chunks of at most
 // 999 steps, each once the controller is idle; returns when the controller

@@ -18,7 +18,7 @@ constexpr int kSettlePasses = 11;       // 11 x 100 ms: lets the probe settle be
 constexpr int kSettlePauseMs = 100;
 const RetryPolicy kProbeReadFailure{
     "VARNO DRAVO did not respond to read temp5 command on Comm Port = ",
-    "VARNO DRAVO did not respond to read temp6 command on Comm Port = ", DropForgets::Sensor};
+    "VARNO DRAVO did not respond to read temp6 command on Comm Port = "};
 
 double queryCelsius(DriverContext& ctx) {
     return queryNumber(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr qint16 kSlowPollTicks = 1000 / 10;  // every 100th tick, about once a second
-const QByteArray kPortClosedReply = "-999";  // stands for a reading while the port is closed
 
 enum class Tick { Continue, End };
 
@@ -60,8 +59,7 @@ const QString kKnownSensorRetry =
 const QString kKnownSensorDrop =
     QStringLiteral("VARNO DRAVO did not respond to read temp2 command on Comm Port = ");
 const RetryPolicy kProbeFailure{"VARNO DRAVO did not respond to read temp3 command on Comm Port = ",
-                                "VARNO DRAVO did not respond to read temp4 command on Comm Port = ",
-                                DropForgets::SensorAndHostComp};
+                                "VARNO DRAVO did not respond to read temp4 command on Comm Port = "};
 
 void showSensor(DriverContext& ctx, bool found) {
     DriverState& s = ctx.state;
@@ -81,7 +79,6 @@ void flushAfterFailedRead(DriverContext& ctx) {
 // The ":RT" reply (and, while the controller's compensation panel is live,
 // the ":RI" read). Empty when the ":RT" reply itself was lost.
 QByteArray readSensorReply(DriverContext& ctx, frmHandBoxT& hb, bool& failed) {
-    if (!ctx.serial.connected()) return kPortClosedReply;
     QByteArray reply;
     try {
         reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, protocol::ReplyShape::Temperature,
@@ -120,6 +117,11 @@ Tick readKnownSensor(DriverContext& ctx, frmHandBoxT& hb) {
         return Tick::Continue;
     }
     s.g_iPollCount = 0;
+    // With the port closed there is no reading, and nothing to compensate for.
+    if (!ctx.serial.connected()) {
+        s.g_dTemperature = kNoReading;
+        return Tick::Continue;
+    }
     bool failed = false;
     const QByteArray reply = readSensorReply(ctx, hb, failed);
     const auto celsius = protocol::parseTenths(reply);
@@ -128,7 +130,7 @@ Tick readKnownSensor(DriverContext& ctx, frmHandBoxT& hb) {
         showRetryMessage(ctx, kKnownSensorRetry, 1);
         flushAfterFailedRead(ctx);
         if (!usable) {
-            dropLink(ctx, kKnownSensorDrop, DropForgets::Sensor);
+            dropLink(ctx, kKnownSensorDrop);
             return Tick::End;
         }
     }
@@ -244,8 +246,8 @@ void CompensationStep(DriverContext& ctx) {
     DriverState& s = ctx.state;
     if (!s.g_bAllowTempComp || s.g_dTempMax <= 0) return;
     if (std::abs(s.g_dLastCompTemp - s.g_dTemperature) < s.g_dTempMax) return;
-    const bool absolute = s.g_bAbsolute;
-    s.g_bAbsolute = false;
+    // Its moves are step counts; the absolute setting, which clients read,
+    // stays as it is.
     if (s.g_dTemperature != kNoReading) {
         const double steps = (s.g_dTemperature - s.g_dLastCompTemp) / s.g_dTempMax * s.g_lTempSteps;
         if (s.g_bSynchronous) {
@@ -254,12 +256,11 @@ void CompensationStep(DriverContext& ctx) {
             if (s.g_lLastCompDir != s.g_lCompDir) {
                 const bool firstOutward = (s.g_lLastCompDir == 1) != s.g_bReverse;
                 const qint32 first = firstOutward ? s.g_lBacklashComp : -s.g_lBacklashComp;
-                MoveFocuser(ctx, first, 1);
-                MoveFocuser(ctx, -first, 1);
+                MoveFocuser(ctx, first, 1, MoveTarget::Steps);
+                MoveFocuser(ctx, -first, 1, MoveTarget::Steps);
             }
         }
-        MoveFocuser(ctx, qint32(text::roundHalfEven(steps)), 1);
+        MoveFocuser(ctx, qint32(text::roundHalfEven(steps)), 1, MoveTarget::Steps);
         s.g_lLastCompDir = s.g_lLastMoveDir;
     }
-    s.g_bAbsolute = absolute;
 }

@@ -13,10 +13,6 @@ namespace {
 
 using Step = std::function<void(frmSetup&, setup::SetupForm&)>;
 
-void ok(frmSetup&, setup::SetupForm& f) {
-    f.cmdOK.click();
-}
-
 void cancel(frmSetup&, setup::SetupForm& f) {
     f.cmdCancel.click();
 }

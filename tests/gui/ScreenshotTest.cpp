@@ -49,9 +49,10 @@ void expectDrawnAsPlaced(const gui::FormView& view, const ui::Form& form) {
         for (size_t j = i + 1; j < shown.size(); ++j) {
             const QRect a = view.widgetFor(*shown[i])->geometry();
             const QRect b = view.widgetFor(*shown[j])->geometry();
-            if (a.intersects(b))
+            if (a.intersects(b)) {
                 EXPECT_TRUE(modelRect(*shown[i]).intersects(modelRect(*shown[j])))
                     << shown[i]->name().toStdString() << " / " << shown[j]->name().toStdString();
+            }
         }
 }
 

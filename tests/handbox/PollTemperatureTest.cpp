@@ -53,15 +53,21 @@ TEST_F(PollTemperature, NewAverageComesEveryNReads) {
     }
 }
 
+// The marker is never converted or averaged: in Fahrenheit it would turn
+// into a temperature, and host compensation would move for it.
 TEST_F(PollTemperature, ReadWhileThePortIsClosedStoresNoReading) {
     d.port.setConnected(false);
-    for (const auto& [centigrade, expected] : {std::pair{true, -99.9}, std::pair{false, -147.82}}) {
+    d.s.g_bAllowTempComp = true;
+    d.s.g_dTempMax = 1;
+    d.s.g_dLastCompTemp = 20;
+    for (const bool centigrade : {true, false}) {
         d.s.g_bCentigrade = centigrade;
         slowPollTick();
-        EXPECT_NEAR(d.s.g_dTemperature, expected, 1e-9);
-        EXPECT_TRUE(d.s.g_bCanTemp);
+        EXPECT_EQ(d.s.g_dTemperature, -99.9);
+        EXPECT_EQ(hb().TempTF.caption(), "--.-");
     }
     EXPECT_TRUE(d.takeTranscript().isEmpty());
+    EXPECT_EQ(d.s.g_dLastCompTemp, 20);
 }
 
 TEST_F(PollTemperature, SensorThatGoesAwayShowsNoReadingAndTheLoopGoesOn) {
