@@ -10,8 +10,8 @@ namespace alpaca {
 namespace {
 
 // How often clients are checked for having gone away, ms; the release
-// itself waits for ClientRegistry::kIdleReleaseMs of silence.
-constexpr int kIdleClientSweepMs = 30'000;
+// itself waits for the client's idle time (ClientRegistry).
+constexpr int kIdleClientSweepMs = 5'000;
 
 }  // namespace
 

@@ -7,13 +7,11 @@ namespace alpaca {
 
 ClientRegistry::ClientRegistry(DriverContext& ctx) : ctx_(ctx) {}
 
-// The objects die after the containers are empty: a destructor may end the
-// driver and must find the registry in a steady state.
+// The objects die after the map is empty: a destructor may end the driver
+// and must find the registry in a steady state.
 ClientRegistry::~ClientRegistry() {
     auto clients = std::move(clients_);
-    auto released = std::move(released_);
     clients_.clear();
-    released_.clear();
 }
 
 std::shared_ptr<Client> ClientRegistry::acquire(quint32 clientId) {
@@ -23,23 +21,13 @@ std::shared_ptr<Client> ClientRegistry::acquire(quint32 clientId) {
     return client;
 }
 
-void ClientRegistry::release(quint32 clientId) {
-    const auto it = clients_.find(clientId);
-    if (it == clients_.end()) return;
-    released_.push_back(std::move(it->second));
-    clients_.erase(it);
-}
-
-void ClientRegistry::destroyReleased() {
-    auto released = std::move(released_);
-    released_.clear();
-}
-
 void ClientRegistry::releaseIdleClients() {
     const qint64 now = ctx_.runtime.nowMs();
     std::vector<std::shared_ptr<Client>> idle;
     std::erase_if(clients_, [&](auto& entry) {
-        if (now - entry.second->lastRequestMs < kIdleReleaseMs) return false;
+        const qint64 idleMs =
+            entry.second->focuser.linked() ? kIdleReleaseMs : kUnlinkedIdleReleaseMs;
+        if (now - entry.second->lastRequestMs < idleMs) return false;
         idle.push_back(std::move(entry.second));
         return true;
     });

@@ -22,14 +22,16 @@ struct Client {
 };
 
 // Each distinct ClientID is one Focuser, created at its first request and
-// released when the client disconnects or stays away too long: the moments
-// a client that went away gave its object up, which is what the client count
-// and the end of a client-started process hang on. A call in progress holds
-// its client, so an object released during it lives until the call returns.
+// released when the client has stayed away long enough to be taken as
+// gone, which is what the client count and the end of a client-started
+// process hang on. A call in progress holds its client, so an object
+// released during it lives until the call returns.
 class ClientRegistry {
 public:
-    // A client silent this long is taken as gone, ms.
+    // A linked client silent this long is taken as gone, ms.
     static constexpr qint64 kIdleReleaseMs = 10 * 60 * 1000;
+    // The same for a client that is not linked, ms.
+    static constexpr qint64 kUnlinkedIdleReleaseMs = 30 * 1000;
 
     explicit ClientRegistry(DriverContext& ctx);
     ~ClientRegistry();
@@ -38,11 +40,7 @@ public:
 
     // The client's object, created at its first request; stamps the request time.
     std::shared_ptr<Client> acquire(quint32 clientId);
-    // Forgets the client now; its object is destroyed by destroyReleased(),
-    // once the reply to the disconnecting call is on its way.
-    void release(quint32 clientId);
-    void destroyReleased();
-    // Releases and destroys the objects of clients silent for kIdleReleaseMs.
+    // Releases and destroys the objects of clients silent for their idle time.
     void releaseIdleClients();
 
     bool contains(quint32 clientId) const { return clients_.contains(clientId); }
@@ -51,7 +49,6 @@ public:
 private:
     DriverContext& ctx_;
     std::map<quint32, std::shared_ptr<Client>> clients_;
-    std::vector<std::shared_ptr<Client>> released_;
 };
 
 }  // namespace alpaca

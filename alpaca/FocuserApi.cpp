@@ -80,10 +80,10 @@ Result deviceState(const Call& c) {
     return state;
 }
 
+// Unlinking leaves the client's object: it may link again, and only its
+// going quiet releases it.
 Result setConnected(const Call& c) {
-    const bool value = requireBool(c.request, "Connected");
-    c.focuser().setLink(value);
-    if (!value) c.clients.release(c.clientId);
+    c.focuser().setLink(requireBool(c.request, "Connected"));
     return kNoValue;
 }
 
@@ -106,7 +106,6 @@ Result startConnecting(const Call& c) {
 
 Result disconnect(const Call& c) {
     c.focuser().setLink(false);
-    c.clients.release(c.clientId);
     return kNoValue;
 }
 
@@ -133,7 +132,9 @@ const Member kMembers[] = {
     {"tempcompavailable", "GET", [](const Call& c) -> Result { return c.focuser().TempCompAvailable(); }},
     {"temperature", "GET", [](const Call& c) -> Result { return c.focuser().Temperature(); }},
     {"connected", "GET", [](const Call& c) -> Result { return c.focuser().Link(); }},
-    {"connecting", "GET", [](const Call& c) -> Result { return c.client->connecting; }},
+    // The one connection attempt, whoever started it.
+    {"connecting", "GET",
+     [](const Call& c) -> Result { return c.ctx.connecting || c.client->connecting; }},
     {"devicestate", "GET", deviceState},
     {"name", "GET", [](const Call&) -> Result { return kDeviceName; }},
     {"description", "GET", [](const Call&) -> Result { return kDeviceDescription; }},

@@ -15,7 +15,6 @@ RequestHandler::RequestHandler(DriverContext& ctx)
 
 void RequestHandler::serve(const Request& request, const std::function<void(const Reply&)>& send) {
     send(route(request));
-    clients_.destroyReleased();
 }
 
 Reply RequestHandler::handle(const Request& request) {

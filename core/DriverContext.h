@@ -51,6 +51,9 @@ public:
     bool clientMoveRunning = false;
     // A connection attempt is under way.
     bool connecting = false;
+    // Clients that have linked and not unlinked; the driver's link stays
+    // up while there is one.
+    int linkedClients = 0;
     // A client asked to halt the running client move.
     bool haltRequested = false;
     // A client move the poll loop refused, kept for the client that asked.

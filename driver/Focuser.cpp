@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "device/Connection.h"
+#include "device/Exchange.h"
 #include "device/Protocol.h"
 #include "driver/HostTempComp.h"
 #include "platform/SerialPort.h"
@@ -17,6 +18,7 @@
 namespace {
 
 const QString kNotImplemented = QStringLiteral(" is not implemented by this telescope driver object.");
+constexpr int kConnectionWaitPollMs = 10;  // how often a second link looks at the first attempt
 
 DriverError notImplemented(const QString& what) {
     return {error_number::kNotImplemented, what + kNotImplemented};
@@ -29,18 +31,20 @@ Focuser::Focuser(DriverContext& ctx) : ctx_(ctx) {
 }
 
 // A client-started process ends with its last client; a user-started one
-// gives the hand box back to the person.
+// gives the hand box back to the person once no client holds the link.
 Focuser::~Focuser() {
     DriverState& s = ctx_.state;
     if (ctx_.moveOwner == this) ctx_.moveOwner = nullptr;
     if (ctx_.refusedClientMove && ctx_.refusedClientMove->owner == this) ctx_.refusedClientMove.reset();
+    if (linked_) --ctx_.linkedClients;
     QString outcome;
     if (!s.g_bStandalone) {
+        if (ctx_.linkedClients == 0) s.g_bLinked = false;
         if (s.g_iUserCount > 1)
             --s.g_iUserCount;
         else if (ctx_.deviceView)
             ctx_.deviceView->closeDriver();
-    } else {
+    } else if (ctx_.linkedClients == 0) {
         if (ctx_.serial.connected() && ctx_.deviceView) ctx_.deviceView->releaseToUser(false);
         s.g_bLinked = false;
         outcome = " (done)";
@@ -50,7 +54,8 @@ Focuser::~Focuser() {
 }
 
 void Focuser::CheckConnected() {
-    if (!ctx_.state.g_bLinked) throw DriverError{error_number::kNotConnected, "The scope is not connected"};
+    if (!linked_ || !ctx_.state.g_bLinked)
+        throw DriverError{error_number::kNotConnected, "The scope is not connected"};
 }
 
 // A move the poll loop refused reaches the client that asked at its next call.
@@ -78,38 +83,64 @@ bool Focuser::IsMoving() {
 
 bool Focuser::Link() {
     reportRefusedMove();
-    TrafficLine(ctx_, TraceFilter::OtherCalls, "Link: " + text::boolText(ctx_.state.g_bLinked));
-    return ctx_.state.g_bLinked;
+    const bool linked = linked_ && ctx_.state.g_bLinked;
+    TrafficLine(ctx_, TraceFilter::OtherCalls, "Link: " + text::boolText(linked));
+    return linked;
 }
 
 void Focuser::setLink(bool value) {
-    DriverState& s = ctx_.state;
+    const DriverState& s = ctx_.state;
     TrafficStart(ctx_, TraceFilter::OtherCalls,
                  "Link: " + text::boolText(s.g_bLinked) + " -> " + text::boolText(value));
-    QString outcome = " (done)";
-    if (value) {
-        if (!s.g_bLinked) {
-            ctx_.lastMessage.clear();
-            ConnectDevice(ctx_);
-            // A link with the port closed would read True and do nothing.
-            if (!ctx_.serial.connected()) {
-                TrafficEnd(ctx_, TraceFilter::OtherCalls, " (failed)");
-                throw DriverError{error_number::kDriverError,
-                                  ctx_.lastMessage.isEmpty() ? "The focuser could not be connected"
-                                                             : ctx_.lastMessage};
-            }
-        }
-        s.g_bLinked = true;
-    } else {
-        if (ctx_.serial.connected()) ctx_.view().releaseToUser(true);
-        if (s.g_bStandalone) {
-            s.g_bLinked = false;
-            outcome = " (ignored, not auto launch)";
-        } else if (s.g_iUserCount < 2) {
-            s.g_bLinked = false;
-        }
+    if (value)
+        link();
+    else
+        unlink();
+}
+
+// Another client's connection attempt: wait for it and take its outcome.
+void Focuser::waitForConnection() {
+    while (ctx_.connecting && !ctx_.shuttingDown()) PauseMs(ctx_, kConnectionWaitPollMs);
+}
+
+void Focuser::link() {
+    DriverState& s = ctx_.state;
+    const bool waited = ctx_.connecting;
+    if (waited) {
+        ctx_.lastMessage.clear();
+        waitForConnection();
     }
-    TrafficEnd(ctx_, TraceFilter::OtherCalls, outcome);
+    // A link whose port was dropped since connects again.
+    if (!waited && (!s.g_bLinked || !ctx_.serial.connected())) {
+        ctx_.lastMessage.clear();
+        ConnectDevice(ctx_);
+    }
+    // A link with the port closed would read True and do nothing.
+    if (!ctx_.serial.connected()) {
+        TrafficEnd(ctx_, TraceFilter::OtherCalls, " (failed)");
+        throw DriverError{error_number::kDriverError, ctx_.lastMessage.isEmpty()
+                                                          ? "The focuser could not be connected"
+                                                          : ctx_.lastMessage};
+    }
+    s.g_bLinked = true;
+    if (!linked_) ++ctx_.linkedClients;
+    linked_ = true;
+    TrafficEnd(ctx_, TraceFilter::OtherCalls, " (done)");
+}
+
+// Only this client lets go; the last linked client to go unlinks the driver.
+void Focuser::unlink() {
+    DriverState& s = ctx_.state;
+    if (linked_) --ctx_.linkedClients;
+    linked_ = false;
+    if (ctx_.linkedClients > 0) {
+        TrafficEnd(ctx_, TraceFilter::OtherCalls, " (done)");
+        return;
+    }
+    if (ctx_.serial.connected()) ctx_.view().releaseToUser(true);
+    s.g_bLinked = false;
+    TrafficEnd(ctx_, TraceFilter::OtherCalls,
+               s.g_bStandalone ? " (ignored, not auto launch)" : " (done)");
 }
 
 qint32 Focuser::MaxIncrement() {

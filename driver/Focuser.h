@@ -8,8 +8,9 @@ class DriverContext;
 
 // The object a client drives the focuser through. Every client has its
 // own; all share the one driver state and controller, so an object keeps
-// nothing but its place in the client count. Members that fail throw
-// DriverError. Moves only queue: the poll loop carries them out.
+// nothing but its place in the client count and whether its client has
+// linked. The driver stays linked while any client is. Members that fail
+// throw DriverError. Moves only queue: the poll loop carries them out.
 class Focuser {
 public:
     explicit Focuser(DriverContext& ctx);
@@ -35,10 +36,18 @@ public:
     // One host temperature-compensation step; needs no link.
     void do_tempcomp();
 
+    // This client has linked and not unlinked since, whether or not the
+    // driver's link is still up.
+    bool linked() const { return linked_; }
+
 private:
     void CheckConnected();
+    void waitForConnection();
+    void link();
+    void unlink();
     void reportRefusedMove();
     void queueMove(qint32 target);
 
     DriverContext& ctx_;
+    bool linked_ = false;
 };

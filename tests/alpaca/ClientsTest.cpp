@@ -26,41 +26,45 @@ TEST_F(ClientStartedProcess, EachClientIdIsOneFocuser) {
     EXPECT_TRUE(handler.clients().contains(0));
 }
 
-TEST_F(ClientStartedProcess, DisconnectReleasesTheObjectAndTheLastEndsTheDriver) {
+// Each client has its own link; unlinking keeps the object, which only
+// going quiet releases, and the driver ends with the last object.
+TEST_F(ClientStartedProcess, DisconnectKeepsTheObjectAndTheLastReleaseEndsTheDriver) {
     link(1);
     link(2);
-    ASSERT_EQ(d.s.g_iUserCount, 2);
     ASSERT_EQ(errorNumber(put("disconnect", client(2))), 0);
-    EXPECT_EQ(d.s.g_iUserCount, 1);
-    EXPECT_FALSE(handler.clients().contains(2));
-    EXPECT_TRUE(driverRunning());
-    EXPECT_EQ(value(get("connected", client(1))), true);  // another client keeps the link
+    EXPECT_EQ(d.s.g_iUserCount, 2);
+    EXPECT_TRUE(handler.clients().contains(2));
+    EXPECT_EQ(value(get("connected", client(2))), false);
+    EXPECT_EQ(value(get("connected", client(1))), true);
+    EXPECT_EQ(errorNumber(get("position", client(2))), 0x407);
 
-    // The reply leaves before the object goes, though its going ends the driver.
-    bool driverRunningAtReply = false;
-    handler.serve({"PUT", "/api/v1/focuser/0/connected", {}, {{"Connected", "False"}, {"ClientID", "1"}}},
-                  [&](const alpaca::Reply& reply) {
-                      EXPECT_EQ(errorNumber(reply), 0);
-                      driverRunningAtReply = driverRunning();
-                  });
-    EXPECT_TRUE(driverRunningAtReply);
-    EXPECT_FALSE(driverRunning());
+    link(2);  // again, with the same object
+    EXPECT_EQ(d.s.g_iUserCount, 2);
+    ASSERT_EQ(errorNumber(put("connected", {{"Connected", "False"}, {"ClientID", "1"}})), 0);
+    ASSERT_EQ(errorNumber(put("disconnect", client(2))), 0);
+    EXPECT_FALSE(d.s.g_bLinked);
+    EXPECT_TRUE(driverRunning());
+
+    d.run(ClientRegistry::kUnlinkedIdleReleaseMs);
+    handler.releaseIdleClients();
     EXPECT_EQ(handler.clients().count(), 0);
+    EXPECT_FALSE(driverRunning());
 }
 
-TEST_F(ClientStartedProcess, SilentClientsAreReleasedAfterTenMinutes) {
-    constexpr qint64 kMinute = 60'000;
-    request(1);
-    request(2);
-    d.run(9 * kMinute);
-    request(1);
-    const qint64 lastRequest = d.runtime.nowMs();
-    d.run(kMinute);
+TEST_F(ClientStartedProcess, SilentClientsAreReleasedAfterTheirIdleTime) {
+    link(1);
+    request(2);  // reads, never links
+    const qint64 start = d.runtime.nowMs();
+    d.runtime.advanceTo(start + ClientRegistry::kUnlinkedIdleReleaseMs - 1);
+    handler.releaseIdleClients();
+    EXPECT_TRUE(handler.clients().contains(2));
+    d.runtime.advanceTo(start + ClientRegistry::kUnlinkedIdleReleaseMs);
     handler.releaseIdleClients();
     EXPECT_FALSE(handler.clients().contains(2));
-    EXPECT_TRUE(handler.clients().contains(1));
+    EXPECT_EQ(value(get("connected", client(1))), true);
+    const qint64 lastRequest = d.runtime.nowMs();
     EXPECT_EQ(d.s.g_iUserCount, 1);
-    EXPECT_TRUE(driverRunning());
+
     d.runtime.advanceTo(lastRequest + ClientRegistry::kIdleReleaseMs - 1);
     handler.releaseIdleClients();
     EXPECT_TRUE(driverRunning());
@@ -75,11 +79,11 @@ protected:
     UserStartedProcess() { d.start(true); }
 };
 
-TEST_F(UserStartedProcess, ClientsAreNotCountedAndReleaseLeavesTheDriver) {
+TEST_F(UserStartedProcess, ClientsAreNotCountedAndDisconnectLeavesTheDriver) {
     link(1);
     EXPECT_EQ(d.s.g_iUserCount, 0);
     ASSERT_EQ(errorNumber(put("disconnect", client(1))), 0);
-    EXPECT_FALSE(handler.clients().contains(1));
+    EXPECT_TRUE(handler.clients().contains(1));
     EXPECT_FALSE(d.s.g_bLinked);
     EXPECT_FALSE(d.windows.handBox->unloadedAlready());
 }

@@ -42,15 +42,18 @@ TEST_F(UserStarted, UnlinkIsIgnoredButGivesTheHandBoxBack) {
     EXPECT_TRUE(d.port.connected());
 }
 
-TEST_F(UserStarted, ClientsAreNotCountedAndTheLastLeavesTheHandBoxUp) {
+// A client that never linked takes nobody's link with it.
+TEST_F(UserStarted, ClientsAreNotCountedAndTheLastLinkedLeavesTheHandBoxUp) {
     auto second = std::make_unique<Focuser>(d.ctx);
     EXPECT_EQ(d.s.g_iUserCount, 0);
     disableManualControls(hb());
     second.reset();
+    EXPECT_TRUE(f().Link());
+    EXPECT_FALSE(manualControlsEnabled(hb()));
+    client.reset();
     EXPECT_FALSE(d.s.g_bLinked);
     EXPECT_TRUE(trace().endsWith("Link: False (done)\r\n")) << trace().toStdString();
     EXPECT_TRUE(manualControlsEnabled(hb()));
-    client.reset();
     EXPECT_FALSE(hb().unloadedAlready());
     EXPECT_TRUE(hb().timer.enabled());
     EXPECT_TRUE(d.port.connected());
@@ -85,16 +88,18 @@ TEST_F(UserStarted, LinkThatLeavesThePortClosedIsAnError) {
 
 TEST_F(ClientStarted, UnlinkKeepsTheLinkWhileAnotherClientRemains) {
     auto second = std::make_unique<Focuser>(d.ctx);
+    second->setLink(true);
     EXPECT_EQ(d.s.g_iUserCount, 2);
     f().setLink(false);
-    EXPECT_TRUE(f().Link());
+    EXPECT_FALSE(f().Link());
+    EXPECT_TRUE(second->Link());
+    EXPECT_TRUE(d.s.g_bLinked);
     EXPECT_TRUE(trace().contains("Link: True -> False (done)\r\n")) << trace().toStdString();
 
     second.reset();
     EXPECT_EQ(d.s.g_iUserCount, 1);
-    EXPECT_TRUE(trace().endsWith("Link: True\r\n")) << trace().toStdString();
-    f().setLink(false);
-    EXPECT_FALSE(f().Link());
+    EXPECT_FALSE(d.s.g_bLinked);
+    EXPECT_FALSE(hb().unloadedAlready());
 }
 
 TEST_F(ClientStarted, LastClientGoingShutsTheDriverDown) {

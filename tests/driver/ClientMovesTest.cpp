@@ -72,6 +72,7 @@ TEST_F(ClientMoves, MoveWhileHostCompensationRunsIsRefused) {
 
 TEST_F(ClientMoves, MoveThePollLoopRefusesReachesItsClientOnce) {
     Focuser other(d.ctx);
+    other.setLink(true);
     f().Move(50);
     d.s.g_bAllowTempComp = true;  // switched on before the poll loop took the move
     d.run(100);
