@@ -20,9 +20,7 @@ class RequestHandler {
 public:
     explicit RequestHandler(DriverContext& ctx);
 
-    // Answers the request through send. An object released by the call
-    // (a client that disconnected) is destroyed after send returns, so its
-    // reply is on its way even when that destruction ends the driver.
+    // Answers the request through send.
     void serve(const Request& request, const std::function<void(const Reply&)>& send);
     Reply handle(const Request& request);
 
