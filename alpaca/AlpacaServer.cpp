@@ -34,9 +34,9 @@ bool AlpacaServer::start(QString* error) {
                                 .arg(http_->port());
     idleClientSweep_.start();
     if (!options_.discovery) return true;
-    discovery_ = std::make_unique<DiscoveryResponder>(http_->port());
+    discovery_ = std::make_unique<DiscoveryResponder>(options_.address, http_->port());
     QString warning;
-    if (!discovery_->start(options_.address, options_.discoveryPort, &warning)) {
+    if (!discovery_->start(options_.discoveryPort, &warning)) {
         warnings_ << warning;
         discovery_.reset();
     }

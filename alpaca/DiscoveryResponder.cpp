@@ -10,18 +10,19 @@ const QByteArray kDiscoveryMessage = QByteArrayLiteral("alpacadiscovery1");
 
 }  // namespace
 
-DiscoveryResponder::DiscoveryResponder(quint16 alpacaPort, QObject* parent)
-    : QObject(parent), alpacaPort_(alpacaPort) {
+DiscoveryResponder::DiscoveryResponder(const QHostAddress& httpAddress, quint16 alpacaPort,
+                                       QObject* parent)
+    : QObject(parent), httpAddress_(httpAddress), alpacaPort_(alpacaPort) {
     connect(&socket_, &QUdpSocket::readyRead, this, &DiscoveryResponder::answerPending);
 }
 
-QHostAddress DiscoveryResponder::listenAddressFor(const QHostAddress& httpAddress) {
-    return httpAddress.isLoopback() ? httpAddress : QHostAddress(QHostAddress::AnyIPv4);
+bool DiscoveryResponder::answers(const QHostAddress& httpAddress, const QHostAddress& requester) {
+    return !httpAddress.isLoopback() || requester.isLoopback();
 }
 
 // Shared, so other Alpaca servers on this computer can answer as well.
-bool DiscoveryResponder::start(const QHostAddress& httpAddress, quint16 port, QString* error) {
-    const QHostAddress address = listenAddressFor(httpAddress);
+bool DiscoveryResponder::start(quint16 port, QString* error) {
+    const QHostAddress address(QHostAddress::AnyIPv4);
     if (socket_.bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) return true;
     if (error)
         *error = "Alpaca discovery is off: UDP port " + QString::number(port) + " on " +
@@ -33,7 +34,8 @@ void DiscoveryResponder::answerPending() {
     const QByteArray reply = "{\"AlpacaPort\":" + QByteArray::number(alpacaPort_) + "}";
     while (socket_.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_.receiveDatagram();
-        if (datagram.data() == kDiscoveryMessage)
+        if (datagram.data().startsWith(kDiscoveryMessage) &&
+            answers(httpAddress_, datagram.senderAddress()))
             socket_.writeDatagram(reply, datagram.senderAddress(), quint16(datagram.senderPort()));
     }
 }

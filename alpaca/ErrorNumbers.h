@@ -20,7 +20,6 @@ constexpr int fromDriver(quint32 driverNumber) {
     switch (driverNumber) {
     case ::error_number::kNotImplemented: return kNotImplemented;
     case ::error_number::kNotConnected: return kNotConnected;
-    case ::error_number::kMoveWhileTempComp: return kInvalidOperation;
     case ::error_number::kInvalidOperation: return kInvalidOperation;
     case ::error_number::kOutOfRange: return kInvalidValue;
     default: return kDriverError;

@@ -49,7 +49,7 @@ QByteArray receive(DriverContext& ctx, int replyLength, protocol::ReplyShape sha
 
 QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,
                  protocol::ReplyShape shape, int pauseMs) {
-    ctx.serial.clearBuffers();
+    ctx.serial.discardInput();
     ctx.serial.transmit(command);
     settle(ctx, pauseMs);
     return receive(ctx, replyLength, shape);
@@ -63,7 +63,7 @@ qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape s
 
 qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength,
                    protocol::ReplyShape shape, int pauseMs) {
-    ctx.serial.clearBuffers();
+    ctx.serial.discardInput();
     ctx.serial.transmit(command);
     settle(ctx, pauseMs);
     return receiveNumber(ctx, replyLength, shape);

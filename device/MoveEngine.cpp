@@ -246,10 +246,9 @@ std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) 
     ctx.haltRequested = false;
     std::optional<DriverError> refusal;
     qint32 count = target;
-    if (s.g_bCanTemp && s.g_bAllowTempComp) {
-        TrafficEnd(ctx, TraceFilter::MoveHalt, " (aborting, TempComp)");
-        refusal = DriverError{error_number::kMoveWhileTempComp, "Move" + kTempCompRunningText};
-    } else if (s.g_bAbsolute) {
+    // Carried out while host compensation runs, as clients of interface
+    // version 3 and later expect; the poll loop keeps the two apart.
+    if (s.g_bAbsolute) {
         count = target - s.g_lPosition;
     } else if (std::abs(target) > s.g_lMaxInc) {
         traceOutOfRange(ctx, target);

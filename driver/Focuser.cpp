@@ -259,10 +259,8 @@ void Focuser::Move(qint32 target) {
     const DriverState& s = ctx_.state;
     TrafficStart(ctx_, TraceFilter::MoveHalt, "Move: " + QString::number(target));
     CheckConnected();
-    if (s.g_bCanTemp && s.g_bAllowTempComp) {
-        TrafficEnd(ctx_, TraceFilter::MoveHalt, " (aborting, TempComp)");
-        throw DriverError{error_number::kMoveWhileTempComp, "Move" + kTempCompRunningText};
-    }
+    // Taken while host compensation runs too (interface version 3 on): the
+    // poll loop carries it out between compensation steps.
     // A client must learn of a refusal, and never drive the focuser past its limits.
     if (!s.g_bAbsolute && std::abs(target) > s.g_lMaxInc)
         throw DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText};

@@ -96,6 +96,12 @@ void QtSerialPort::clearBuffers() {
     port_.readAll();
 }
 
+void QtSerialPort::discardInput() {
+    if (!port_.isOpen()) return;
+    port_.clear(QSerialPort::Input);
+    port_.readAll();
+}
+
 void QtSerialPort::transmit(const QByteArray& bytes) {
     requireOpen();
     if (bytes.isEmpty()) return;

@@ -25,6 +25,7 @@ public:
     bool connected() const override { return port_.isOpen() || !lostReason_.isEmpty(); }
     // Nothing to discard while closed or lost.
     void clearBuffers() override;
+    void discardInput() override;
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
     // By their /dev/serial/by-id names where the system gives them one,

@@ -25,6 +25,8 @@ public:
     virtual bool connected() const = 0;
     // Discards unread input and unsent output.
     virtual void clearBuffers() = 0;
+    // Discards what has arrived and not been read; what was sent still goes.
+    virtual void discardInput() = 0;
     // Sends the bytes as they are, adding nothing.
     virtual void transmit(const QByteArray& bytes) = 0;
     // Returns exactly count bytes, or throws when they have not all arrived

@@ -26,6 +26,7 @@ public:
     void setConnected(bool connected) override;
     bool connected() const override { return open_; }
     void clearBuffers() override;
+    void discardInput() override { discardArrived(); }
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
     QStringList devicesPresent() const override { return devices; }

@@ -95,11 +95,10 @@ TEST_F(LinkedFocuser, DeviceStateListsWhatTheFocuserKnows) {
     EXPECT_LT(qAbs(time.secsTo(QDateTime::currentDateTimeUtc())), 5);
 }
 
-TEST_F(LinkedFocuser, MoveRefusedWhileCompensationRuns) {
+TEST_F(LinkedFocuser, MoveIsTakenWhileCompensationRuns) {
     ASSERT_EQ(errorNumber(put("tempcomp", {{"TempComp", "True"}})), 0);
-    const alpaca::Reply reply = put("move", {{"Position", "100"}});
-    EXPECT_EQ(errorNumber(reply), 0x40B);
-    EXPECT_EQ(errorMessage(reply), "MoveThe focuser cannot be moved while temperature compensation running");
+    EXPECT_EQ(errorNumber(put("move", {{"Position", "100"}})), 0);
+    EXPECT_EQ(value(get("ismoving")), true);
 }
 
 TEST_F(AlpacaFocuser, MembersThatNeedTheLinkSayNotConnected) {

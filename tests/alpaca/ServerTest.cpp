@@ -140,13 +140,39 @@ TEST_F(AlpacaServerTest, DiscoveryPortInUseLeavesAWarning) {
     EXPECT_NE(blocked.port(), 0);
 }
 
-TEST_F(AlpacaServerTest, DiscoveryListensWhereTheServerDoes) {
+TEST_F(AlpacaServerTest, DiscoveryAnswersOnlyRequestersThatCanReachTheServer) {
     using alpaca::DiscoveryResponder;
     const QHostAddress loopback(QHostAddress::LocalHost);
     const QHostAddress everyIPv4(QHostAddress::AnyIPv4);
-    EXPECT_EQ(DiscoveryResponder::listenAddressFor(loopback), loopback);
-    EXPECT_EQ(DiscoveryResponder::listenAddressFor(everyIPv4), everyIPv4);
-    EXPECT_EQ(DiscoveryResponder::listenAddressFor(QHostAddress("192.168.1.20")), everyIPv4);
+    const QHostAddress neighbour("192.168.1.30");
+    EXPECT_TRUE(DiscoveryResponder::answers(loopback, loopback));
+    EXPECT_FALSE(DiscoveryResponder::answers(loopback, neighbour));
+    EXPECT_TRUE(DiscoveryResponder::answers(everyIPv4, neighbour));
+    EXPECT_TRUE(DiscoveryResponder::answers(QHostAddress("192.168.1.20"), neighbour));
+}
+
+// A client on this computer broadcasts to the loopback network, with the
+// reserved bytes after the request text; run inside a network namespace
+// of its own, where the standard port is free (see CMakeLists.txt).
+TEST(DiscoveryOnThisComputer, LoopbackBroadcastOnTheStandardPortFindsTheServer) {
+    if (qEnvironmentVariableIsEmpty("DRAVO_IN_NETNS")) GTEST_SKIP() << "runs in its own network namespace";
+    TestDriver d;
+    d.start();
+    alpaca::AlpacaServer server(d.ctx, {.port = 0});
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    ASSERT_EQ(server.discoveryPort(), 32227);
+    QUdpSocket asker;
+    ASSERT_TRUE(asker.bind(QHostAddress::AnyIPv4, 0));
+    asker.writeDatagram(QByteArray("alpacadiscovery1") + QByteArray(16, '\0'),
+                        QHostAddress("127.255.255.255"), 32227);
+    QElapsedTimer clock;
+    clock.start();
+    while (!asker.hasPendingDatagrams() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(asker.hasPendingDatagrams());
+    EXPECT_EQ(QJsonDocument::fromJson(asker.receiveDatagram().data()).object(),
+              QJsonObject({{"AlpacaPort", server.port()}}));
 }
 
 TEST_F(AlpacaServerTest, IdleConnectionIsClosedByTheServer) {

@@ -55,16 +55,20 @@ TEST_F(MoveEngine, RefusedClientMovesComeBackAsErrors) {
     EXPECT_EQ(outOfRange->number, 0x80040405u);
     EXPECT_EQ(outOfRange->description, "Move: The property value is out of range");
     EXPECT_TRUE(trace().contains(" (out of range but execute anyway = -1500)"));
-
-    d.s.g_bCanTemp = d.s.g_bAllowTempComp = true;
-    const auto tempComp = ExecuteClientMove(d.ctx, 10);
-    ASSERT_TRUE(tempComp);
-    EXPECT_EQ(tempComp->number, 0x80040403u);
-    EXPECT_EQ(tempComp->description,
-              "MoveThe focuser cannot be moved while temperature compensation running");
     EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());
     EXPECT_FALSE(d.s.g_bmoving);
     EXPECT_TRUE(hb().timer.enabled());
+}
+
+// Clients of interface version 3 and later may move while host
+// compensation runs; compensation then counts from the present temperature.
+TEST_F(MoveEngine, ClientMoveIsCarriedOutWhileHostCompensationRuns) {
+    d.s.g_bAbsolute = false;
+    d.s.g_bCanTemp = d.s.g_bAllowTempComp = true;
+    d.s.g_dTemperature = 18.5;
+    EXPECT_EQ(ExecuteClientMove(d.ctx, 10), std::nullopt);
+    EXPECT_EQ(moveCommands(d.takeTranscript()), QStringList{":F10010#"});
+    EXPECT_EQ(d.s.g_dLastCompTemp, 18.5);
 }
 
 TEST_F(MoveEngine, ButtonMoveIsSentWholeAndBookedAtOnce) {

@@ -61,25 +61,25 @@ TEST_F(ClientMoves, RelativeMoveBeyondMaxIncrementIsRefusedAtTheCall) {
     EXPECT_EQ(moveCommands(d.takeTranscript()), QStringList{":F10999#"});
 }
 
-TEST_F(ClientMoves, MoveWhileHostCompensationRunsIsRefused) {
+TEST_F(ClientMoves, MoveWhileHostCompensationRunsIsCarriedOut) {
     d.s.g_bAllowTempComp = true;
-    EXPECT_EQ(thrown([&] { f().Move(500); }),
-              (DriverError{0x80040403, "MoveThe focuser cannot be moved while temperature compensation running"}));
-    EXPECT_FALSE(f().IsMoving());
-    d.run(500);
-    EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());
+    EXPECT_EQ(thrown([&] { f().Move(500); }), std::nullopt);
+    EXPECT_TRUE(f().IsMoving());
+    untilStill();
+    EXPECT_EQ(d.controller.position(), 500);
 }
 
 TEST_F(ClientMoves, MoveThePollLoopRefusesReachesItsClientOnce) {
     Focuser other(d.ctx);
     other.setLink(true);
+    d.s.g_bAbsolute = false;
     f().Move(50);
-    d.s.g_bAllowTempComp = true;  // switched on before the poll loop took the move
+    d.s.g_lMaxInc = 10;  // lowered before the poll loop took the move
     d.run(100);
-    d.s.g_bAllowTempComp = false;
+    d.s.g_bAbsolute = true;
     EXPECT_EQ(thrown([&] { other.Position(); }), std::nullopt);
     EXPECT_EQ(thrown([&] { f().Position(); }),
-              (DriverError{0x80040403, "MoveThe focuser cannot be moved while temperature compensation running"}));
+              (DriverError{0x80040405, "Move: The property value is out of range"}));
     EXPECT_EQ(thrown([&] { f().Position(); }), std::nullopt);
     EXPECT_FALSE(f().IsMoving());
     EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());

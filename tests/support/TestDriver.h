@@ -35,6 +35,7 @@ public:
     void setConnected(bool connected) override { inner_.setConnected(connected); }
     bool connected() const override { return inner_.connected(); }
     void clearBuffers() override { inner_.clearBuffers(); }
+    void discardInput() override { inner_.discardInput(); }
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
     QStringList devicesPresent() const override { return inner_.devicesPresent(); }
