@@ -62,10 +62,20 @@ QJsonObject stateEntry(const char* name, const QJsonValue& value) {
     return {{"Name", name}, {"Value", value}};
 }
 
+// The interface gives temperatures in degrees Celsius, whatever unit the
+// driver keeps them in for its windows.
+double celsius(const DriverContext& ctx, double temperature) {
+    return ctx.state.g_bCentigrade ? temperature : (temperature - 32) / 1.8;
+}
+
+Result temperature(const Call& c) {
+    return celsius(c.ctx, c.focuser().Temperature());
+}
+
 // The temperature when the Focuser gives one; its refusal only leaves it out.
-std::optional<double> availableTemperature(Focuser& focuser) {
+std::optional<double> availableTemperature(const Call& c) {
     try {
-        return focuser.Temperature();
+        return celsius(c.ctx, c.focuser().Temperature());
     } catch (const DriverError&) {
         return std::nullopt;
     }
@@ -75,7 +85,7 @@ Result deviceState(const Call& c) {
     Focuser& f = c.focuser();
     QJsonArray state{stateEntry("IsMoving", f.IsMoving())};
     if (f.Absolute()) state.append(stateEntry("Position", f.Position()));
-    if (const std::optional<double> t = availableTemperature(f)) state.append(stateEntry("Temperature", *t));
+    if (const std::optional<double> t = availableTemperature(c)) state.append(stateEntry("Temperature", *t));
     state.append(stateEntry("TimeStamp", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)));
     return state;
 }
@@ -110,8 +120,8 @@ Result disconnect(const Call& c) {
 }
 
 Result action(const Call& c) {
+    // Parameters may be left out: the actions take none.
     const QString name = requireParameter(c.request, "Action");
-    requireParameter(c.request, "Parameters");
     for (const Action& a : kActions) {
         if (name.compare(QLatin1String(a.name), Qt::CaseInsensitive) != 0) continue;
         (c.focuser().*a.run)();
@@ -130,7 +140,7 @@ const Member kMembers[] = {
     {"stepsize", "GET", [](const Call& c) -> Result { return c.focuser().StepSize(); }},
     {"tempcomp", "GET", [](const Call& c) -> Result { return c.focuser().TempComp(); }},
     {"tempcompavailable", "GET", [](const Call& c) -> Result { return c.focuser().TempCompAvailable(); }},
-    {"temperature", "GET", [](const Call& c) -> Result { return c.focuser().Temperature(); }},
+    {"temperature", "GET", temperature},
     {"connected", "GET", [](const Call& c) -> Result { return c.focuser().Link(); }},
     // The one connection attempt, whoever started it.
     {"connecting", "GET",
@@ -139,7 +149,7 @@ const Member kMembers[] = {
     {"name", "GET", [](const Call&) -> Result { return kDeviceName; }},
     {"description", "GET", [](const Call&) -> Result { return kDeviceDescription; }},
     {"driverinfo", "GET", [](const Call&) -> Result { return kDriverInfo; }},
-    {"driverversion", "GET", [](const Call&) -> Result { return kDriverVersion; }},
+    {"driverversion", "GET", [](const Call&) -> Result { return kInterfaceDriverVersion; }},
     {"interfaceversion", "GET", [](const Call&) -> Result { return kInterfaceVersion; }},
     {"supportedactions", "GET",
      [](const Call&) -> Result { return QJsonArray::fromStringList(FocuserApi::supportedActions()); }},

@@ -13,6 +13,8 @@ inline const QString kDriverInfo = QStringLiteral(
     "VARNO DRAVO focuser driver: drives the VARNO DRAVO stepper focuser controller on a serial "
     "port and serves it to ASCOM Alpaca clients as focuser 0.");
 inline const QString kDriverVersion = QStringLiteral(DRAVO_VERSION);
+// "major.minor", the form the interface gives DriverVersion.
+inline const QString kInterfaceDriverVersion = kDriverVersion.section(u'.', 0, 1);
 inline const QString kManufacturer = QStringLiteral("VARNO");
 inline const QString kServerName = QStringLiteral("VARNO DRAVO Focuser Driver");
 // IFocuserV4: Connect, Disconnect, Connecting and DeviceState beside the classic members.

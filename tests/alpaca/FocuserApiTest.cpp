@@ -70,6 +70,17 @@ TEST_F(LinkedFocuser, HaltStopsALongMoveSoon) {
     EXPECT_LT(value(get("position")).toInt(), 10000);
 }
 
+// The interface's unit is Celsius; the windows keep the driver's setting.
+TEST_F(LinkedFocuser, TemperatureIsInCelsiusWhateverTheSetting) {
+    d.controller.setTemperature(12.5);
+    d.s.g_bCentigrade = false;
+    d.run(3000);
+    EXPECT_NEAR(d.s.g_dTemperature, 54.5, 1e-9);
+    EXPECT_NEAR(value(get("temperature")).toDouble(), 12.5, 1e-9);
+    const QJsonArray state = value(get("devicestate")).toArray();
+    EXPECT_NEAR(state[2]["Value"].toDouble(), 12.5, 1e-9);
+}
+
 TEST_F(LinkedFocuser, TemperatureAndCompensationSwitch) {
     d.controller.setTemperature(12.5);
     d.run(3000);  // the poll loop reads the probe about once a second
@@ -121,7 +132,7 @@ TEST_F(AlpacaFocuser, CommonMembersAnswerWithoutTheLink) {
     EXPECT_EQ(value(get("interfaceversion")), 4);
     EXPECT_EQ(value(get("name")), "VARNO DRAVO");
     EXPECT_EQ(value(get("description")), "VARNO DRAVO STEPPER Focuser Controller");
-    EXPECT_EQ(value(get("driverversion")), "6.0.0");
+    EXPECT_EQ(value(get("driverversion")), "6.0");
     EXPECT_FALSE(value(get("driverinfo")).toString().isEmpty());
     EXPECT_EQ(value(get("supportedactions")), QJsonArray({"do_tempcomp", "SetupDialog"}));
     EXPECT_EQ(value(get("connected")), false);
@@ -139,6 +150,8 @@ TEST_F(AlpacaFocuser, NotImplementedMembersAndActions) {
     EXPECT_EQ(errorNumber(unknown), 0x40C);
     EXPECT_TRUE(errorMessage(unknown).contains("Dance"));
     EXPECT_EQ(value(put("action", {{"Action", "DO_TEMPCOMP"}, {"Parameters", ""}})), "");
+    // ASCOM's own clients leave empty parameters out.
+    EXPECT_EQ(value(put("action", {{"Action", "do_tempcomp"}})), "");
 }
 
 TEST_F(AlpacaFocuser, FailedLinkReportsTheConnectionsMessage) {
@@ -208,7 +221,7 @@ TEST_F(AlpacaFocuser, MalformedRequestsAreBadRequests) {
                           Case{"PUT", "move", {}},
                           Case{"PUT", "tempcomp", {{"TempComp", "maybe"}}},
                           Case{"PUT", "connected", {{"Connected", "yes"}}},
-                          Case{"PUT", "action", {{"Action", "do_tempcomp"}}},
+                          Case{"PUT", "action", {{"Parameters", ""}}},
                           Case{"GET", "nosuchmember", {}},
                           Case{"GET", "move", {}},
                           Case{"PUT", "position", {}},
