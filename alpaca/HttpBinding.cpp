@@ -37,6 +37,18 @@ Request toRequest(const QHttpServerRequest& http) {
     return request;
 }
 
+// Two lengths for one body leave it open where the request ends, which a
+// request smuggled behind it could use.
+bool hasConflictingLengths(const QHttpServerRequest& http) {
+    QByteArray length;
+    for (const auto& [name, value] : http.headers()) {
+        if (name.compare("Content-Length", Qt::CaseInsensitive) != 0) continue;
+        if (!length.isNull() && value.trimmed() != length) return true;
+        length = value.trimmed();
+    }
+    return false;
+}
+
 }  // namespace
 
 HttpBinding::HttpBinding(RequestHandler& handler, int connectionIdleMs, QObject* parent)
@@ -68,6 +80,13 @@ int HttpBinding::openConnections() const {
 // socket and request with it. The reply is pushed to the system at once:
 // the call may have ended the driver, and the event loop may not run again.
 bool HttpBinding::handleRequest(const QHttpServerRequest& http, QTcpSocket* socket) {
+    if (hasConflictingLengths(http)) {
+        makeResponder(http, socket)
+            .write("Two different Content-Length headers", "text/plain; charset=utf-8",
+                   QHttpServerResponder::StatusCode::BadRequest);
+        socket->disconnectFromHost();
+        return true;
+    }
     const QPointer<QTcpSocket> alive(socket);
     if (tcp_) tcp_->setAnswering(socket, true);
     handler_.serve(toRequest(http), [&](const Reply& reply) {

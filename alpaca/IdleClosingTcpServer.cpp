@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace alpaca {
 
 namespace {
@@ -11,18 +13,49 @@ namespace {
 // Idle connections are looked for this many times per idle time, so one is
 // closed at most a quarter of the idle time late.
 constexpr int kSweepsPerIdleTime = 4;
+// How long accepting pauses when the system refuses a new descriptor, ms;
+// a closing connection resumes it sooner.
+constexpr int kOutOfDescriptorsPauseMs = 200;
 
 }  // namespace
 
-IdleClosingTcpServer::IdleClosingTcpServer(int idleMs, QObject* parent)
-    : QTcpServer(parent), idleMs_(std::max(1, idleMs)) {
+IdleClosingTcpServer::IdleClosingTcpServer(int idleMs, QObject* parent, int maxConnections)
+    : QTcpServer(parent), idleMs_(std::max(1, idleMs)), maxConnections_(maxConnections) {
     clock_.start();
     sweep_.setInterval(std::max(1, idleMs_ / kSweepsPerIdleTime));
     connect(&sweep_, &QTimer::timeout, this, &IdleClosingTcpServer::closeIdleConnections);
+    connect(this, &QTcpServer::acceptError, this, &IdleClosingTcpServer::acceptFailed);
     sweep_.start();
 }
 
+// The sockets still held go with the server, after its own members: they
+// must not report back to it.
+IdleClosingTcpServer::~IdleClosingTcpServer() {
+    for (QTcpSocket* socket : connections_.keys()) socket->disconnect(this);
+}
+
+// Accepting again at once would fail again at once, and spin.
+void IdleClosingTcpServer::acceptFailed(QAbstractSocket::SocketError error) {
+    if (error != QAbstractSocket::SocketResourceError) return;
+    pauseAccepting();
+    QTimer::singleShot(kOutOfDescriptorsPauseMs, this, [this] {
+        if (connections_.size() < maxConnections_) resumeAccepting();
+    });
+}
+
+void IdleClosingTcpServer::connectionClosed(QTcpSocket* socket) {
+    connections_.remove(socket);
+    if (connections_.size() < maxConnections_) resumeAccepting();
+}
+
+// A connection past the cap is closed at once: the system hands over
+// several in a row, before pausing takes effect.
 void IdleClosingTcpServer::incomingConnection(qintptr descriptor) {
+    if (connections_.size() >= maxConnections_) {
+        pauseAccepting();
+        ::close(int(descriptor));
+        return;
+    }
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
@@ -31,8 +64,9 @@ void IdleClosingTcpServer::incomingConnection(qintptr descriptor) {
     connections_.insert(socket, {clock_.elapsed(), 0});
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { touch(socket); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { touch(socket); });
-    connect(socket, &QObject::destroyed, this, [this, socket] { connections_.remove(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { connectionClosed(socket); });
     addPendingConnection(socket);
+    if (connections_.size() >= maxConnections_) pauseAccepting();
 }
 
 void IdleClosingTcpServer::setAnswering(QTcpSocket* socket, bool answering) {

@@ -12,10 +12,16 @@ namespace alpaca {
 // Accepts the HTTP server's connections and closes those that stay idle.
 // Qt's HTTP server (6.4) keeps every keep-alive connection open for as long
 // as the client does, so clients that come and go without closing would
-// pile up open sockets until the process runs out of them.
+// pile up open sockets until the process runs out of them. At
+// kMaxConnections it closes new connections and stops accepting until one
+// closes; while the system has no descriptor to spare it pauses.
 class IdleClosingTcpServer : public QTcpServer {
 public:
-    explicit IdleClosingTcpServer(int idleMs, QObject* parent = nullptr);
+    static constexpr int kMaxConnections = 256;
+
+    explicit IdleClosingTcpServer(int idleMs, QObject* parent = nullptr,
+                                  int maxConnections = kMaxConnections);
+    ~IdleClosingTcpServer() override;
 
     // A connection whose request is being answered is never idle, however
     // long the answer takes (a connection attempt, a modal dialog).
@@ -32,8 +38,11 @@ private:
     };
     void touch(QTcpSocket* socket);
     void closeIdleConnections();
+    void connectionClosed(QTcpSocket* socket);
+    void acceptFailed(QAbstractSocket::SocketError error);
 
     int idleMs_;
+    int maxConnections_;
     QElapsedTimer clock_;
     QTimer sweep_;
     QHash<QTcpSocket*, Connection> connections_;

@@ -4,6 +4,8 @@
 #include "core/DriverContext.h"
 #include "core/SetupAccess.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QUrl>
 
 #include <optional>
@@ -23,7 +25,28 @@ Reply RequestHandler::handle(const Request& request) {
     return reply;
 }
 
+namespace {
+
+// A page of another site may be served from a name it made resolve to this
+// computer (DNS rebinding); its requests still carry that name.
+bool namesThisComputer(const QString& host) {
+    if (host.isEmpty()) return true;
+    const QString name = QUrl(QStringLiteral("http://") + host).host();
+    if (!QHostAddress(name).isNull()) return true;
+    const QString own = QHostInfo::localHostName();
+    const QString domain = QHostInfo::localDomainName();
+    for (const QString& allowed : {QStringLiteral("localhost"), own, own + QStringLiteral(".local"),
+                                   domain.isEmpty() ? own : own + u'.' + domain})
+        if (name.compare(allowed, Qt::CaseInsensitive) == 0) return true;
+    return name.endsWith(QStringLiteral(".localhost"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 Reply RequestHandler::route(const Request& request) {
+    if (!namesThisComputer(request.sender.host))
+        return forbidden("This driver answers requests for this computer only, not for " +
+                         request.sender.host);
     const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
     const QString area = parts.value(0);
     if (area == QLatin1String("api")) return device(request, parts);

@@ -2,6 +2,7 @@
 
 #include "alpaca/AlpacaServer.h"
 #include "alpaca/DiscoveryResponder.h"
+#include "alpaca/IdleClosingTcpServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpSocket>
+#include <QHostInfo>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,57 @@ TEST_F(AlpacaServerTest, GetAndPutRoundTrips) {
     EXPECT_FALSE(linked.json().contains("Value"));
     EXPECT_EQ(send("GET", "/api/v1/focuser/0/connected?clientid=4").json()["Value"], true);
     EXPECT_EQ(server->handler().clients().count(), 1);
+}
+
+// The raw answer to a request written as it stands.
+QByteArray rawExchange(quint16 port, const QByteArray& request) {
+    QTcpSocket connection;
+    connection.connectToHost(QHostAddress::LocalHost, port);
+    if (!connection.waitForConnected(kNetworkTimeoutMs)) return {};
+    connection.write(request);
+    QByteArray answer;
+    waitUntil([&] {
+        answer += connection.readAll();
+        return answer.contains("\r\n\r\n") || connection.state() != QAbstractSocket::ConnectedState;
+    });
+    return answer;
+}
+
+TEST_F(AlpacaServerTest, RequestWithTwoDifferentLengthsIsRefused) {
+    const QByteArray answer = rawExchange(server->port(),
+                                          "PUT /api/v1/focuser/0/halt HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                          "Content-Type: application/x-www-form-urlencoded\r\n"
+                                          "Content-Length: 9\r\nContent-Length: 30\r\n\r\nClientID=1");
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 400")) << answer.toStdString();
+}
+
+// A web page that renamed its own site to this computer's address (DNS
+// rebinding) still sends its own name as Host.
+TEST_F(AlpacaServerTest, RequestsForAnotherHostNameAreRefused) {
+    const QByteArray port = QByteArray::number(server->port());
+    for (const QByteArray host : {QByteArray("127.0.0.1:") + port, QByteArray("localhost:") + port,
+                                  QByteArray("[::1]:") + port, QHostInfo::localHostName().toUtf8()}) {
+        const QByteArray answer =
+            rawExchange(server->port(), "GET /api/v1/focuser/0/name HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << host.toStdString() << answer.toStdString();
+    }
+    const QByteArray refused = rawExchange(
+        server->port(), "GET /api/v1/focuser/0/name HTTP/1.1\r\nHost: attacker.example:" + port + "\r\n\r\n");
+    EXPECT_TRUE(refused.startsWith("HTTP/1.1 403")) << refused.toStdString();
+}
+
+TEST(IdleClosingTcpServer, HoldsNoMoreThanItsCapUntilAConnectionCloses) {
+    alpaca::IdleClosingTcpServer tcp(60'000, nullptr, 2);
+    ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket clients[3];
+    for (QTcpSocket& c : clients) c.connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+    waitUntil([&] { return clients[2].state() == QAbstractSocket::UnconnectedState; });
+    EXPECT_EQ(tcp.openConnections(), 2);
+    delete tcp.nextPendingConnection();
+    QTcpSocket later;
+    later.connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+    EXPECT_TRUE(waitUntil([&] { return tcp.openConnections() == 2 && tcp.hasPendingConnections(); }));
+    EXPECT_EQ(later.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(AlpacaServerTest, BadRequestIsPlainText) {
