@@ -23,12 +23,18 @@ struct AlpacaError {
     QString message;
 };
 
+// The reply of this call goes out later, through Call::later.
+struct AnsweredLater {};
+
 struct Call {
     DriverContext& ctx;
     ClientRegistry& clients;
     quint32 clientId;
     const std::shared_ptr<Client>& client;
     const Request& request;
+    TransactionCounter& transactions;
+    quint32 clientTransaction;
+    const Send& later;
     Focuser& focuser() const { return client->focuser; }
 };
 
@@ -90,11 +96,38 @@ Result deviceState(const Call& c) {
     return state;
 }
 
-// Unlinking leaves the client's object: it may link again, and only its
-// going quiet releases it.
+// Links the client to the connection attempt that ran while it asked;
+// that attempt's failure when it failed.
+std::optional<DriverError> joinFailure(Focuser& focuser) {
+    try {
+        focuser.joinConnection();
+        return std::nullopt;
+    } catch (const DriverError& e) {
+        return e;
+    }
+}
+
+// A link asked for while a connection attempt runs takes that attempt's
+// outcome once it has ended. The attempt's own call lies further down this
+// one thread's stack, so waiting for it here would never end: the reply
+// goes out later instead. Unlinking leaves the client's object, which may
+// link again; only going quiet releases it.
 Result setConnected(const Call& c) {
-    c.focuser().setLink(requireBool(c.request, "Connected"));
-    return kNoValue;
+    const bool value = requireBool(c.request, "Connected");
+    if (!value || !c.ctx.connecting) {
+        c.focuser().setLink(value);
+        return kNoValue;
+    }
+    c.ctx.afterConnecting.push_back([weak = std::weak_ptr<Client>(c.client), send = c.later,
+                                     id = c.clientTransaction, &transactions = c.transactions] {
+        const std::shared_ptr<Client> client = weak.lock();
+        if (!client) return;
+        const std::optional<DriverError> failure = joinFailure(client->focuser);
+        const TransactionIds ids{id, transactions.next()};
+        send(failure ? errorReply(ids, error_number::fromDriver(failure->number), failure->description)
+                     : valueReply(ids, kNoValue));
+    });
+    throw AnsweredLater{};
 }
 
 // Links on the main loop, so the client can poll connecting meanwhile. A
@@ -102,9 +135,18 @@ Result setConnected(const Call& c) {
 Result startConnecting(const Call& c) {
     if (c.client->connecting) return kNoValue;
     c.client->connecting = true;
-    c.ctx.runtime.post([weak = std::weak_ptr<Client>(c.client)] {
+    c.ctx.runtime.post([&ctx = c.ctx, weak = std::weak_ptr<Client>(c.client)] {
         const std::shared_ptr<Client> client = weak.lock();
         if (!client) return;
+        if (ctx.connecting) {
+            ctx.afterConnecting.push_back([weak] {
+                if (const std::shared_ptr<Client> waiting = weak.lock()) {
+                    joinFailure(waiting->focuser);
+                    waiting->connecting = false;
+                }
+            });
+            return;
+        }
         try {
             client->focuser.setLink(true);
         } catch (const DriverError&) {
@@ -192,7 +234,8 @@ QStringList FocuserApi::supportedActions() {
 
 // The server number is taken when the answer is ready, so the numbers
 // follow the order in which answers leave, nested calls included.
-Reply FocuserApi::call(const Request& request, const QString& member, TransactionCounter& transactions) {
+Reply FocuserApi::call(const Request& request, const QString& member, TransactionCounter& transactions,
+                       const Send& later) {
     const Member* m = findMember(request.method, member);
     if (!m) return badRequest(unknownMemberReason(request.method, member));
     const quint32 clientId = idParameter(request, "ClientID");
@@ -200,8 +243,11 @@ Reply FocuserApi::call(const Request& request, const QString& member, Transactio
     const quint32 clientTransaction = idParameter(request, "ClientTransactionID");
     auto ids = [&] { return TransactionIds{clientTransaction, transactions.next()}; };
     try {
-        const Result value = m->run(Call{ctx_, clients_, clientId, client, request});
+        const Result value =
+            m->run(Call{ctx_, clients_, clientId, client, request, transactions, clientTransaction, later});
         return valueReply(ids(), value);
+    } catch (const AnsweredLater&) {
+        return Reply::later();
     } catch (const BadRequest& bad) {
         return badRequest(bad.reason);
     } catch (const DriverError& e) {

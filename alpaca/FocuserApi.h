@@ -20,8 +20,11 @@ public:
     FocuserApi(DriverContext& ctx, ClientRegistry& clients);
 
     // HTTP 400 when the member is unknown for the request's method or a
-    // parameter is missing or malformed; otherwise the JSON answer.
-    Reply call(const Request& request, const QString& member, TransactionCounter& transactions);
+    // parameter is missing or malformed; otherwise the JSON answer, or
+    // Reply::later() when it goes through later once the running
+    // connection attempt has ended.
+    Reply call(const Request& request, const QString& member, TransactionCounter& transactions,
+               const Send& later);
 
     // The names accepted by the action member, as supportedactions lists them.
     static QStringList supportedActions();

@@ -4,11 +4,14 @@
 #include "alpaca/Parameters.h"
 #include "alpaca/RequestHandler.h"
 
+#include <QHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
+
+#include <memory>
 
 namespace alpaca {
 
@@ -47,6 +50,17 @@ bool hasConflictingLengths(const QHttpServerRequest& http) {
         length = value.trimmed();
     }
     return false;
+}
+
+// A reply that goes out after its request was handled: Qt's responder
+// lives only as long as the handling, so the answer is written as it
+// would have written it.
+QByteArray laterResponse(const Reply& reply) {
+    static const QHash<int, QByteArray> reasons{
+        {200, "OK"}, {400, "Bad Request"}, {403, "Forbidden"}, {404, "Not Found"}};
+    return "HTTP/1.1 " + QByteArray::number(reply.httpStatus) + ' ' +
+           reasons.value(reply.httpStatus, "Status") + "\r\nContent-Type: " + reply.contentType +
+           "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
 }
 
 }  // namespace
@@ -88,14 +102,24 @@ bool HttpBinding::handleRequest(const QHttpServerRequest& http, QTcpSocket* sock
         return true;
     }
     const QPointer<QTcpSocket> alive(socket);
+    const QPointer<HttpBinding> self(this);
+    auto inCall = std::make_shared<bool>(true);
+    auto answered = std::make_shared<bool>(false);
     if (tcp_) tcp_->setAnswering(socket, true);
-    handler_.serve(toRequest(http), [&](const Reply& reply) {
+    handler_.serve(toRequest(http), [&http, alive, self, inCall, answered](const Reply& reply) {
+        *answered = true;
         if (!alive) return;
-        makeResponder(http, socket)
-            .write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.httpStatus));
-        socket->flush();
+        if (*inCall) {
+            self->makeResponder(http, alive)
+                .write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.httpStatus));
+        } else {
+            alive->write(laterResponse(reply));
+            if (self && self->tcp_) self->tcp_->setAnswering(alive, false);
+        }
+        alive->flush();
     });
-    if (alive && tcp_) tcp_->setAnswering(socket, false);
+    *inCall = false;
+    if (alive && tcp_ && *answered) tcp_->setAnswering(socket, false);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 namespace alpaca {
 
 // Decoded name/value pairs, in the order they came, names as sent.
@@ -28,7 +30,14 @@ struct Reply {
     int httpStatus = 200;
     QByteArray contentType;
     QByteArray body;
+
+    // Answered later, through the request's send.
+    static Reply later() { return {0, {}, {}}; }
+    bool isLater() const { return httpStatus == 0; }
 };
+
+// Where a request's reply goes; a request answered later keeps it.
+using Send = std::function<void(const Reply&)>;
 
 // HTTP 400 with a plain-text reason: a malformed request or an unknown device.
 Reply badRequest(const QString& reason);

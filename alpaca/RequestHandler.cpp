@@ -15,12 +15,13 @@ namespace alpaca {
 RequestHandler::RequestHandler(DriverContext& ctx)
     : ctx_(ctx), clients_(ctx), focuser_(ctx, clients_), management_(ctx) {}
 
-void RequestHandler::serve(const Request& request, const std::function<void(const Reply&)>& send) {
-    send(route(request));
+void RequestHandler::serve(const Request& request, const Send& send) {
+    const Reply reply = route(request, send);
+    if (!reply.isLater()) send(reply);
 }
 
 Reply RequestHandler::handle(const Request& request) {
-    Reply reply;
+    Reply reply = Reply::later();
     serve(request, [&reply](const Reply& answer) { reply = answer; });
     return reply;
 }
@@ -43,25 +44,25 @@ bool namesThisComputer(const QString& host) {
 
 }  // namespace
 
-Reply RequestHandler::route(const Request& request) {
+Reply RequestHandler::route(const Request& request, const Send& later) {
     if (!namesThisComputer(request.sender.host))
         return forbidden("This driver answers requests for this computer only, not for " +
                          request.sender.host);
     const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
     const QString area = parts.value(0);
-    if (area == QLatin1String("api")) return device(request, parts);
+    if (area == QLatin1String("api")) return device(request, parts, later);
     if (area == QLatin1String("management")) return management_.call(request, parts, transactions_);
     if (area == QLatin1String("setup")) return setup(request, parts);
     return notFound("No such page: " + request.path);
 }
 
-Reply RequestHandler::device(const Request& request, const QStringList& parts) {
+Reply RequestHandler::device(const Request& request, const QStringList& parts, const Send& later) {
     if (parts.size() != 5)
         return badRequest("A device API path is /api/v1/<device type>/<device number>/<member>");
     if (parts[1] != QLatin1String("v1")) return badRequest("Unsupported device API version: " + parts[1]);
     if (parts[2] != QLatin1String("focuser")) return badRequest("Unknown device type: " + parts[2]);
     if (parts[3] != QLatin1String("0")) return badRequest("Unknown focuser device number: " + parts[3]);
-    return focuser_.call(request, parts[4], transactions_);
+    return focuser_.call(request, parts[4], transactions_, later);
 }
 
 namespace {

@@ -20,8 +20,10 @@ class RequestHandler {
 public:
     explicit RequestHandler(DriverContext& ctx);
 
-    // Answers the request through send.
-    void serve(const Request& request, const std::function<void(const Reply&)>& send);
+    // Answers the request through send, at once or, for a request that
+    // waits for something under way (a connection), once that has ended.
+    void serve(const Request& request, const Send& send);
+    // The reply when it comes at once; a reply to come later has isLater().
     Reply handle(const Request& request);
 
     // Run periodically: gives up the objects of clients that went away.
@@ -30,8 +32,8 @@ public:
     ManagementApi& management() { return management_; }
 
 private:
-    Reply route(const Request& request);
-    Reply device(const Request& request, const QStringList& parts);
+    Reply route(const Request& request, const Send& later);
+    Reply device(const Request& request, const QStringList& parts, const Send& later);
     Reply setup(const Request& request, const QStringList& parts);
 
     DriverContext& ctx_;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class DeviceView;
 class SetupAccess;
@@ -51,6 +52,8 @@ public:
     bool clientMoveRunning = false;
     // A connection attempt is under way.
     bool connecting = false;
+    // Work waiting for that attempt to end, run from the event loop after it.
+    std::vector<std::function<void()>> afterConnecting;
     // Clients that have linked and not unlinked; the driver's link stays
     // up while there is one.
     int linkedClients = 0;

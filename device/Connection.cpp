@@ -15,6 +15,8 @@
 
 #include <QScopeGuard>
 
+#include <utility>
+
 
 namespace {
 
@@ -56,15 +58,20 @@ void send(DriverContext& ctx, const QByteArray& command) {
 
 // What a Dravo2 keeps: its five stored positions and its own compensation
 // values. Throws SerialError when the controller does not answer them.
+// Clients are served between the reads: with a slow controller the eleven
+// of them would otherwise keep every client waiting far past its timeout.
 void readStoredValues(DriverContext& ctx) {
     DeviceView& view = ctx.view();
     for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
         readStoredPosition(ctx, slot);
         view.showStoredPosition(slot);
+        ctx.runtime.processEvents();
     }
     for (CompValue value : {CompValue::TemperatureStep, CompValue::Steps, CompValue::Backlash,
-                            CompValue::Mode})
+                            CompValue::Mode}) {
         readCompValue(ctx, value);
+        ctx.runtime.processEvents();
+    }
     view.showCompensationValues();
     readCompValue(ctx, CompValue::Averaging);
     view.showCompensationAveraging();
@@ -133,7 +140,10 @@ void ConnectDevice(DriverContext& ctx) {
     // Its pauses serve events, where a second attempt could start inside it.
     if (ctx.connecting) return;
     ctx.connecting = true;
-    const auto done = qScopeGuard([&ctx] { ctx.connecting = false; });
+    const auto done = qScopeGuard([&ctx] {
+        ctx.connecting = false;
+        for (auto& work : std::exchange(ctx.afterConnecting, {})) ctx.runtime.post(std::move(work));
+    });
     QString port = settings::read(ctx, setting::ComPort);
     if (port.isEmpty()) {
         port = QString::fromLatin1(setting::ComPort.firstTimeDefault);

@@ -7,5 +7,6 @@ class DriverContext;
 // probes for a temperature sensor, sends the motor settings and takes the
 // controller's position. Every failure leaves the port closed and the
 // Connect box clear, with a message saying what failed. An attempt made
-// while another runs does nothing.
+// while another runs does nothing; what must follow the running attempt
+// waits in ctx.afterConnecting.
 void ConnectDevice(DriverContext& ctx);

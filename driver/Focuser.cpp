@@ -7,7 +7,6 @@
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "device/Connection.h"
-#include "device/Exchange.h"
 #include "device/Protocol.h"
 #include "driver/HostTempComp.h"
 #include "platform/SerialPort.h"
@@ -18,7 +17,6 @@
 namespace {
 
 const QString kNotImplemented = QStringLiteral(" is not implemented by this telescope driver object.");
-constexpr int kConnectionWaitPollMs = 10;  // how often a second link looks at the first attempt
 
 DriverError notImplemented(const QString& what) {
     return {error_number::kNotImplemented, what + kNotImplemented};
@@ -98,34 +96,38 @@ void Focuser::setLink(bool value) {
         unlink();
 }
 
-// Another client's connection attempt: wait for it and take its outcome.
-void Focuser::waitForConnection() {
-    while (ctx_.connecting && !ctx_.shuttingDown()) PauseMs(ctx_, kConnectionWaitPollMs);
+// A link with the port closed would read True and do nothing.
+void Focuser::requireOpenPort() {
+    if (ctx_.serial.connected()) return;
+    TrafficEnd(ctx_, TraceFilter::OtherCalls, " (failed)");
+    throw DriverError{error_number::kDriverError, ctx_.lastMessage.isEmpty()
+                                                      ? "The focuser could not be connected"
+                                                      : ctx_.lastMessage};
 }
 
-void Focuser::link() {
-    DriverState& s = ctx_.state;
-    const bool waited = ctx_.connecting;
-    if (waited) {
-        ctx_.lastMessage.clear();
-        waitForConnection();
-    }
-    // A link whose port was dropped since connects again.
-    if (!waited && (!s.g_bLinked || !ctx_.serial.connected())) {
-        ctx_.lastMessage.clear();
-        ConnectDevice(ctx_);
-    }
-    // A link with the port closed would read True and do nothing.
-    if (!ctx_.serial.connected()) {
-        TrafficEnd(ctx_, TraceFilter::OtherCalls, " (failed)");
-        throw DriverError{error_number::kDriverError, ctx_.lastMessage.isEmpty()
-                                                          ? "The focuser could not be connected"
-                                                          : ctx_.lastMessage};
-    }
-    s.g_bLinked = true;
+void Focuser::markLinked() {
+    ctx_.state.g_bLinked = true;
     if (!linked_) ++ctx_.linkedClients;
     linked_ = true;
     TrafficEnd(ctx_, TraceFilter::OtherCalls, " (done)");
+}
+
+void Focuser::link() {
+    const DriverState& s = ctx_.state;
+    // A link whose port was dropped since connects again.
+    if (!s.g_bLinked || !ctx_.serial.connected()) {
+        ctx_.lastMessage.clear();
+        ConnectDevice(ctx_);
+    }
+    requireOpenPort();
+    markLinked();
+}
+
+void Focuser::joinConnection() {
+    TrafficStart(ctx_, TraceFilter::OtherCalls,
+                 "Link: " + text::boolText(ctx_.state.g_bLinked) + " -> True");
+    requireOpenPort();
+    markLinked();
 }
 
 // Only this client lets go; the last linked client to go unlinks the driver.

@@ -39,10 +39,16 @@ public:
     // This client has linked and not unlinked since, whether or not the
     // driver's link is still up.
     bool linked() const { return linked_; }
+    // Links this client with the outcome of a connection attempt that ran
+    // while it asked to link: linked when the port is open, else the
+    // attempt's failure. A client asking while an attempt runs calls this
+    // once the attempt has ended (see DriverContext::afterConnecting).
+    void joinConnection();
 
 private:
     void CheckConnected();
-    void waitForConnection();
+    void requireOpenPort();
+    void markLinked();
     void link();
     void unlink();
     void reportRefusedMove();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using alpaca::ClientRegistry;
@@ -78,6 +80,41 @@ class UserStartedProcess : public AlpacaHarness, public ::testing::Test {
 protected:
     UserStartedProcess() { d.start(true); }
 };
+
+// A second client linking while the first client's connection runs is
+// answered once that attempt has ended, with its outcome; every client
+// reads connecting meanwhile.
+TEST_F(UserStartedProcess, SecondLinkDuringAConnectionGetsThatConnectionsOutcome) {
+    for (const bool fails : {false, true}) {
+        d.port.noReplyTo = fails ? ":RP" : "";
+        std::optional<alpaca::Reply> second;
+        bool others = false;
+        PollingClient other(d.runtime, 50);
+        other.start([&] {
+            if (!d.ctx.connecting) return true;
+            others = value(get("connecting", client(3))) == true;
+            handler.serve({"PUT", "/api/v1/focuser/0/connected", {},
+                           {{"Connected", "True"}, {"ClientID", "2"}, {"ClientTransactionID", "7"}}},
+                          [&](const alpaca::Reply& reply) { second = reply; });
+            EXPECT_FALSE(second) << "answered while the attempt runs";
+            return false;
+        });
+        const int first = errorNumber(put("connected", {{"Connected", "True"}, {"ClientID", "1"}}));
+        d.run(100);
+        ASSERT_TRUE(second) << fails;
+        EXPECT_TRUE(others);
+        EXPECT_EQ(json(*second)["ClientTransactionID"], 7);
+        EXPECT_EQ(errorNumber(*second), first) << fails;
+        EXPECT_EQ(value(get("connected", client(2))), !fails);
+        if (fails) {
+            EXPECT_EQ(errorMessage(*second),
+                      "VARNO DRAVO did not respond to RP command on Comm Port = 2 Disconnecting");
+        }
+        put("disconnect", client(1));
+        put("disconnect", client(2));
+        d.port.setConnected(false);
+    }
+}
 
 TEST_F(UserStartedProcess, ClientsAreNotCountedAndDisconnectLeavesTheDriver) {
     link(1);
