@@ -1,6 +1,7 @@
 #include "app/SetupFlows.h"
 
 #include "app/DriverWindows.h"
+#include "app/Startup.h"
 #include "core/DriverContext.h"
 #include "core/SettingsStore.h"
 #include "core/Text.h"
@@ -70,15 +71,6 @@ void loadDescriptions(DriverContext& ctx, frmHandBoxT& hb) {
         boxes[slot]->setText(settings::read(ctx, setting::DescriptionPosition[slot]));
 }
 
-void reloadDescriptions(DriverContext& ctx, frmHandBoxT& hb) {
-    try {
-        loadDescriptions(ctx, hb);
-    } catch (const std::exception&) {
-        for (const auto& key : setting::DescriptionPosition)
-            settings::write(ctx, key, QStringLiteral("No description"));
-        loadDescriptions(ctx, hb);
-    }
-}
 
 // The order matters: every box change runs the dialog's own handlers.
 void fill(DriverContext& ctx, DriverWindows& windows, Flow flow) {
@@ -240,7 +232,8 @@ void RunSetupDialog(DriverContext& ctx, DriverWindows& windows) {
     windows.handBox->timer.setEnabled(false);
     if (!BringSettingsVersionUp(ctx)) writeClientDefaults(ctx);
     ReloadSettings(ctx);
-    reloadDescriptions(ctx, *windows.handBox);
+    LoadDescriptionsOrFallBack(ctx, QStringLiteral("No description"),
+                               [&] { loadDescriptions(ctx, *windows.handBox); });
     run(ctx, windows, Flow::Client);
 }
 

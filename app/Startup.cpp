@@ -33,15 +33,6 @@ void loadDescriptions(DriverContext& ctx, frmHandBoxT& hb) {
     ctx.message("VARNO DRAVO assigned all Pos text ");
 }
 
-void loadDescriptionsWithFallback(DriverContext& ctx, frmHandBoxT& hb) {
-    try {
-        loadDescriptions(ctx, hb);
-    } catch (const std::exception&) {
-        for (const auto& key : setting::DescriptionPosition)
-            settings::write(ctx, key, QStringLiteral("Enter position description"));
-        loadDescriptions(ctx, hb);
-    }
-}
 
 // Puts the window at the stored place; an edge off the left or top of the
 // screen comes back to 100 pixels.
@@ -95,7 +86,8 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     CheckSettingsVersion(ctx);
     ctx.message("VARNO DRAVO loading from ASCOM profile");
     LoadSettings(ctx);
-    loadDescriptionsWithFallback(ctx, hb);
+    LoadDescriptionsOrFallBack(ctx, QStringLiteral("Enter position description"),
+                               [&] { loadDescriptions(ctx, hb); });
 
     ctx.message("VARNO DRAVO about to set StepsSecond to " + QString::number(s.g_lStepTime));
     hb.showStepsPerSecond(s.g_lStepTime);
@@ -133,6 +125,16 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     ctx.message("VARNO DRAVO starting timer");
     hb.timer.setEnabled(true);
     ctx.message("VARNO DRAVO Done open");
+}
+
+void LoadDescriptionsOrFallBack(DriverContext& ctx, const QString& fallback,
+                                const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const std::exception&) {
+        for (const auto& key : setting::DescriptionPosition) settings::write(ctx, key, fallback);
+        load();
+    }
 }
 
 void ShutdownDriver(DriverContext& ctx, DriverWindows& windows) {

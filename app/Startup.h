@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class DriverContext;
 class DriverWindows;
 
@@ -12,4 +16,9 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone);
 // Stops the poll timer, saves the position, the stored temperature and the
 // window place, and closes the port. Run by the hand box as it unloads.
 void ShutdownDriver(DriverContext& ctx, DriverWindows& windows);
+
+// Runs load, the reading of the stored-position descriptions; when it
+// fails, writes fallback under all five keys and runs it once more.
+void LoadDescriptionsOrFallBack(DriverContext& ctx, const QString& fallback,
+                                const std::function<void()>& load);
 void CloseSerialPort(DriverContext& ctx);

@@ -68,21 +68,9 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("RegVer=6.0.0\nAbsolute=True\n");
         }
-        driver.start(binDir() + "/app/varno-dravo",
-                     QStringList{"--headless", "--simulate", "--settings", dir.filePath("settings.ini"),
-                                 "--alpaca-port", "0"} +
-                         simulatorOptions);
-        static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
-        QRegularExpressionMatch match;
-        const bool serves = waitFor(
-            [&] {
-                stderrText += QString::fromLocal8Bit(driver.readAllStandardError());
-                match = serving.match(stderrText);
-                return match.hasMatch();
-            },
-            kStartMs);
-        ASSERT_TRUE(serves) << stderrText.toStdString();
-        port = match.captured(1).toInt();
+        port = startHeadlessDriver(driver, dir.filePath("settings.ini"), simulatorOptions, stderrText,
+                                   kStartMs);
+        ASSERT_NE(port, 0) << stderrText.toStdString();
     }
 
     HttpAnswer send(const QString& verb, const QString& path, const QByteArray& form = {}) {

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 
@@ -25,6 +27,26 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
         QThread::msleep(5);
     }
     return true;
+}
+
+// Starts the program headless on its simulated controller with this
+// settings file and waits until it serves Alpaca: the port it serves, or 0
+// when it does not (what it said is in output).
+inline int startHeadlessDriver(QProcess& driver, const QString& settingsFile,
+                               const QStringList& options, QString& output, int timeoutMs) {
+    driver.start(binDir() + "/app/varno-dravo",
+                 QStringList{"--headless", "--simulate", "--settings", settingsFile, "--alpaca-port", "0"} +
+                     options);
+    static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
+    QRegularExpressionMatch match;
+    waitFor(
+        [&] {
+            output += QString::fromLocal8Bit(driver.readAllStandardError());
+            match = serving.match(output);
+            return match.hasMatch() || driver.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 // The application's runtime, with message boxes recorded as well.

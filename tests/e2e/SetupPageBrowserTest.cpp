@@ -61,19 +61,9 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("RegVer=6.0.0\n");
         }
-        driver.start(binDir() + "/app/varno-dravo",
-                     {"--headless", "--simulate", "--settings", settingsPath(), "--alpaca-port", "0"});
-        static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
-        QRegularExpressionMatch match;
-        const bool serves = waitFor(
-            [&] {
-                stderrText += QString::fromLocal8Bit(driver.readAllStandardError());
-                match = serving.match(stderrText);
-                return match.hasMatch() || driver.state() == QProcess::NotRunning;
-            },
-            kStartMs);
-        ASSERT_TRUE(serves && match.hasMatch()) << "the program serves no Alpaca\n" << stderrText.toStdString();
-        setupUrl = "http://127.0.0.1:" + match.captured(1) + kSetupPath;
+        const int port = startHeadlessDriver(driver, settingsPath(), {}, stderrText, kStartMs);
+        ASSERT_NE(port, 0) << "the program serves no Alpaca\n" << stderrText.toStdString();
+        setupUrl = "http://127.0.0.1:" + QString::number(port) + kSetupPath;
     }
 
     // A fresh page target, attached in flat mode: its commands and events
