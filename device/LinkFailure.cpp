@@ -9,11 +9,15 @@ void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures
                 QString::number(failures));
 }
 
+// A client's move ends with the link: it would otherwise wait for a person
+// to connect again while its client is told it still moves.
 void dropLink(DriverContext& ctx, const QString& dropText) {
     ctx.message(dropText + portName(ctx) + " Disconnecting");
     closePort(ctx);
     ctx.view().showDisconnected();
     forgetSensor(ctx);
+    ctx.state.g_bMovePending = false;
+    if (ctx.clientMoveRunning) ctx.haltRequested = true;
 }
 
 void forgetSensor(DriverContext& ctx) {

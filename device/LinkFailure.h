@@ -24,7 +24,8 @@ AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& fa
 // The retry message of a failed exchange, with the port and the count.
 void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures);
 // Shows the drop message and drops the link: the port closes, the Connect
-// box is cleared for the person, and the sensor is forgotten.
+// box is cleared for the person, the sensor is forgotten and a client's
+// move, running or waiting, ends.
 void dropLink(DriverContext& ctx, const QString& dropText);
 // What every lost link forgets: the sensor, host compensation and the reading.
 void forgetSensor(DriverContext& ctx);

@@ -51,8 +51,14 @@ Focuser::~Focuser() {
     TrafficEnd(ctx_, TraceFilter::OtherCalls, outcome);
 }
 
+// Linked, and the port still open: a controller that went away leaves
+// every client unlinked until one connects again.
+bool Focuser::connectedNow() const {
+    return linked_ && ctx_.state.g_bLinked && ctx_.serial.connected();
+}
+
 void Focuser::CheckConnected() {
-    if (!linked_ || !ctx_.state.g_bLinked)
+    if (!connectedNow())
         throw DriverError{error_number::kNotConnected, "The scope is not connected"};
 }
 
@@ -81,7 +87,7 @@ bool Focuser::IsMoving() {
 
 bool Focuser::Link() {
     reportRefusedMove();
-    const bool linked = linked_ && ctx_.state.g_bLinked;
+    const bool linked = connectedNow();
     TrafficLine(ctx_, TraceFilter::OtherCalls, "Link: " + text::boolText(linked));
     return linked;
 }

@@ -46,6 +46,7 @@ public:
     void joinConnection();
 
 private:
+    bool connectedNow() const;
     void CheckConnected();
     void requireOpenPort();
     void markLinked();

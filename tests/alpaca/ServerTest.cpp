@@ -119,7 +119,7 @@ TEST_F(AlpacaServerTest, RequestWithTwoDifferentLengthsIsRefused) {
 // rebinding) still sends its own name as Host.
 TEST_F(AlpacaServerTest, RequestsForAnotherHostNameAreRefused) {
     const QByteArray port = QByteArray::number(server->port());
-    for (const QByteArray host : {QByteArray("127.0.0.1:") + port, QByteArray("localhost:") + port,
+    for (const QByteArray& host : {QByteArray("127.0.0.1:") + port, QByteArray("localhost:") + port,
                                   QByteArray("[::1]:") + port, QHostInfo::localHostName().toUtf8()}) {
         const QByteArray answer =
             rawExchange(server->port(), "GET /api/v1/focuser/0/name HTTP/1.1\r\nHost: " + host + "\r\n\r\n");

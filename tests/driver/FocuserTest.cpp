@@ -64,7 +64,7 @@ TEST_F(FocuserMembers, TemperatureInTheChosenUnitUntilTheLinkDrops) {
     d.controller.setMuted(true);
     d.run(1500);
     ASSERT_FALSE(d.port.connected());
-    EXPECT_TRUE(f().Link());
+    EXPECT_FALSE(f().Link());  // until the client connects again
     EXPECT_EQ(thrown([&] { f().Temperature(); }), notImplemented("Property Temperature"));
 }
 

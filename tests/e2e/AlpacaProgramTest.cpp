@@ -88,9 +88,12 @@ protected:
         return answer;
     }
 
-    HttpAnswer get(const QString& member) { return send("GET", kFocuser + member + "?ClientID=7"); }
-    HttpAnswer put(const QString& member, const QByteArray& form = {}) {
-        return send("PUT", kFocuser + member, form + (form.isEmpty() ? "" : "&") + "ClientID=7");
+    HttpAnswer get(const QString& member, int clientId = 7) {
+        return send("GET", kFocuser + member + "?ClientID=" + QString::number(clientId));
+    }
+    HttpAnswer put(const QString& member, const QByteArray& form = {}, int clientId = 7) {
+        return send("PUT", kFocuser + member,
+                    form + (form.isEmpty() ? "" : "&") + "ClientID=" + QByteArray::number(clientId));
     }
 
     void link() {
@@ -124,6 +127,30 @@ TEST_F(AlpacaProgram, MoveReportsMovingUntilItsEndPositionIsRead) {
         }
     }
     EXPECT_EQ(position, 2500);
+}
+
+// An imaging program moves, halts, disconnects and connects again while a
+// guider stays linked throughout.
+TEST_F(AlpacaProgram, TwoClientsShareTheLink) {
+    constexpr int kImager = 1;
+    constexpr int kGuider = 2;
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20"}));
+    for (const int client : {kGuider, kImager})
+        ASSERT_EQ(put("connected", "Connected=True", client).errorNumber(), 0) << client;
+    ASSERT_EQ(put("move", "Position=20000", kImager).errorNumber(), 0);
+    ASSERT_TRUE(waitFor([&] { return get("position", kGuider).value().toInteger() > 0; }, kRequestMs));
+    ASSERT_EQ(put("halt", {}, kImager).errorNumber(), 0);
+    ASSERT_TRUE(waitFor([&] { return get("ismoving", kGuider).value() == false; }, kHaltMs));
+    EXPECT_LT(get("position", kImager).value().toInteger(), 20000);
+
+    ASSERT_EQ(put("disconnect", {}, kImager).errorNumber(), 0);
+    EXPECT_EQ(get("connected", kImager).value(), false);
+    EXPECT_EQ(get("connected", kGuider).value(), true);
+    EXPECT_EQ(get("ismoving", kGuider).errorNumber(), 0);
+    ASSERT_EQ(put("connect", {}, kImager).errorNumber(), 0);
+    ASSERT_TRUE(waitFor([&] { return get("connected", kImager).value() == true; }, kRequestMs));
+    EXPECT_EQ(get("connecting", kImager).value(), false);
+    EXPECT_EQ(get("connected", kGuider).value(), true);
 }
 
 TEST_F(AlpacaProgram, HaltStopsALongMoveShortOfItsTarget) {

@@ -16,12 +16,13 @@ void RecordingDesktop::setTopMost(ui::Form& form, bool onTop) {
 }
 
 void FaultyPort::transmit(const QByteArray& bytes) {
-    if (failTransmit) throw SerialError("transmit failed");
+    if (failTransmit || vanished) throw SerialError("transmit failed");
     lastCommand_ = bytes;
     inner_.transmit(bytes);
 }
 
 QByteArray FaultyPort::receiveCounted(int count) {
+    if (vanished) throw SerialError("the device has gone away");
     const QByteArray reply = inner_.receiveCounted(count);
     if (!noReplyTo.isEmpty() && lastCommand_ == noReplyTo) throw SerialError("no reply");
     return replies.value(lastCommand_, reply);

@@ -32,7 +32,10 @@ public:
     void setPortNumber(int number) override { inner_.setPortNumber(number); }
     void setSpeed(int bps) override { inner_.setSpeed(bps); }
     void setReceiveTimeout(int seconds) override { inner_.setReceiveTimeout(seconds); }
-    void setConnected(bool connected) override { inner_.setConnected(connected); }
+    void setConnected(bool connected) override {
+        if (!connected) vanished = false;
+        inner_.setConnected(connected);
+    }
     bool connected() const override { return inner_.connected(); }
     void clearBuffers() override { inner_.clearBuffers(); }
     void discardInput() override { inner_.discardInput(); }
@@ -44,6 +47,9 @@ public:
     QByteArray noReplyTo;
     // The replies to these commands are replaced.
     QHash<QByteArray, QByteArray> replies;
+    // The device has gone away (adapter unplugged): the port still reads as
+    // open, every exchange fails, until the driver closes it.
+    bool vanished = false;
     bool failTransmit = false;
 
 private:
