@@ -21,7 +21,7 @@ CommandLine parseCommandLine(const QStringList& args) {
         if (arg == "--simulate") {
             line.simulate = true;
         } else if (arg == "--sim-model" || arg == "--sim-speed" || arg == "--sim-temperature" ||
-                   arg == "--sim-position") {
+                   arg == "--sim-position" || arg == "--sim-late") {
             if (takeValue(args, i, value, line.error))
                 line.simulatorArguments << "--" + arg.mid(6) << value;
         } else if (arg == "--sim-no-probe") {
@@ -67,6 +67,7 @@ QString commandLineHelp() {
         "  --sim-speed X          simulated motor runs X times faster\n"
         "  --sim-temperature C    simulated probe temperature, degrees Celsius\n"
         "  --sim-position N       simulated controller's start position\n"
+        "  --sim-late MS          simulated controller answers MS milliseconds late\n"
         "  --settings FILE        settings file to use (default\n"
         "                         $XDG_CONFIG_HOME/varno-dravo/VARNO_DRAVO.Focuser.ini)\n"
         "  --headless             no display: message boxes go to standard error as\n"

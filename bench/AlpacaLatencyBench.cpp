@@ -1,7 +1,10 @@
 // Latency of GET /api/v1/focuser/0/position over a keep-alive connection,
 // measured from a client in this process: the program linked and idle, the
-// program while a client move runs, and a bare QHttpServer answering the
-// same envelope, which is what the HTTP layer alone costs.
+// program while a client move runs (alone, and with eight more clients
+// polling at 10 Hz), the program on a controller that answers 1.5 s late
+// (a read must come back within about one reply wait), and a bare
+// QHttpServer answering the same envelope, which is what the HTTP layer
+// alone costs.
 
 #include "bench/BareAlpacaServer.h"
 #include "bench/DriverProgram.h"
@@ -14,10 +17,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,6 +31,10 @@ constexpr int kRequests = 3000;         // per case: enough samples for a steady
 constexpr int kLongMoveTarget = 30000;  // steps; many minutes away at the default motor speed
 constexpr int kMoveStartMs = 10000;     // the move engine's first chunk is under way by then
 constexpr int kMovePollMs = 50;
+constexpr int kPollers = 8;             // an observatory's clients beside the one measured
+constexpr int kPollerIntervalMs = 100;  // 10 Hz each
+constexpr int kLateReplyMs = 1500;      // the slow controller's delay on every reply
+constexpr int kLateRequests = 40;       // each may wait a reply or two
 
 const QByteArray kFocuser = "/api/v1/focuser/0/";
 const QByteArray kPositionGet = kFocuser + "position?ClientID=1&ClientTransactionID=1";
@@ -44,7 +53,9 @@ void requireSuccess(const HttpResponse& response, const char* what) {
 
 // The program, linked by a client as an absolute focuser.
 struct LinkedDriver {
-    LinkedDriver() { requireSuccess(client.put(kFocuser + "connected", "Connected=True&ClientID=1"), "link"); }
+    explicit LinkedDriver(const QStringList& simulatorOptions = {}) : program(simulatorOptions) {
+        requireSuccess(client.put(kFocuser + "connected", "Connected=True&ClientID=1"), "link");
+    }
 
     qint64 position() { return client.get(kPositionGet).value().toInteger(-1); }
 
@@ -71,6 +82,35 @@ struct LinkedDriver {
     KeepAliveClient client{program.port()};
 };
 
+// Clients that link and then poll, each on a thread and a connection of
+// its own, until they are stopped.
+class Pollers {
+public:
+    explicit Pollers(quint16 port) {
+        for (int id = 2; id < 2 + kPollers; ++id)
+            threads_.emplace_back([this, port, id] { poll(port, id); });
+    }
+    ~Pollers() {
+        stop_ = true;
+        for (std::thread& t : threads_) t.join();
+    }
+
+private:
+    void poll(quint16 port, int id) {
+        KeepAliveClient client(port);
+        const QByteArray clientId = "ClientID=" + QByteArray::number(id);
+        client.put(kFocuser + "connected", "Connected=True&" + clientId);
+        while (!stop_) {
+            client.get(kFocuser + "ismoving?" + clientId);
+            client.get(kFocuser + "position?" + clientId);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollerIntervalMs));
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
 void measurePositionGets(benchmark::State& state, KeepAliveClient& client) {
     std::vector<double> microseconds;
     microseconds.reserve(kRequests);
@@ -88,9 +128,10 @@ void measurePositionGets(benchmark::State& state, KeepAliveClient& client) {
     state.counters["p99_us"] = percentile(microseconds, 0.99);
 }
 
-void registerCase(const char* name, std::function<void(benchmark::State&)> run) {
+void registerCase(const char* name, std::function<void(benchmark::State&)> run,
+                  int requests = kRequests) {
     benchmark::RegisterBenchmark(name, std::move(run))
-        ->Iterations(kRequests)
+        ->Iterations(requests)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
 }
@@ -114,6 +155,19 @@ int main(int argc, char** argv) {
             measurePositionGets(state, driver.client);
             driver.halt();
         });
+        registerCase("PositionGet/DriverMovingWith8Pollers", [&](benchmark::State& state) {
+            driver.startLongMove();
+            const Pollers pollers(driver.program.port());
+            measurePositionGets(state, driver.client);
+            driver.halt();
+        });
+        registerCase(
+            "PositionGet/LateController",
+            [&](benchmark::State& state) {
+                LinkedDriver slow({"--sim-late", QString::number(kLateReplyMs)});
+                measurePositionGets(state, slow.client);
+            },
+            kLateRequests);
         registerCase("PositionGet/BareQHttpServer", [&](benchmark::State& state) {
             measurePositionGets(state, bareClient);
         });

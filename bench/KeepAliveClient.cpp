@@ -7,8 +7,9 @@
 
 namespace {
 
-// Longest wait for the server; a link alone takes about 5 s.
-constexpr int kAnswerMs = 20000;
+// Longest wait for the server; a link alone takes about 5 s, and half a
+// minute with a controller that answers 1.5 s late.
+constexpr int kAnswerMs = 60000;
 constexpr int kConnectMs = 5000;
 
 const QByteArray kHeaderEnd = QByteArrayLiteral("\r\n\r\n");

@@ -31,6 +31,10 @@ bool setValue(SimArguments& parsed, const QString& option, const QString& value)
         parsed.controller.speed = value.toDouble(&ok);
         return ok && std::isfinite(parsed.controller.speed) && parsed.controller.speed > 0;
     }
+    if (option == "--late") {
+        parsed.lateMs = value.toInt(&ok);
+        return ok && parsed.lateMs >= 0;
+    }
     if (option == "--link") {
         parsed.link = value;
         return !value.isEmpty();
@@ -54,7 +58,7 @@ bool setFlag(SimArguments& parsed, const QString& option) {
 
 bool takesValue(const QString& option) {
     return option == "--model" || option == "--temperature" || option == "--position" ||
-           option == "--speed" || option == "--link";
+           option == "--speed" || option == "--link" || option == "--late";
 }
 
 }  // namespace
@@ -104,6 +108,7 @@ QString simUsage() {
                "  --position N           initial position counter (default 0)\n"
                "  --link PATH            place a symlink to the terminal at PATH\n"
                "  --speed X              motor speed factor (default 1)\n"
+               "  --late MS              every reply MS milliseconds late (default 0)\n"
                "  --no-wire-time         answer at once instead of at 9600 baud\n"
                "  --trace                print each command received on standard error\n"
                "  --help                 show this text\n"

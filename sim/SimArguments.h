@@ -12,6 +12,8 @@ struct SimArguments {
     Options controller;
     // Where to place a symlink to the pseudo-terminal; empty for none.
     QString link;
+    // Every reply this many milliseconds late, from the start.
+    int lateMs = 0;
     // Print each command received on standard error.
     bool trace = false;
     bool help = false;

@@ -60,6 +60,7 @@ public:
           terminal_(terminal),
           controller_([this] { return clock_.elapsed(); }, arguments.controller) {
         clock_.start();
+        controller_.setLateMs(arguments.lateMs);
     }
 
     int run();

@@ -21,7 +21,7 @@ TEST(SimArguments, DefaultsServeADravo2WithAProbe) {
 TEST(SimArguments, ReadsEveryOption) {
     const sim::SimArguments a = sim::parseSimArguments(
         {"--model", "plain", "--no-probe", "--temperature=-4.5", "--position", "-1234", "--link",
-         "/tmp/dravo", "--speed", "10", "--no-wire-time", "--trace", "--help"});
+         "/tmp/dravo", "--speed", "10", "--late", "1500", "--no-wire-time", "--trace", "--help"});
     EXPECT_TRUE(a.error.isEmpty()) << a.error.toStdString();
     EXPECT_EQ(a.controller.model, sim::Model::Plain);
     EXPECT_FALSE(a.controller.probe);
@@ -29,6 +29,7 @@ TEST(SimArguments, ReadsEveryOption) {
     EXPECT_EQ(a.controller.position, -1234);
     EXPECT_EQ(a.link, "/tmp/dravo");
     EXPECT_EQ(a.controller.speed, 10.0);
+    EXPECT_EQ(a.lateMs, 1500);
     EXPECT_FALSE(a.controller.wireTime);
     EXPECT_TRUE(a.trace);
     EXPECT_TRUE(a.help);
@@ -46,6 +47,7 @@ TEST(SimArguments, RefusesBadOptions) {
         {{"--temperature", "warm"}, "bad value for --temperature: warm"},
         {{"--position", "1.5"}, "bad value for --position: 1.5"},
         {{"--position"}, "--position needs a value"},
+        {{"--late", "-5"}, "bad value for --late: -5"},
         {{"--trace=yes"}, "unknown option: --trace=yes"},
         {{"--colour"}, "unknown option: --colour"},
         {{"dravo2"}, "unknown option: dravo2"},
@@ -63,6 +65,7 @@ TEST(SimArguments, UsageListsOptionsAndControlCommands) {
                              "--position N",
                              "--link PATH",
                              "--speed X",
+                             "--late MS",
                              "--no-wire-time",
                              "--trace",
                              "--help",
