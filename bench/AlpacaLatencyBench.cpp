@@ -34,7 +34,8 @@ constexpr int kMovePollMs = 50;
 constexpr int kPollers = 8;             // an observatory's clients beside the one measured
 constexpr int kPollerIntervalMs = 100;  // 10 Hz each
 constexpr int kLateReplyMs = 1500;      // the slow controller's delay on every reply
-constexpr int kLateRequests = 40;       // each may wait a reply or two
+constexpr int kLateRequests = 40;       // spread over the poll loop's readings, which wait for replies
+constexpr int kLateIntervalMs = 100;
 
 const QByteArray kFocuser = "/api/v1/focuser/0/";
 const QByteArray kPositionGet = kFocuser + "position?ClientID=1&ClientTransactionID=1";
@@ -111,10 +112,11 @@ private:
     std::vector<std::thread> threads_;
 };
 
-void measurePositionGets(benchmark::State& state, KeepAliveClient& client) {
+void measurePositionGets(benchmark::State& state, KeepAliveClient& client, int intervalMs = 0) {
     std::vector<double> microseconds;
     microseconds.reserve(kRequests);
     for (auto _ : state) {
+        if (intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
         const auto start = std::chrono::steady_clock::now();
         const HttpResponse response = client.get(kPositionGet);
         microseconds.push_back(
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
             "PositionGet/LateController",
             [&](benchmark::State& state) {
                 LinkedDriver slow({"--sim-late", QString::number(kLateReplyMs)});
-                measurePositionGets(state, slow.client);
+                measurePositionGets(state, slow.client, kLateIntervalMs);
             },
             kLateRequests);
         registerCase("PositionGet/BareQHttpServer", [&](benchmark::State& state) {

@@ -84,6 +84,9 @@ QByteArray readSensorReply(DriverContext& ctx, frmHandBoxT& hb, bool& failed) {
         reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, protocol::ReplyShape::Temperature,
                       kReplyPauseMs);
         if (hb.Comp_Timer_Value.enabled()) {
+            // Clients are served between the two reads, which a slow
+            // controller makes long.
+            ctx.runtime.processEvents();
             sendCommand(ctx, protocol::kReadLastCompTemperature);
             ctx.runtime.sleepMs(kReplyPauseMs);
             showLastCompTemperature(ctx);
