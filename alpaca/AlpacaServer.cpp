@@ -22,7 +22,9 @@ AlpacaServer::AlpacaServer(DriverContext& ctx, ServerOptions options, QObject* p
       handler_(std::make_unique<RequestHandler>(ctx)),
       http_(std::make_unique<HttpBinding>(*handler_, options_.connectionIdleMs)) {
     idleClientSweep_.setInterval(kIdleClientSweepMs);
-    connect(&idleClientSweep_, &QTimer::timeout, this, [this] { handler_->releaseIdleClients(); });
+    connect(&idleClientSweep_, &QTimer::timeout, this, [this] {
+        if (!ctx_.exchangeWaiting) handler_->releaseIdleClients();
+    });
 }
 
 AlpacaServer::~AlpacaServer() = default;

@@ -3,6 +3,7 @@
 #include "alpaca/SetupPage.h"
 #include "core/DriverContext.h"
 #include "core/SetupAccess.h"
+#include "platform/Runtime.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -15,7 +16,32 @@ namespace alpaca {
 RequestHandler::RequestHandler(DriverContext& ctx)
     : ctx_(ctx), clients_(ctx), focuser_(ctx, clients_), management_(ctx) {}
 
+namespace {
+
+// Members whose answer only reads the driver's state: answered even while
+// an exchange waits for the controller.
+const QStringList kReadingMembers = {
+    "absolute",    "connected",        "connecting",       "description", "devicestate",
+    "driverinfo",  "driverversion",    "interfaceversion", "ismoving",    "maxincrement",
+    "name",        "position",         "stepsize",         "supportedactions",
+    "tempcomp",    "tempcompavailable", "temperature"};
+
+bool onlyReads(const Request& request) {
+    if (request.method != QLatin1String("GET")) return false;
+    const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
+    if (parts.value(0) == QLatin1String("management")) return true;
+    return parts.size() == 5 && parts[0] == QLatin1String("api") && kReadingMembers.contains(parts[4]);
+}
+
+}  // namespace
+
 void RequestHandler::serve(const Request& request, const Send& send) {
+    // While an exchange waits for its reply, a request that needs the
+    // controller or changes the state is taken after it, in order.
+    if (ctx_.exchangeWaiting && !onlyReads(request)) {
+        ctx_.runtime.post([this, request, send] { serve(request, send); });
+        return;
+    }
     const Reply reply = route(request, send);
     if (!reply.isLater()) send(reply);
 }

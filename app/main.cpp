@@ -7,6 +7,7 @@
 #include "app/SimulatorProcess.h"
 #include "app/Startup.h"
 #include "core/DriverContext.h"
+#include "device/Exchange.h"
 #include "gui/ViewManager.h"
 #include "platform/IniProfile.h"
 #include "platform/PortMap.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         QtRuntime runtime(line.headless);
         QtDesktop desktop(line.headless);
         DriverContext ctx(runtime, profile, serial, desktop);
+        serial.whileWaiting = [&ctx] { serveWhileWaiting(ctx); };
         DriverWindows windows(ctx, line.headless);
 
         std::optional<gui::ViewManager> views;
@@ -77,8 +79,11 @@ int main(int argc, char** argv) {
             ctx.onFormCreated = [&views](ui::Form& form) { views->show(form); };
             runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
         }
-        SignalWatcher shutdownOnSignal([&windows] {
-            if (windows.handBox) windows.handBox->requestClose();
+        // Posted, so a signal during a wait for the controller closes after it.
+        SignalWatcher shutdownOnSignal([&windows, &runtime] {
+            runtime.post([&windows] {
+                if (windows.handBox) windows.handBox->requestClose();
+            });
         });
 
         Main(ctx, windows, !line.embedding);

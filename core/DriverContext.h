@@ -52,6 +52,9 @@ public:
     bool clientMoveRunning = false;
     // A connection attempt is under way.
     bool connecting = false;
+    // An exchange waits for the controller's reply, serving only requests
+    // that read the driver's state.
+    bool exchangeWaiting = false;
     // Work waiting for that attempt to end, run from the event loop after it.
     std::vector<std::function<void()>> afterConnecting;
     // Clients that have linked and not unlinked; the driver's link stays

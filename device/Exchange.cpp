@@ -6,6 +6,8 @@
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 constexpr int kRecoveryPauseMs = 10;  // lets the controller drop a half-read command
@@ -67,6 +69,13 @@ qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLengt
     ctx.serial.transmit(command);
     settle(ctx, pauseMs);
     return receiveNumber(ctx, replyLength, shape);
+}
+
+void serveWhileWaiting(DriverContext& ctx) {
+    if (ctx.exchangeWaiting) return;
+    ctx.exchangeWaiting = true;
+    const auto done = qScopeGuard([&ctx] { ctx.exchangeWaiting = false; });
+    ctx.runtime.processEventsWhileWaiting();
 }
 
 void recover(DriverContext& ctx) {

@@ -46,6 +46,10 @@ qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLengt
 // Reads a reply of replyLength characters, of the given shape, as a number.
 qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape shape);
 
+// What a wait for a reply serves: requests that only read the driver's
+// state are answered; everything else waits for the exchange to end.
+void serveWhileWaiting(DriverContext& ctx);
+
 // Recovery after a failed exchange: "###", 10 ms, clear the buffers.
 void recover(DriverContext& ctx);
 // The same, ignoring any failure on the way (the link may be gone).

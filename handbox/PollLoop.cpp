@@ -224,6 +224,11 @@ void runTick(DriverContext& ctx, frmHandBoxT& hb, qint16 button, qint16 held) {
 void PollTimerTick(DriverContext& ctx, frmHandBoxT& hb) {
     DriverState& s = ctx.state;
     hb.timer.setEnabled(false);
+    // An exchange is waiting for its reply: the controller is not free.
+    if (ctx.exchangeWaiting) {
+        hb.timer.setEnabled(true);
+        return;
+    }
     const qint16 button = hb.ButtonState();
     const qint16 held = hb.BtnState1();
     // Another tick or a client move owns the controller: leave its flag alone.

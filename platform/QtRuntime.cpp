@@ -1,5 +1,7 @@
 #include "platform/QtRuntime.h"
 
+#include <utility>
+
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
@@ -49,6 +51,13 @@ void QtRuntime::sleepMs(int ms) {
 
 void QtRuntime::processEvents() {
     QCoreApplication::processEvents();
+}
+
+void QtRuntime::processEventsWhileWaiting() {
+    holdingPosted_ = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    holdingPosted_ = false;
+    for (auto& work : std::exchange(heldPosted_, {})) post(std::move(work));
 }
 
 void QtRuntime::messageBox(const QString& text) {
@@ -102,7 +111,15 @@ void QtRuntime::detachTimer(ui::Timer& timer) {
 }
 
 void QtRuntime::post(std::function<void()> work) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, work = std::move(work)]() mutable {
+            if (holdingPosted_)
+                heldPosted_.push_back(std::move(work));
+            else
+                work();
+        },
+        Qt::QueuedConnection);
 }
 
 double QtRuntime::twipsPerPixel() const {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <vector>
 
 // The runtime of the application: the real clock, Qt's event loop, message
 // boxes and timers. Without a display (the headless flag, or Qt's
@@ -19,6 +20,7 @@ public:
     qint64 nowMs() const override { return clock_.elapsed(); }
     void sleepMs(int ms) override;
     void processEvents() override;
+    void processEventsWhileWaiting() override;
     void messageBox(const QString& text) override;
     void warningBox(const QString& title, const QString& text) override;
     // Shows the form and serves events until it is hidden or destroyed.
@@ -38,5 +40,7 @@ public:
 
 private:
     bool headless_;
+    bool holdingPosted_ = false;
+    std::vector<std::function<void()>> heldPosted_;
     QElapsedTimer clock_;
 };

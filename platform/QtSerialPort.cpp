@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kWriteTimeoutMs = 1000;  // a few bytes at 9600 baud take milliseconds
+constexpr int kWaitSliceMs = 20;       // how often a receive lets whileWaiting run
 
 QString openFailure(QSerialPort::SerialPortError error) {
     switch (error) {
@@ -127,7 +128,8 @@ QByteArray QtSerialPort::receiveCounted(int count) {
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0) break;
         port_.clearError();
-        if (port_.waitForReadyRead(int(left))) continue;
+        if (port_.waitForReadyRead(int(std::min<qint64>(left, kWaitSliceMs)))) continue;
+        if (whileWaiting) whileWaiting();
         requireOpen();
         if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
             fail(QStringLiteral("Cannot read from %1: %2").arg(name(), port_.errorString()));

@@ -32,6 +32,9 @@ public:
     // which stay the same when the adapter is plugged in again.
     QStringList devicesPresent() const override;
 
+    // Runs every few milliseconds while a receive waits for its reply.
+    std::function<void()> whileWaiting;
+
     // The device path of the port as last opened.
     const QString& devicePath() const { return devicePath_; }
 

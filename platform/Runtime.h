@@ -22,6 +22,10 @@ public:
     virtual void sleepMs(int ms) = 0;
     // Runs what is pending: due timers, posted work, window and network events.
     virtual void processEvents() = 0;
+    // What a wait for the controller's reply lets run: window and network
+    // events and timers, but neither the person's input nor posted work,
+    // which wait for the next processEvents().
+    virtual void processEventsWhileWaiting() = 0;
     // A modal message box with an OK button; returns when it is acknowledged.
     virtual void messageBox(const QString& text) = 0;
     // A modal warning box with its own title, the exclamation icon and an

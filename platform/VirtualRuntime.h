@@ -17,6 +17,8 @@ public:
     qint64 nowMs() const override { return now_; }
     void sleepMs(int ms) override;
     void processEvents() override;
+    // Virtual waits take no time, so this is never needed between them.
+    void processEventsWhileWaiting() override { processEvents(); }
     void messageBox(const QString& text) override;
     // Recorded as a message too; its title goes to warningTitles().
     void warningBox(const QString& title, const QString& text) override;

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStartMs = 20000;    // start-up with all its message boxes, real time
@@ -151,6 +153,32 @@ TEST_F(AlpacaProgram, TwoClientsShareTheLink) {
     ASSERT_TRUE(waitFor([&] { return get("connected", kImager).value() == true; }, kRequestMs));
     EXPECT_EQ(get("connecting", kImager).value(), false);
     EXPECT_EQ(get("connected", kGuider).value(), true);
+}
+
+// With every reply 1.5 s late, the poll loop waits for the controller
+// about half of the time; reads are answered meanwhile, and a request that
+// needs the controller waits no longer than the exchange under way.
+TEST_F(AlpacaProgram, ClientsAreAnsweredWhileTheControllerIsSlow) {
+    constexpr int kSlowReadMs = 300;
+    constexpr int kWatchMs = 4000;
+    constexpr int kExchangeMs = 3000;  // a late reply, its settle and a margin
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-late", "1500", "--sim-model", "plain"}));
+    ASSERT_NO_FATAL_FAILURE(link());
+    QElapsedTimer watch;
+    watch.start();
+    qint64 slowest = 0;
+    while (watch.elapsed() < kWatchMs) {
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(get("position").errorNumber(), 0);
+        slowest = std::max(slowest, clock.elapsed());
+        pause(kPollMs / 2);
+    }
+    EXPECT_LT(slowest, kSlowReadMs);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(put("halt").errorNumber(), 0);
+    EXPECT_LT(clock.elapsed(), kExchangeMs) << "waited longer than an exchange";
 }
 
 TEST_F(AlpacaProgram, HaltStopsALongMoveShortOfItsTarget) {
