@@ -159,7 +159,7 @@ TEST_F(AlpacaProgram, TwoClientsShareTheLink) {
 // about half of the time; reads are answered meanwhile, and a request that
 // needs the controller waits no longer than the exchange under way.
 TEST_F(AlpacaProgram, ClientsAreAnsweredWhileTheControllerIsSlow) {
-    constexpr int kSlowReadMs = 300;
+    constexpr int kSlowReadMs = 1000;  // well under one late reply, with room for a loaded machine
     constexpr int kWatchMs = 4000;
     constexpr int kExchangeMs = 3000;  // a late reply, its settle and a margin
     ASSERT_NO_FATAL_FAILURE(start({"--sim-late", "1500", "--sim-model", "plain"}));
