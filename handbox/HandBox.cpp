@@ -58,10 +58,15 @@ void frmHandBoxT::setPosition(qint32 position) {
     PositionTF.setCaption(QString::number(position));
 }
 
+// Shown on every tick: the text is made only when what it shows changes.
 void frmHandBoxT::setTemp(double temperature) {
     const bool reading = ctx_.state.g_bCanTemp && temperature != kNoReading &&
                          temperature != kNoSensor;
-    TempTF.setCaption(reading ? text::fixed(temperature, 1, 1) : QStringLiteral("--.-"));
+    const ShownTemperature shown{reading, reading ? temperature : 0};
+    if (shown != shownTemperature_) {
+        TempTF.setCaption(reading ? text::fixed(temperature, 1, 1) : QStringLiteral("--.-"));
+        shownTemperature_ = shown;
+    }
     setup_.setTempCur(temperature);
 }
 

@@ -99,6 +99,14 @@ private:
     void setDeviceFeaturesEnabled(bool enabled);
     void showNoDravo2Features();
 
+    // What TempTF shows: a reading and its value, or none.
+    struct ShownTemperature {
+        bool reading = false;
+        double value = 0;
+        bool operator==(const ShownTemperature&) const = default;
+    };
+    ShownTemperature shownTemperature_{false, -1};
+
     DriverContext& ctx_;
     frmSetup& setup_;
     HandBoxOwner& owner_;

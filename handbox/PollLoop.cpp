@@ -33,11 +33,12 @@ void moveForButton(DriverContext& ctx, qint16 code) {
         MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition + step : step, 0);
 }
 
-template <typename T>
-void pushSetting(DriverContext& ctx, T current, T& lastSent, const QByteArray& command) {
+// The command is made only when it is to be sent: this runs on every tick.
+template <typename T, typename Command>
+void pushSetting(DriverContext& ctx, T current, T& lastSent, Command command) {
     if (current == lastSent || !ctx.serial.connected()) return;
     try {
-        sendCommand(ctx, command);
+        sendCommand(ctx, command(current));
         lastSent = current;
     } catch (const SerialError&) {
         // Left unsent; the next tick tries again.
@@ -46,12 +47,11 @@ void pushSetting(DriverContext& ctx, T current, T& lastSent, const QByteArray& c
 
 void pushChangedSettings(DriverContext& ctx) {
     DriverState& s = ctx.state;
-    pushSetting(ctx, s.g_lStepTime, s.g_lStepTimeLast, protocol::stepTime(s.g_lStepTime));
-    pushSetting(ctx, s.g_lPhaseSelect, s.g_lPhaseSelectLast, protocol::phaseOrder(s.g_lPhaseSelect));
-    pushSetting(ctx, s.g_lStepTimeOff, s.g_lStepTimeOffLast, protocol::stepTimeOff(s.g_lStepTimeOff));
-    pushSetting(ctx, s.g_lFastModeDelay, s.g_lFastModeDelayLast,
-                protocol::maxStepRate(s.g_lFastModeDelay));
-    pushSetting(ctx, s.g_bCoilsOff, s.g_bCoilsOffLast, protocol::coilsOffUnterminated(s.g_bCoilsOff));
+    pushSetting(ctx, s.g_lStepTime, s.g_lStepTimeLast, protocol::stepTime);
+    pushSetting(ctx, s.g_lPhaseSelect, s.g_lPhaseSelectLast, protocol::phaseOrder);
+    pushSetting(ctx, s.g_lStepTimeOff, s.g_lStepTimeOffLast, protocol::stepTimeOff);
+    pushSetting(ctx, s.g_lFastModeDelay, s.g_lFastModeDelayLast, protocol::maxStepRate);
+    pushSetting(ctx, s.g_bCoilsOff, s.g_bCoilsOffLast, protocol::coilsOffUnterminated);
 }
 
 const QString kKnownSensorRetry =

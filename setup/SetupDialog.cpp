@@ -230,8 +230,15 @@ void frmSetup::setStepSize(double value) { form().StepSizeTF.setText(whole(value
 qint32 frmSetup::phaseSelect() { return qint32(read(Field::PhaseSelect, form().phaseSelectTF)); }
 void frmSetup::setPhaseSelect(qint32 value) { form().phaseSelectTF.setText(QString::number(value)); }
 double frmSetup::TempCur() { return read(Field::TempCur, form().TempCurTF); }
+// Set on every poll tick: the text is made only when the value changes, or
+// the box no longer shows it (typed over, or a new window).
 void frmSetup::setTempCur(double temperature) {
-    form().TempCurTF.setText(text::fixed(temperature, 1, 1));
+    ui::TextBox& box = form().TempCurTF;
+    if (temperature != tempCurValue_ || box.text() != tempCurText_) {
+        tempCurValue_ = temperature;
+        tempCurText_ = text::fixed(temperature, 1, 1);
+    }
+    box.setText(tempCurText_);
 }
 double frmSetup::TempMax() { return read(Field::TempMax, form().TempMaxTF); }
 void frmSetup::setTempMax(double value) { form().TempMaxTF.setText(text::fixed(value, 1, 2)); }

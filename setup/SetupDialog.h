@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -107,6 +108,8 @@ private:
 
     DriverContext& ctx_;
     std::unique_ptr<setup::SetupForm> form_;
+    double tempCurValue_ = std::numeric_limits<double>::quiet_NaN();
+    QString tempCurText_;
     bool result_ = false;
     bool allowUnload_ = false;
     bool advancedMode_ = false;
