@@ -53,9 +53,16 @@ int main(int argc, char** argv) {
     }
     if (line.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QApplication app(argc, argv);
-    app.setApplicationName("varno-dravo");
-    app.setQuitOnLastWindowClosed(false);
+    // Headless, nothing is drawn: the core application costs less.
+    std::unique_ptr<QCoreApplication> app;
+    if (line.headless) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        auto windowed = std::make_unique<QApplication>(argc, argv);
+        windowed->setQuitOnLastWindowClosed(false);
+        app = std::move(windowed);
+    }
+    QCoreApplication::setApplicationName("varno-dravo");
 
     try {
         IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
@@ -87,7 +94,7 @@ int main(int argc, char** argv) {
         });
 
         Main(ctx, windows, !line.embedding);
-        windows.handBox->onUnloaded = [&app] { app.quit(); };
+        windows.handBox->onUnloaded = [] { QCoreApplication::quit(); };
         if (windows.handBox->unloadedAlready()) return 0;
 
         // Started after the hand box exists: every client member reaches it.
@@ -102,7 +109,7 @@ int main(int argc, char** argv) {
         say(QString("varno-dravo: Alpaca server on http://%1:%2/")
                 .arg(line.listenAddress.toString())
                 .arg(alpaca.port()));
-        return app.exec();
+        return QCoreApplication::exec();
     } catch (const std::exception& e) {
         say(QString("varno-dravo: ") + e.what());
         return 1;

@@ -164,6 +164,8 @@ void traceOutOfRange(DriverContext& ctx, qint32 target) {
 void runChunks(DriverContext& ctx, qint32 count) {
     DriverState& s = ctx.state;
     MoveDigits digits{count >= 0 ? 1 : 0, stepMode(s)};
+    // Where the controller's counter ends when the whole move is made.
+    const qint32 end = s.g_lPosition + (s.g_bReverse ? -count : count);
     TrafficStart(ctx, TraceFilter::MoveHalt, "delta: " + QString::number(count));
     if (s.g_bReverse) digits.direction = 1 - digits.direction;
     qint32 remaining = std::abs(count);
@@ -192,8 +194,9 @@ void runChunks(DriverContext& ctx, qint32 count) {
     if (ctx.serial.connected() && !ctx.shuttingDown()) {
         failures = 0;
         const WaitResult wait = waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
-        // The last position was read before the last status: read where the motor stopped.
-        if (wait != WaitResult::Dropped) readFinalPosition(ctx);
+        // The last position was read before the last status: unless it was
+        // already the end, read where the motor stopped.
+        if (wait != WaitResult::Dropped && s.g_lPosition != end) readFinalPosition(ctx);
     }
 }
 

@@ -44,7 +44,8 @@ TEST_F(MoveEngine, ClientMoveToWhereItIsSendsNoMoveButStillWaits) {
     ExecuteClientMove(d.ctx, 100);
     const QStringList t = d.takeTranscript();
     EXPECT_TRUE(moveCommands(t).isEmpty());
-    EXPECT_EQ(t, (QStringList{":RP", "S", ":RP"}));
+    // The last pass read the end position and an idle motor: nothing more to read.
+    EXPECT_EQ(t, (QStringList{":RP", "S"}));
 }
 
 TEST_F(MoveEngine, RefusedClientMovesComeBackAsErrors) {
