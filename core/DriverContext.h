@@ -55,6 +55,8 @@ public:
     // An exchange waits for the controller's reply, serving only requests
     // that read the driver's state.
     bool exchangeWaiting = false;
+    // Commands sent to the controller so far.
+    quint64 exchanges = 0;
     // Work waiting for that attempt to end, run from the event loop after it.
     std::vector<std::function<void()>> afterConnecting;
     // Clients that have linked and not unlinked; the driver's link stays

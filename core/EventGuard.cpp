@@ -2,14 +2,6 @@
 
 #include "core/DriverContext.h"
 
-#include <exception>
-
-void runGuarded(DriverContext& ctx, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const DriverError& e) {
-        ctx.message("VARNO DRAVO error: " + e.description);
-    } catch (const std::exception& e) {
-        ctx.message("VARNO DRAVO error: " + QString::fromLocal8Bit(e.what()));
-    }
+void showFailure(DriverContext& ctx, const QString& what) {
+    ctx.message("VARNO DRAVO error: " + what);
 }

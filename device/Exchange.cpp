@@ -20,6 +20,7 @@ void PauseMs(DriverContext& ctx, qint32 ms) {
 }
 
 void sendCommand(DriverContext& ctx, const QByteArray& command) {
+    ++ctx.exchanges;
     ctx.serial.transmit(command);
 }
 
@@ -52,6 +53,7 @@ QByteArray receive(DriverContext& ctx, int replyLength, protocol::ReplyShape sha
 QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,
                  protocol::ReplyShape shape, int pauseMs) {
     ctx.serial.discardInput();
+    ++ctx.exchanges;
     ctx.serial.transmit(command);
     settle(ctx, pauseMs);
     return receive(ctx, replyLength, shape);
@@ -66,6 +68,7 @@ qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape s
 qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength,
                    protocol::ReplyShape shape, int pauseMs) {
     ctx.serial.discardInput();
+    ++ctx.exchanges;
     ctx.serial.transmit(command);
     settle(ctx, pauseMs);
     return receiveNumber(ctx, replyLength, shape);
@@ -79,6 +82,7 @@ void serveWhileWaiting(DriverContext& ctx) {
 }
 
 void recover(DriverContext& ctx) {
+    ++ctx.exchanges;
     ctx.serial.transmit(protocol::kRecovery);
     PauseMs(ctx, kRecoveryPauseMs);
     ctx.serial.clearBuffers();

@@ -241,9 +241,12 @@ void PollTimerTick(DriverContext& ctx, frmHandBoxT& hb) {
     s.g_bmoving = true;
     // A failure inside the tick (a settings file that cannot be written) is
     // shown, and the loop runs on.
+    const quint64 exchangesBefore = ctx.exchanges;
     runGuarded(ctx, [&] { runTick(ctx, hb, button, held); });
     s.g_bmoving = false;
-    ctx.runtime.processEvents();
+    // A tick that talked to the controller serves what came meanwhile; an
+    // idle one leaves nothing the event loop would not serve next anyway.
+    if (ctx.exchanges != exchangesBefore) ctx.runtime.processEvents();
     if (!ctx.shuttingDown()) hb.timer.setEnabled(true);
 }
 
