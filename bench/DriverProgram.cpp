@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr int kStartMs = 20000;      // start-up with all its message boxes
+constexpr int kStartMs = 120000;     // start-up with all its message boxes, under valgrind too
 constexpr int kStartPollMs = 50;     // how often the output is looked at meanwhile
 constexpr int kStopMs = 10000;       // a clean shutdown saves the settings and ends the simulator
 
 }  // namespace
 
-DriverProgram::DriverProgram(const QStringList& simulatorOptions) {
+DriverProgram::DriverProgram(const QStringList& simulatorOptions, const QStringList& wrapper) {
     const QString settings = dir_.filePath("settings.ini");
     QFile file(settings);
     if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + settings.toStdString());
@@ -30,9 +30,10 @@ DriverProgram::DriverProgram(const QStringList& simulatorOptions) {
     process_.setProcessEnvironment(environment);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(dir_.filePath("stderr.txt"));
-    process_.start(QCoreApplication::applicationDirPath() + "/../app/varno-dravo",
-                   QStringList{"--headless", "--simulate", "--settings", settings, "--alpaca-port", "0"} +
-                       simulatorOptions);
+    const QStringList program{QCoreApplication::applicationDirPath() + "/../app/varno-dravo", "--headless",
+                              "--simulate", "--settings", settings, "--alpaca-port", "0"};
+    const QStringList command = wrapper + program + simulatorOptions;
+    process_.start(command.first(), command.mid(1));
 
     static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
     QElapsedTimer clock;

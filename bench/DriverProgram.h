@@ -9,8 +9,9 @@
 // port the system picked. Stopped with SIGTERM when it goes.
 class DriverProgram {
 public:
-    // Throws std::runtime_error, with the program's output, when it does not serve.
-    explicit DriverProgram(const QStringList& simulatorOptions = {});
+    // Throws std::runtime_error, with the program's output, when it does not
+    // serve. A wrapper (valgrind and its options) runs the program under it.
+    explicit DriverProgram(const QStringList& simulatorOptions = {}, const QStringList& wrapper = {});
     ~DriverProgram();
     DriverProgram(const DriverProgram&) = delete;
     DriverProgram& operator=(const DriverProgram&) = delete;
