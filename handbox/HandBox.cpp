@@ -54,8 +54,12 @@ void frmHandBoxT::wireHandlers() {
     onCloseRequest = on([this] { Form_Unload(); });
 }
 
+// Shown on every tick: the text is made only when the position changes.
 void frmHandBoxT::setPosition(qint32 position) {
-    PositionTF.setCaption(QString::number(position));
+    if (position == shownPosition_ && PositionTF.caption() == shownPositionText_) return;
+    shownPosition_ = position;
+    shownPositionText_ = QString::number(position);
+    PositionTF.setCaption(shownPositionText_);
 }
 
 // Shown on every tick: the text is made only when what it shows changes.

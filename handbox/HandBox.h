@@ -6,6 +6,7 @@
 #include "handbox/StoredPositions.h"
 
 #include <functional>
+#include <limits>
 
 class DriverContext;
 class frmSetup;
@@ -106,6 +107,8 @@ private:
         bool operator==(const ShownTemperature&) const = default;
     };
     ShownTemperature shownTemperature_{false, -1};
+    qint32 shownPosition_ = std::numeric_limits<qint32>::min();
+    QString shownPositionText_;
 
     DriverContext& ctx_;
     frmSetup& setup_;

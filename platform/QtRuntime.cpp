@@ -23,21 +23,12 @@ constexpr double kFallbackTwipsPerPixel = 15;  // 96 DPI
 // Marks the QTimer that drives a ui::Timer among the timer's children.
 constexpr char kDriverName[] = "QtRuntime timer";
 
-// Starts the QTimer when the model is switched on or its interval changes.
-// Switching off leaves it running until its next timeout, so a timer that
-// is switched off and on again within one tick, as the poll loop's is on
-// every tick, costs no restart.
+// The QTimer runs at the model's interval whether the model is on or off:
+// the poll loop switches its timer off and on in every tick, and a timeout
+// fires the model only while it is on.
 void follow(QTimer& driver, const ui::Timer& model) {
     const int interval = std::max(1, model.interval());
-    if (model.enabled() && (!driver.isActive() || driver.interval() != interval))
-        driver.start(interval);
-}
-
-void timedOut(QTimer& driver, ui::Timer& model) {
-    if (model.enabled())
-        model.fire();
-    else
-        driver.stop();
+    if (!driver.isActive() || driver.interval() != interval) driver.start(interval);
 }
 
 }  // namespace
@@ -106,7 +97,7 @@ void QtRuntime::attachTimer(ui::Timer& timer) {
     // A child of the model, so it goes when the model goes.
     auto* driver = new QTimer(&timer);
     driver->setObjectName(kDriverName);
-    QObject::connect(driver, &QTimer::timeout, &timer, [driver, &timer] { timedOut(*driver, timer); });
+    QObject::connect(driver, &QTimer::timeout, &timer, &ui::Timer::fire);
     QObject::connect(&timer, &ui::Control::changed, driver,
                      [driver, &timer] { follow(*driver, timer); });
     follow(*driver, timer);

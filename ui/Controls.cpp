@@ -36,8 +36,10 @@ void Control::setCaption(const QString& caption) {
     if (assign(caption_, caption)) emit changed();
 }
 
+// A timer has nothing to draw, and its runtime looks at it when it is due:
+// the poll loop switches its timer off and on in every tick.
 void Control::setEnabled(bool enabled) {
-    if (assign(enabled_, enabled)) emit changed();
+    if (assign(enabled_, enabled) && kind_ != Kind::Timer) emit changed();
 }
 
 void Control::setVisible(bool visible) {

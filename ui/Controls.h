@@ -215,7 +215,8 @@ private:
 };
 
 // A timer control: while enabled, the runtime that drives it calls onTimer
-// every interval milliseconds.
+// every interval milliseconds. Switching it on or off tells no view: the
+// runtime looks at its state when it is due.
 class Timer : public Control {
     Q_OBJECT
 public:
