@@ -7,6 +7,8 @@
 #include "app/SimulatorProcess.h"
 #include "app/Startup.h"
 #include "core/DriverContext.h"
+#include "core/SettingsKeys.h"
+#include "core/Text.h"
 #include "device/Exchange.h"
 #include "gui/ViewManager.h"
 #include "platform/IniProfile.h"
@@ -16,6 +18,7 @@
 #include "platform/QtSerialPort.h"
 
 #include <QApplication>
+#include <QTcpServer>
 
 #include <cstdio>
 #include <memory>
@@ -30,6 +33,28 @@ bool hasDisplay() {
 
 void say(const QString& text) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// Why the Alpaca port cannot be had, found before the start-up so that the
+// person is not taken through it for nothing; empty when it is free.
+QString alpacaPortTaken(const CommandLine& line) {
+    if (line.alpacaPort == 0) return {};
+    QTcpServer probe;
+    if (probe.listen(line.listenAddress, line.alpacaPort)) return {};
+    return QString("The Alpaca port %1 on %2 cannot be used: %3. Another program (or another "
+                   "VARNO DRAVO driver) holds it; start this one with --alpaca-port N for another port.")
+        .arg(line.alpacaPort)
+        .arg(line.listenAddress.toString(), probe.errorString());
+}
+
+// A simulated controller starts where the last run left the focuser, as a
+// real one keeps its counter.
+QStringList simulatorStartingAt(const CommandLine& line, Profile& profile) {
+    QStringList arguments = line.simulatorArguments;
+    const auto stored = text::toWhole(profile.readValue(kDriverId, QStringLiteral("Position")));
+    if (stored && !arguments.contains(QStringLiteral("--position")))
+        arguments << QStringLiteral("--position") << QString::number(*stored);
+    return arguments;
 }
 
 }  // namespace
@@ -68,8 +93,13 @@ int main(int argc, char** argv) {
         IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
         SimulatorProcess simulator;
         std::function<QString(int)> devicePath = PortMap::resolver(profile);
+        if (const QString taken = alpacaPortTaken(line); !taken.isEmpty()) {
+            say("varno-dravo: " + taken);
+            if (!line.headless) QtRuntime().messageBox(taken);
+            return 1;
+        }
         if (line.simulate) {
-            const QString simulated = simulator.start(line.simulatorArguments);
+            const QString simulated = simulator.start(simulatorStartingAt(line, profile));
             say("varno-dravo: simulated controller on " + simulated);
             devicePath = [simulated](int) { return simulated; };
         }

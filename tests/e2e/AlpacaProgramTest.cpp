@@ -64,11 +64,12 @@ protected:
         EXPECT_EQ(driver.exitCode(), 0) << stderrText.toStdString();
     }
 
-    void start(const QStringList& simulatorOptions) {
+    void start(const QStringList& simulatorOptions,
+               const QByteArray& settings = "RegVer=6.0.0\nAbsolute=True\n") {
         {
             QFile file(dir.filePath("settings.ini"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("RegVer=6.0.0\nAbsolute=True\n");
+            file.write(settings);
         }
         port = startHeadlessDriver(driver, dir.filePath("settings.ini"), simulatorOptions, stderrText,
                                    kStartMs);
@@ -179,6 +180,14 @@ TEST_F(AlpacaProgram, ClientsAreAnsweredWhileTheControllerIsSlow) {
     clock.start();
     ASSERT_EQ(put("halt").errorNumber(), 0);
     EXPECT_LT(clock.elapsed(), kExchangeMs) << "waited longer than an exchange";
+}
+
+// As a real controller keeps its counter, the simulated one starts where
+// the last run left the focuser.
+TEST_F(AlpacaProgram, SimulatorStartsAtTheStoredPosition) {
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20"}, "RegVer=6.0.0\nAbsolute=True\nPosition=1234\n"));
+    ASSERT_NO_FATAL_FAILURE(link());
+    EXPECT_EQ(get("position").value().toInteger(-1), 1234);
 }
 
 TEST_F(AlpacaProgram, HaltStopsALongMoveShortOfItsTarget) {

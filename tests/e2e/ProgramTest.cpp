@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,23 @@ TEST(Program, HeadlessRunShowsItsStartUpAndSavesOnSigterm) {
     const QString stored = QString::fromUtf8(file.readAll());
     for (const char* key : {"\nPosition=20000\n", "\nTemp=1\n", "\nLeft=100\n", "\nTop=100\n"})
         EXPECT_TRUE(stored.contains(key)) << key << stored.toStdString();
+}
+
+// Found before the start-up's message boxes, naming the option that helps.
+TEST(Program, AlpacaPortInUseEndsTheStartAtOnce) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    QTemporaryDir dir;
+    QProcess driver;
+    driver.start(binDir() + "/app/varno-dravo",
+                 {"--headless", "--simulate", "--settings", dir.filePath("settings.ini"), "--alpaca-port",
+                  QString::number(holder.serverPort())});
+    ASSERT_TRUE(driver.waitForFinished(kStartMs));
+    EXPECT_EQ(driver.exitCode(), 1);
+    const QString output = QString::fromLocal8Bit(driver.readAllStandardError());
+    EXPECT_TRUE(output.contains("--alpaca-port")) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString::number(holder.serverPort()))) << output.toStdString();
+    EXPECT_TRUE(messagesIn(output).isEmpty()) << output.toStdString();
 }
 
 TEST(Program, WrongOptionIsRefusedClearly) {
