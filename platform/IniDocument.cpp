@@ -60,6 +60,12 @@ bool IniDocument::setValue(const QString& subkey, const QString& key, const QStr
     return true;
 }
 
+bool IniDocument::isEmpty() const {
+    for (const Section& s : sections_)
+        if (!s.entries.empty()) return false;
+    return true;
+}
+
 IniDocument IniDocument::parse(const QString& text,
                                const std::function<void(int line)>& onJunkLine) {
     IniDocument doc;

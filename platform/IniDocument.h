@@ -13,6 +13,8 @@
 // nothing; a line without '=' is reported and skipped.
 class IniDocument {
 public:
+    // No key in any section.
+    bool isEmpty() const;
     // The stored text, or empty text for a key never set.
     QString value(const QString& subkey, const QString& key) const;
     // False when the key already holds exactly this value.

@@ -1,10 +1,12 @@
 #include "platform/IniProfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -55,6 +57,38 @@ IniProfile::File& IniProfile::file(const QString& driverId) {
     return it->second;
 }
 
+namespace {
+
+// Why a file is no settings file at all; empty when it is one.
+QString unreadableBecause(const QByteArray& bytes, QString& text) {
+    if (bytes.trimmed().isEmpty()) return QStringLiteral("it is empty");
+    if (bytes.contains('\0')) return QStringLiteral("it holds NUL bytes");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    text = utf8.decode(bytes);
+    if (utf8.hasError()) return QStringLiteral("it is not UTF-8 text");
+    int junk = 0;
+    const IniDocument doc = IniDocument::parse(text, [&junk](int) { ++junk; });
+    if (junk > 0 && doc.isEmpty()) return QStringLiteral("it holds no key=value line");
+    return {};
+}
+
+// Keeps a damaged file beside the new one rather than writing over it.
+void setAside(const QString& path, const QString& why) {
+    const QString kept =
+        path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    if (!QFile::rename(path, kept))
+        throw ProfileError(QStringLiteral("The settings file %1 cannot be read (%2) and cannot be moved aside")
+                               .arg(path, why)
+                               .toStdString());
+    std::fprintf(stderr,
+                 "varno-dravo: the settings file %s cannot be read as key=value text (%s); it is kept "
+                 "as %s, and the settings start anew\n",
+                 qPrintable(path), qPrintable(why), qPrintable(kept));
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 IniDocument IniProfile::load(const QString& path) {
     QFile f(path);
     if (!f.exists()) return {};
@@ -62,7 +96,14 @@ IniDocument IniProfile::load(const QString& path) {
         throw ProfileError(QStringLiteral("Cannot read the settings file %1: %2")
                                .arg(path, f.errorString())
                                .toStdString());
-    return IniDocument::parse(QString::fromUtf8(f.readAll()), [&path](int line) {
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QString text;
+    if (const QString why = unreadableBecause(bytes, text); !why.isEmpty()) {
+        setAside(path, why);
+        return {};
+    }
+    return IniDocument::parse(text, [&path](int line) {
         std::fprintf(stderr, "%s:%d: ignored, not a key=value line\n", qPrintable(path), line);
         std::fflush(stderr);
     });

@@ -201,4 +201,32 @@ TEST_F(IniProfileTest, KeysThatWouldNotReadBackAreRefused) {
     EXPECT_FALSE(QFile::exists(path()));
 }
 
+// A file that is no settings file at all is kept aside, never written over.
+TEST_F(IniProfileTest, UnreadableFileIsKeptAsideAndTheSettingsStartAnew) {
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"", "it is empty"},
+        {QByteArray("MaxStep=1\0\x01\x02", 12), "it holds NUL bytes"},
+        {"Position=\xe9t\xe9\n", "it is not UTF-8 text"},
+        {"this is a letter, not settings\n", "it holds no key=value line"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        writeFile(bytes);
+        StderrCapture stderrText;
+        IniProfile profile(path());
+        EXPECT_EQ(profile.readValue(kId, "Position"), "") << reason;
+        const QString said = stderrText.text();
+        EXPECT_TRUE(said.contains(reason)) << said.toStdString();
+        const QStringList kept = QDir(dir.path()).entryList({"settings.ini.bad-*"}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << reason;
+        EXPECT_TRUE(said.contains(kept.first())) << said.toStdString();
+        QFile keptFile(dir.filePath(kept.first()));
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(), bytes) << reason;
+        profile.writeValue(kId, "Position", "5");
+        EXPECT_TRUE(fileText().contains("Position=5")) << reason;
+    }
+}
+
 }  // namespace
