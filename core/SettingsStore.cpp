@@ -3,6 +3,8 @@
 #include "core/DriverContext.h"
 #include "core/Text.h"
 
+#include <QDebug>
+
 namespace {
 
 const QString kVersion5011 = QStringLiteral("5.0.11");
@@ -25,6 +27,19 @@ template <typename T, typename Convert>
 T readTyped(DriverContext& ctx, const SettingKey& key, Convert convert) {
     if (auto value = convert(readText(ctx, key))) return *value;
     return *convert(QString::fromLatin1(key.firstTimeDefault));
+}
+
+// A whole number that makes no sense for its key (hand-edited) gives way to
+// the key's first-time default, with one warning line naming it.
+qint32 atLeast(DriverContext& ctx, const TypedKey<qint32>& key, qint32 lowest) {
+    const qint32 value = settings::read(ctx, key);
+    if (value >= lowest) return value;
+    const qint32 fallback = *text::toWhole(key.firstTimeDefault);
+    qWarning().noquote() << QStringLiteral("varno-dravo: the setting %1=%2 makes no sense; %3 is used")
+                                .arg(key.name())
+                                .arg(value)
+                                .arg(fallback);
+    return fallback;
 }
 
 }  // namespace
@@ -98,10 +113,10 @@ void ReloadSettings(DriverContext& ctx) {
     s.g_bFullTorque = read(ctx, FullTorque);
     s.g_bCoilsOff = read(ctx, CoilsOff);
 
-    s.g_lMaxStep = read(ctx, MaxStep);
+    s.g_lMaxStep = atLeast(ctx, MaxStep, 1);
     s.g_lManMaxStep = read(ctx, ManMaxStep);
 
-    s.g_lStepTime = s.g_lStepTimeLast = read(ctx, StepTime);
+    s.g_lStepTime = s.g_lStepTimeLast = atLeast(ctx, StepTime, 1);
     s.g_lPhaseSelect = s.g_lPhaseSelectLast = read(ctx, PhaseSelect);
     s.g_lStepTimeOff = s.g_lStepTimeOffLast = read(ctx, StepTimeOff);
     s.g_lFastModeDelay = read(ctx, FastModeDelay);
@@ -117,7 +132,7 @@ void ReloadSettings(DriverContext& ctx) {
     s.g_lPosition = read(ctx, Position);
     s.g_dStepSize = read(ctx, StepSize);
     s.g_dTemp = read(ctx, Temp);
-    s.g_lMaxInc = read(ctx, MaxInc);
+    s.g_lMaxInc = atLeast(ctx, MaxInc, 1);
     s.g_bAlwaysOnTop = read(ctx, AlwaysOnTop);
     s.g_bAdvancedSetup = read(ctx, AdvancedSetup);
     s.g_bCanStepSize = read(ctx, CanStepSize);

@@ -94,4 +94,27 @@ TEST_F(SettingsStore, ValuesThatDoNotConvertFallBackToTheirDefaults) {
     EXPECT_EQ(d.s.g_lStepTime, 50);  // missing from the store
 }
 
+QStringList warned;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) warned << text;
+}
+
+TEST_F(SettingsStore, ValuesThatMakeNoSenseFallBackWithAWarning) {
+    preset("RegVer", "6.0.0");
+    preset("MaxStep", "0");
+    preset("MaxInc", "-3");
+    preset("StepTime", "0");
+    warned.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    checkAndLoad();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(d.s.g_lMaxStep, 36000);
+    EXPECT_EQ(d.s.g_lMaxInc, 999);
+    EXPECT_EQ(d.s.g_lStepTime, 50);
+    EXPECT_EQ(warned, (QStringList{"varno-dravo: the setting MaxStep=0 makes no sense; 36000 is used",
+                                   "varno-dravo: the setting StepTime=0 makes no sense; 50 is used",
+                                   "varno-dravo: the setting MaxInc=-3 makes no sense; 999 is used"}));
+}
+
 }  // namespace
