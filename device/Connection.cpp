@@ -13,6 +13,7 @@
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
 
+#include <QDebug>
 #include <QScopeGuard>
 
 #include <utility>
@@ -35,7 +36,13 @@ Opened openAndIdentify(DriverContext& ctx, const QString& port) {
         serial.setPortNumber(*number);
         serial.setSpeed(kBaud);
         serial.setReceiveTimeout(kReceiveTimeoutS);
-        serial.setConnected(true);
+        try {
+            serial.setConnected(true);
+        } catch (const SerialError& e) {
+            // Beside the message box: what a person can do about it.
+            qWarning().noquote() << "varno-dravo:" << e.what();
+            throw;
+        }
         serial.clearBuffers();
         serial.transmit(protocol::kOpenLink);
         serial.transmit(protocol::kIdentify);

@@ -25,6 +25,21 @@ QString openFailure(QSerialPort::SerialPortError error) {
     }
 }
 
+// What a person can do about it.
+QString openHint(QSerialPort::SerialPortError error, int portNumber) {
+    switch (error) {
+        case QSerialPort::DeviceNotFoundError:
+            return QStringLiteral("; map the adapter to this port in the settings file: [Ports] "
+                                  "COM%1=/dev/serial/by-id/... (ls /dev/serial/by-id lists them)")
+                .arg(portNumber);
+        case QSerialPort::PermissionError:
+            return QStringLiteral("; if access is denied, join the dialout group (sudo adduser $USER "
+                                  "dialout, then log in again); if busy, another program holds it "
+                                  "(fuser -v shows which)");
+        default: return {};
+    }
+}
+
 }  // namespace
 
 QtSerialPort::QtSerialPort(PathResolver resolvePath) : resolvePath_(std::move(resolvePath)) {
@@ -64,8 +79,8 @@ void QtSerialPort::open() {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-        const QString reason =
-            openFailure(port_.error()) + QStringLiteral(" (") + port_.errorString() + u')';
+        const QString reason = openFailure(port_.error()) + QStringLiteral(" (") + port_.errorString() +
+                               u')' + openHint(port_.error(), portNumber_);
         port_.clearError();
         fail(QStringLiteral("Cannot open %1: %2").arg(name(), reason));
     }

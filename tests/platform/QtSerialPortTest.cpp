@@ -57,10 +57,11 @@ TEST(QtSerialPort, OpeningWhatIsNoUsableDeviceFailsNamingItAndWhy) {
     struct Case {
         QString path;
         const char* reason;
+        const char* hint;  // what a person can do about it
     } const cases[] = {
-        {dir.filePath("ttyMissing"), "missing"},
-        {busy, "busy"},
-        {plain.fileName(), "cannot be opened"},
+        {dir.filePath("ttyMissing"), "missing", "[Ports] COM7=/dev/serial/by-id/"},
+        {busy, "busy", "dialout"},
+        {plain.fileName(), "cannot be opened", ""},
     };
     for (const Case& c : cases) {
         QtSerialPort port(to(c.path));
@@ -69,6 +70,7 @@ TEST(QtSerialPort, OpeningWhatIsNoUsableDeviceFailsNamingItAndWhy) {
         EXPECT_NE(message.find(c.path.toStdString()), std::string::npos) << message;
         EXPECT_NE(message.find("COM7"), std::string::npos) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_NE(message.find(c.hint), std::string::npos) << message;
         EXPECT_FALSE(port.connected());
     }
 }
