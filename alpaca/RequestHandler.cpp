@@ -79,6 +79,7 @@ Reply RequestHandler::route(const Request& request, const Send& later) {
     if (area == QLatin1String("api")) return device(request, parts, later);
     if (area == QLatin1String("management")) return management_.call(request, parts, transactions_);
     if (area == QLatin1String("setup")) return setup(request, parts);
+    if (parts.isEmpty()) return htmlPage(redirectPage(QStringLiteral("/setup")));
     return notFound("No such page: " + request.path);
 }
 
@@ -107,10 +108,15 @@ bool fromOwnPage(const Request::Sender& sender) {
 
 }  // namespace
 
+// /setup is the status page, which refreshes itself; the dialog's form has
+// an address of its own, where nothing refreshes under a person's typing.
 Reply RequestHandler::setup(const Request& request, const QStringList& parts) {
-    const bool page = parts == QStringList{"setup"} ||
-                      parts == QStringList{"setup", "v1", "focuser", "0", "setup"};
-    if (!page) return notFound("No such page: " + request.path);
+    if (parts == QStringList{"setup"}) {
+        if (request.method != QLatin1String("GET")) return badRequest("The status page takes GET only");
+        return htmlPage(statusPage(ctx_));
+    }
+    if (parts != QStringList{"setup", "v1", "focuser", "0", "setup"})
+        return notFound("No such page: " + request.path);
     SetupAccess* access = ctx_.setupAccess;
     if (request.method == QLatin1String("GET"))
         return htmlPage(setupPage(ctx_, access ? std::optional(access->webSetup()) : std::nullopt));

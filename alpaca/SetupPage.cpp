@@ -91,9 +91,14 @@ QString formHtml(const SetupSheet& sheet) {
     return html;
 }
 
-}  // namespace
+// Readable on a phone, and needing nothing from elsewhere.
+const QString kStyle = QStringLiteral(
+    "<style>body{font-family:sans-serif;margin:1em;max-width:40em}"
+    "th{text-align:left;padding-right:1em}td,th{padding:.2em}"
+    ".message{color:#b00}.notice{font-weight:bold}input,select,button{font-size:1em}</style>");
+constexpr int kStatusRefreshS = 5;
 
-QString setupPage(DriverContext& ctx, const std::optional<SetupSheet>& sheet) {
+QString statusTable(DriverContext& ctx) {
     const DriverState& s = ctx.state;
     const QList<QPair<QString, QString>> rows = {
         {"Device", "Focuser 0: " + kDeviceDescription},
@@ -101,16 +106,39 @@ QString setupPage(DriverContext& ctx, const std::optional<SetupSheet>& sheet) {
         {"Serial port", portText(ctx)},
         {"Port open", yesNo(ctx.serial.connected())},
         {"Linked", yesNo(s.g_bLinked)},
+        {"Clients linked", QString::number(ctx.linkedClients)},
         {"Position", QString::number(s.g_lPosition)},
         {"Temperature", temperatureText(s)},
     };
-    QString page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
-                   kDeviceName.toHtmlEscaped() + "</title></head>\n<body>\n<h1>" +
-                   kDeviceName.toHtmlEscaped() + "</h1>\n<p>" + kDriverInfo.toHtmlEscaped() +
-                   "</p>\n<table>\n";
+    QString table = "<table>\n";
     for (const auto& [name, value] : rows)
-        page += "<tr><th>" + name.toHtmlEscaped() + "</th><td>" + value.toHtmlEscaped() + "</td></tr>\n";
-    page += "</table>\n";
+        table += "<tr><th>" + name.toHtmlEscaped() + "</th><td>" + value.toHtmlEscaped() + "</td></tr>\n";
+    return table + "</table>\n";
+}
+
+QString pageHead(const QString& extra = {}) {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" +
+           extra + "<title>" + kDeviceName.toHtmlEscaped() + "</title>" + kStyle +
+           "</head>\n<body>\n<h1>" + kDeviceName.toHtmlEscaped() + "</h1>\n<p>" +
+           kDriverInfo.toHtmlEscaped() + "</p>\n";
+}
+
+}  // namespace
+
+QString statusPage(DriverContext& ctx) {
+    return pageHead("<meta http-equiv=\"refresh\" content=\"" + QString::number(kStatusRefreshS) + "\">") +
+           statusTable(ctx) + "<p><a href=\"" + kFormAddress + "\">Setup</a></p>\n</body></html>\n";
+}
+
+QString redirectPage(const QString& address) {
+    return "<!DOCTYPE html>\n<html><head><meta http-equiv=\"refresh\" content=\"0; url=" +
+           address.toHtmlEscaped() + "\"></head><body><a href=\"" + address.toHtmlEscaped() + "\">" +
+           address.toHtmlEscaped() + "</a></body></html>\n";
+}
+
+QString setupPage(DriverContext& ctx, const std::optional<SetupSheet>& sheet) {
+    QString page = pageHead() + statusTable(ctx);
     if (sheet) page += formHtml(*sheet);
     page += "</body></html>\n";
     return page;

@@ -13,5 +13,10 @@ namespace alpaca {
 // The HTML page of /setup: what the driver is, its serial port and its
 // state, and the setup dialog as a form that posts back to the page.
 QString setupPage(DriverContext& ctx, const std::optional<SetupSheet>& sheet);
+// The same status alone, refreshing itself every few seconds, with a link
+// to the setup form.
+QString statusPage(DriverContext& ctx);
+// A page that sends the browser on to another address.
+QString redirectPage(const QString& address);
 
 }  // namespace alpaca

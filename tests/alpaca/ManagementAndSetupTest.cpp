@@ -64,4 +64,15 @@ TEST_F(AlpacaPages, SetupPageShowsPortAndState) {
     EXPECT_EQ(page("/setup/v1/focuser/1/setup").httpStatus, 404);
 }
 
+// The status refreshes itself; the form, where a person types, does not.
+TEST_F(AlpacaPages, StatusPageRefreshesAndTheRootLeadsToIt) {
+    const QString status = QString::fromUtf8(page("/setup").body);
+    EXPECT_TRUE(status.contains("<meta http-equiv=\"refresh\" content=\"5\">"));
+    EXPECT_TRUE(status.contains("<th>Clients linked</th><td>0</td>"));
+    EXPECT_TRUE(status.contains("<a href=\"/setup/v1/focuser/0/setup\">Setup</a>"));
+    EXPECT_TRUE(status.contains("name=\"viewport\""));
+    EXPECT_FALSE(QString::fromUtf8(page("/setup/v1/focuser/0/setup").body).contains("http-equiv"));
+    EXPECT_TRUE(QString::fromUtf8(page("/").body).contains("content=\"0; url=/setup\""));
+}
+
 }  // namespace
