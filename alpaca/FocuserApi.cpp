@@ -28,8 +28,6 @@ struct AnsweredLater {};
 
 struct Call {
     DriverContext& ctx;
-    ClientRegistry& clients;
-    quint32 clientId;
     const std::shared_ptr<Client>& client;
     const Request& request;
     TransactionCounter& transactions;
@@ -244,7 +242,7 @@ Reply FocuserApi::call(const Request& request, const QString& member, Transactio
     auto ids = [&] { return TransactionIds{clientTransaction, transactions.next()}; };
     try {
         const Result value =
-            m->run(Call{ctx_, clients_, clientId, client, request, transactions, clientTransaction, later});
+            m->run(Call{ctx_, client, request, transactions, clientTransaction, later});
         return valueReply(ids(), value);
     } catch (const AnsweredLater&) {
         return Reply::later();

@@ -45,7 +45,6 @@ public:
     void setManStepSize(qint32 steps);
     // The window is widened to show the stored positions and the panel.
     bool AdvancedMode() const { return positions_.AdvancedMode(); }
-    void setAPosition0(const QString& text) { positions_.setAPosition0(text); }
 
     // Procedures other parts run on the window.
     void RefreshHandBox();
