@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "sim/SimArguments.h"
+
 namespace {
 
 bool takeValue(const QStringList& args, int& i, QString& value, QString& error) {
@@ -9,6 +11,13 @@ bool takeValue(const QStringList& args, int& i, QString& value, QString& error) 
     }
     value = args[++i];
     return true;
+}
+
+// The simulator judges its own values; its refusal is worded with the
+// driver's option, so the person is pointed at the driver's --help.
+QString simulatorRefusal(const QString& driverOption, const QString& simOption, const QString& value) {
+    if (sim::parseSimArguments({simOption, value}).error.isEmpty()) return {};
+    return "bad value for " + driverOption + ": " + value;
 }
 
 }  // namespace
@@ -22,8 +31,11 @@ CommandLine parseCommandLine(const QStringList& args) {
             line.simulate = true;
         } else if (arg == "--sim-model" || arg == "--sim-speed" || arg == "--sim-temperature" ||
                    arg == "--sim-position" || arg == "--sim-late") {
-            if (takeValue(args, i, value, line.error))
-                line.simulatorArguments << "--" + arg.mid(6) << value;
+            const QString simOption = "--" + arg.mid(6);
+            if (takeValue(args, i, value, line.error)) {
+                line.error = simulatorRefusal(arg, simOption, value);
+                line.simulatorArguments << simOption << value;
+            }
         } else if (arg == "--sim-no-probe") {
             line.simulatorArguments << "--no-probe";
         } else if (arg == "--settings") {
