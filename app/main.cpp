@@ -116,10 +116,11 @@ int main(int argc, char** argv) {
             ctx.onFormCreated = [&views](ui::Form& form) { views->show(form); };
             runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
         }
-        // Posted, so a signal during a wait for the controller closes after it.
+        // Posted, so a signal during a wait for the controller closes after it;
+        // nobody is asked, a signal is not answered at the desk.
         SignalWatcher shutdownOnSignal([&windows, &runtime] {
             runtime.post([&windows] {
-                if (windows.handBox) windows.handBox->requestClose();
+                if (windows.handBox) windows.handBox->Form_Unload();
             });
         });
 

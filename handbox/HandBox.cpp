@@ -9,6 +9,7 @@
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "platform/Desktop.h"
+#include "platform/Runtime.h"
 #include "platform/SerialPort.h"
 #include "setup/SetupDialog.h"
 
@@ -51,7 +52,20 @@ void frmHandBoxT::wireHandlers() {
         openWebPage(ctx_, WebPage::ControllerMaker);
     });
     picASCOM.onClick = on([this] { openWebPage(ctx_, WebPage::Ascom); });
-    onCloseRequest = on([this] { Form_Unload(); });
+    onCloseRequest = on([this] { closeClicked(); });
+}
+
+// Closing ends the driver for its clients too: the person hears how many
+// are linked and may keep the window open.
+void frmHandBoxT::closeClicked() {
+    const int linked = ctx_.linkedClients;
+    if (linked > 0) {
+        const QString clients = linked == 1 ? QStringLiteral("1 client is") : QString("%1 clients are").arg(linked);
+        if (!ctx_.runtime.confirmBox(clients + " linked to the focuser. Closing the hand box ends the driver "
+                                               "and the link. Close anyway?"))
+            return;
+    }
+    Form_Unload();
 }
 
 // Shown on every tick: the text is made only when the position changes.

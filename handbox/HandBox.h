@@ -86,6 +86,7 @@ public:
 
 private:
     void wireHandlers();
+    void closeClicked();
     void pressMoveButton(qint16 held, qint16 code);
     void releaseMoveButton();
     void manStepSizeChanged();

@@ -31,6 +31,26 @@ void follow(QTimer& driver, const ui::Timer& model) {
     if (!driver.isActive() || driver.interval() != interval) driver.start(interval);
 }
 
+// Brought up with the keyboard focus, so Return answers it, even above a
+// hand box that stays on top.
+int runBox(QMessageBox& box) {
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+    return box.exec();
+}
+
+// One line on standard error for a box nobody can see.
+void printMessage(const QString& text) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\n', u' ').replace(u'\r', u' ');
+    std::fprintf(stderr, "message: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 QtRuntime::QtRuntime(bool headless) : headless_(headless) {
@@ -59,24 +79,26 @@ void QtRuntime::processEventsWhileWaiting() {
 }
 
 void QtRuntime::messageBox(const QString& text) {
-    if (headless()) {
-        QString line = text;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        line.replace(u'\n', u' ').replace(u'\r', u' ');
-        std::fprintf(stderr, "message: %s\n", line.toUtf8().constData());
-        std::fflush(stderr);
-        return;
-    }
+    if (headless()) return printMessage(text);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNO DRAVO"), text, QMessageBox::Ok);
-    box.exec();
+    runBox(box);
 }
 
 void QtRuntime::warningBox(const QString& title, const QString& text) {
-    if (headless()) return messageBox(text);
+    if (headless()) return printMessage(text);
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
-    // Above the hand box, which may itself stay on top.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    runBox(box);
+}
+
+bool QtRuntime::confirmBox(const QString& text) {
+    if (headless()) {
+        printMessage(text);
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, QStringLiteral("VARNO DRAVO"), text,
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return runBox(box) == QMessageBox::Ok;
 }
 
 void QtRuntime::showModal(ui::Form& form) {

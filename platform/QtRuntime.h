@@ -22,6 +22,8 @@ public:
     void processEvents() override;
     void processEventsWhileWaiting() override;
     void messageBox(const QString& text) override;
+    // Headless, printed as a message and taken as OK.
+    bool confirmBox(const QString& text) override;
     void warningBox(const QString& title, const QString& text) override;
     // Shows the form and serves events until it is hidden or destroyed.
     void showModal(ui::Form& form) override;

@@ -31,6 +31,8 @@ public:
     // A modal warning box with its own title, the exclamation icon and an
     // OK button, brought to the foreground.
     virtual void warningBox(const QString& title, const QString& text) = 0;
+    // A modal question with OK and Cancel; true when the person goes on.
+    virtual bool confirmBox(const QString& text) = 0;
     // Shows a form modally; returns when the form is hidden or unloaded.
     virtual void showModal(ui::Form& form) = 0;
     // Drives a timer control: while enabled, its tick runs every interval.

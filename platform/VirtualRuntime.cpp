@@ -61,6 +61,14 @@ void VirtualRuntime::warningBox(const QString& title, const QString& text) {
     messageBox(text);
 }
 
+bool VirtualRuntime::confirmBox(const QString& text) {
+    messageBox(text);
+    if (confirmAnswers.empty()) return true;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
 void VirtualRuntime::showModal(ui::Form& form) {
     form.setVisible(true);
     if (onModal) onModal(form);

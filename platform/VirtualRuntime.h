@@ -22,6 +22,8 @@ public:
     void messageBox(const QString& text) override;
     // Recorded as a message too; its title goes to warningTitles().
     void warningBox(const QString& title, const QString& text) override;
+    // Recorded as a message too; answered from confirmAnswers (OK when empty).
+    bool confirmBox(const QString& text) override;
     void showModal(ui::Form& form) override;
     void attachTimer(ui::Timer& timer) override;
     void detachTimer(ui::Timer& timer) override;
@@ -36,6 +38,7 @@ public:
     const QStringList& messages() const { return messages_; }
     void clearMessages() { messages_.clear(); }
     const QStringList& warningTitles() const { return warningTitles_; }
+    std::deque<bool> confirmAnswers;
     // Runs while a message box is up, before it is acknowledged.
     std::function<void(const QString& text)> onMessage;
     // Runs while a form is shown modally; it should hide the form. A form

@@ -116,4 +116,36 @@ TEST_F(ClientStarted, LastClientGoingShutsTheDriverDown) {
     EXPECT_EQ(d.profile.readValue(kDriverId, "Position"), "1234");
 }
 
+// Closing the window ends the driver for its clients: the person is told
+// how many are linked first and may keep it open.
+TEST_F(UserStarted, ClosingTheHandBoxWithClientsLinkedAsksFirst) {
+    Focuser second(d.ctx);
+    second.setLink(true);
+    d.runtime.clearMessages();
+    const QString question =
+        "2 clients are linked to the focuser. Closing the hand box ends the driver and the link. Close anyway?";
+
+    d.runtime.confirmAnswers = {false};
+    hb().requestClose();
+    EXPECT_EQ(d.runtime.messages(), QStringList{question});
+    EXPECT_FALSE(hb().unloadedAlready());
+    EXPECT_TRUE(d.port.connected());
+
+    second.setLink(false);
+    d.runtime.clearMessages();
+    d.runtime.confirmAnswers = {true};
+    hb().requestClose();
+    EXPECT_TRUE(d.runtime.messages().value(0).startsWith("1 client is linked to the focuser."));
+    EXPECT_TRUE(hb().unloadedAlready());
+    EXPECT_FALSE(d.port.connected());
+}
+
+TEST_F(UserStarted, ClosingTheHandBoxWithNoClientLinkedAsksNothing) {
+    client->setLink(false);
+    d.runtime.clearMessages();
+    hb().requestClose();
+    EXPECT_TRUE(hb().unloadedAlready());
+    EXPECT_FALSE(d.runtime.messages().join('|').contains("Close anyway?"));
+}
+
 }  // namespace
