@@ -4,7 +4,6 @@
 #include "core/DriverContext.h"
 #include "core/SettingsStore.h"
 #include "core/Text.h"
-#include "platform/PortMap.h"
 #include "platform/SerialPort.h"
 
 #include <QList>
@@ -20,7 +19,8 @@ QString portText(DriverContext& ctx) {
     bool ok = false;
     const int number = stored.toInt(&ok);
     if (!ok) return "\"" + stored + "\" (not a port number)";
-    return "COM" + QString::number(number) + " = " + PortMap::resolve(ctx.profile, number);
+    // The port's own answer: under a simulator it is the simulator's terminal.
+    return "COM" + QString::number(number) + " = " + ctx.serial.deviceFor(number);
 }
 
 QString temperatureText(const DriverState& s) {

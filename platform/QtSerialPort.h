@@ -31,6 +31,7 @@ public:
     // By their /dev/serial/by-id names where the system gives them one,
     // which stay the same when the adapter is plugged in again.
     QStringList devicesPresent() const override;
+    QString deviceFor(int portNumber) const override { return resolvePath_(portNumber); }
 
     // Runs every few milliseconds while a receive waits for its reply.
     std::function<void()> whileWaiting;

@@ -35,4 +35,6 @@ public:
     // Device paths of the serial devices now attached, for a person to
     // choose from.
     virtual QStringList devicesPresent() const = 0;
+    // The device a port number leads to, as a person would look for it.
+    virtual QString deviceFor(int portNumber) const = 0;
 };

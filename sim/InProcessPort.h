@@ -30,8 +30,11 @@ public:
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
     QStringList devicesPresent() const override { return devices; }
+    QString deviceFor(int) const override { return device; }
     // What devicesPresent() reports.
     QStringList devices;
+    // What deviceFor() reports, for every port number.
+    QString device = QStringLiteral("simulated controller");
 
     // A port that is not available (missing or busy) fails to open.
     void setAvailable(bool available) { available_ = available; }

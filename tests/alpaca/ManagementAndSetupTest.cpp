@@ -46,7 +46,7 @@ TEST_F(AlpacaPages, UniqueIdIsMadeOnceAndKept) {
 
 TEST_F(AlpacaPages, SetupPageShowsPortAndState) {
     d.profile.preset("COM PortF", "3");
-    d.profile.preset("COM3", "/dev/serial/by-id/usb-<odd>&name", "Ports");
+    d.simPort.device = "/dev/serial/by-id/usb-<odd>&name";
     d.s.g_lPosition = 1234;
     for (const char* path : {"/setup", "/setup/v1/focuser/0/setup"}) {
         const alpaca::Reply reply = page(path);

@@ -190,6 +190,17 @@ TEST_F(AlpacaProgram, SimulatorStartsAtTheStoredPosition) {
     EXPECT_EQ(get("position").value().toInteger(-1), 1234);
 }
 
+// The status page names the device really in use, not the stored mapping.
+TEST_F(AlpacaProgram, StatusPageShowsTheSimulatorsTerminal) {
+    ASSERT_NO_FATAL_FAILURE(start({}, "RegVer=6.0.0\nAbsolute=True\nCOM PortF=2\n[Ports]\nCOM2=/dev/ttyUSB7\n"));
+    const QRegularExpressionMatch terminal =
+        QRegularExpression("simulated controller on (\\S+)").match(stderrText);
+    ASSERT_TRUE(terminal.hasMatch()) << stderrText.toStdString();
+    const QString page = QString::fromUtf8(send("GET", "/setup").body);
+    EXPECT_TRUE(page.contains("COM2 = " + terminal.captured(1))) << page.toStdString();
+    EXPECT_FALSE(page.contains("ttyUSB7"));
+}
+
 TEST_F(AlpacaProgram, HaltStopsALongMoveShortOfItsTarget) {
     ASSERT_NO_FATAL_FAILURE(start({}));
     ASSERT_NO_FATAL_FAILURE(link());

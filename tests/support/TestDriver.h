@@ -42,6 +42,7 @@ public:
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
     QStringList devicesPresent() const override { return inner_.devicesPresent(); }
+    QString deviceFor(int portNumber) const override { return inner_.deviceFor(portNumber); }
 
     // The reply to this command is lost.
     QByteArray noReplyTo;
