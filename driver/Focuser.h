@@ -39,6 +39,9 @@ public:
     // This client has linked and not unlinked since, whether or not the
     // driver's link is still up.
     bool linked() const { return linked_; }
+    // Linked, and the driver's link and port up: what Link reads, untraced,
+    // for a transport that shows the link as it changes.
+    bool connected() const { return connectedNow(); }
     // Links this client with the outcome of a connection attempt that ran
     // while it asked to link: linked when the port is open, else the
     // attempt's failure. A client asking while an attempt runs calls this

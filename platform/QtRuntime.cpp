@@ -79,18 +79,21 @@ void QtRuntime::processEventsWhileWaiting() {
 }
 
 void QtRuntime::messageBox(const QString& text) {
+    if (onMessage) onMessage(text);
     if (headless()) return printMessage(text);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNO DRAVO"), text, QMessageBox::Ok);
     runBox(box);
 }
 
 void QtRuntime::warningBox(const QString& title, const QString& text) {
+    if (onMessage) onMessage(text);
     if (headless()) return printMessage(text);
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
     runBox(box);
 }
 
 bool QtRuntime::confirmBox(const QString& text) {
+    if (onMessage) onMessage(text);
     if (headless()) {
         printMessage(text);
         return true;

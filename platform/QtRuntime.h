@@ -39,6 +39,9 @@ public:
     // Told when a form starts (true) and stops (false) being shown modally,
     // so a view can make its window modal.
     std::function<void(ui::Form& form, bool modal)> onModal;
+    // Told of each message, warning and question box as it comes up, so
+    // that clients far away (INDI's) can be shown its text too.
+    std::function<void(const QString& text)> onMessage;
 
 private:
     bool headless_;
