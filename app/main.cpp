@@ -108,6 +108,13 @@ int main(int argc, char** argv) {
         QtDesktop desktop(line.headless);
         DriverContext ctx(runtime, profile, serial, desktop);
         serial.whileWaiting = [&ctx] { serveWhileWaiting(ctx); };
+        // Posted: the write may have come from the middle of an exchange.
+        profile.onWriteFailure = [&runtime, headless = line.headless](const QString& reason) {
+            const QString report = reason + ". The driver goes on with its settings in memory.";
+            say("varno-dravo: " + report);
+            if (!headless)
+                runtime.post([&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report); });
+        };
         DriverWindows windows(ctx, line.headless);
 
         std::optional<gui::ViewManager> views;

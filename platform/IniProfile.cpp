@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <cstdio>
+#include <utility>
 
 IniProfile::IniProfile(QString filePath) : fixedPath_(std::move(filePath)) {}
 
@@ -44,10 +45,21 @@ void IniProfile::writeValue(const QString& driverId, const QString& key, const Q
                                .arg(key, subkey, path)
                                .toStdString());
     File& stored = file(driverId);
-    File changed = stored;
-    if (!changed.document.setValue(subkey, key, value)) return;
-    save(path, changed);
-    stored = std::move(changed);
+    if (!stored.document.setValue(subkey, key, value)) return;
+    saveOrReport(path, stored);
+}
+
+void IniProfile::saveOrReport(const QString& path, File& stored) {
+    try {
+        save(path, stored);
+        stored.failureReported = false;
+    } catch (const ProfileError& e) {
+        if (std::exchange(stored.failureReported, true)) return;
+        const QString reason = QString::fromStdString(e.what());
+        if (onWriteFailure) return onWriteFailure(reason);
+        std::fprintf(stderr, "varno-dravo: %s\n", qPrintable(reason));
+        std::fflush(stderr);
+    }
 }
 
 IniProfile::File& IniProfile::file(const QString& driverId) {

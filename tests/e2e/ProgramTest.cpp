@@ -75,6 +75,34 @@ TEST(Program, AlpacaPortInUseEndsTheStartAtOnce) {
     EXPECT_TRUE(messagesIn(output).isEmpty()) << output.toStdString();
 }
 
+// Reported once, and the driver runs on with its settings in memory.
+TEST(Program, SettingsFileThatCannotBeWrittenIsReportedOnce) {
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath("blocker");
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QProcess driver;
+    driver.start(binDir() + "/app/varno-dravo",
+                 {"--headless", "--simulate", "--settings", blocker + "/settings.ini", "--alpaca-port", "0"});
+    QString output;
+    const bool started = waitFor(
+        [&] {
+            output += QString::fromLocal8Bit(driver.readAllStandardError());
+            return output.contains("message: VARNO DRAVO Done open");
+        },
+        kStartMs);
+    ASSERT_TRUE(started) << output.toStdString();
+    driver.terminate();
+    ASSERT_TRUE(driver.waitForFinished(kStartMs));
+    output += QString::fromLocal8Bit(driver.readAllStandardError());
+    EXPECT_EQ(driver.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(output.count("Cannot write the settings file " + blocker + "/settings.ini"), 1)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("goes on with its settings in memory")) << output.toStdString();
+}
+
 TEST(Program, WrongOptionIsRefusedClearly) {
     QProcess driver;
     driver.start(binDir() + "/app/varno-dravo", {"--bogus"});

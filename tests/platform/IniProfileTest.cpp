@@ -159,25 +159,42 @@ TEST_F(IniProfileTest, DefaultFileIsPerDriverIdUnderXdgConfigHome) {
     QFile::remove(IniProfile::defaultFilePath("Other.Driver"));
 }
 
-TEST_F(IniProfileTest, WriteThatCannotReachTheFileThrowsAndChangesNothing) {
-    QFile blocker(dir.filePath("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString unreachable = dir.filePath("blocker/settings.ini");
-    IniProfile profile(unreachable);
-    const std::string message = profileErrorOf([&] { profile.writeValue(kId, "Position", "1"); });
-    EXPECT_NE(message.find(unreachable.toStdString()), std::string::npos) << message;
-    EXPECT_EQ(profile.readValue(kId, "Position"), "");
+// The driver goes on with what it was told: the reason is given once, the
+// values stay in memory, and a write that succeeds again saves them all.
+TEST_F(IniProfileTest, FileThatCannotBeWrittenIsReportedOnceAndTheValuesStayInMemory) {
+    const QString blocker = dir.filePath("blocker");
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    IniProfile profile(blocker + "/settings.ini");
+    QStringList reports;
+    profile.onWriteFailure = [&reports](const QString& reason) { reports << reason; };
+
+    profile.writeValue(kId, "Position", "1");
+    profile.writeValue(kId, "Temp", "2.5");
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(blocker + "/settings.ini")) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains("cannot create the folder " + blocker)) << reports[0].toStdString();
+    EXPECT_EQ(profile.readValue(kId, "Position"), "1");
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    profile.writeValue(kId, "Position", "3");
+    EXPECT_EQ(IniProfile(blocker + "/settings.ini").readValue(kId, "Temp"), "2.5");
+    EXPECT_EQ(IniProfile(blocker + "/settings.ini").readValue(kId, "Position"), "3");
 }
 
-TEST_F(IniProfileTest, WriteIntoAReadOnlyFolderThrowsAndKeepsTheOldFile) {
+TEST_F(IniProfileTest, WriteIntoAReadOnlyFolderKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     IniProfile profile(path());
+    QStringList reports;
+    profile.onWriteFailure = [&reports](const QString& reason) { reports << reason; };
     profile.writeValue(kId, "Position", "1");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_THROW(profile.writeValue(kId, "Position", "2"), ProfileError);
+    profile.writeValue(kId, "Position", "2");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(profile.readValue(kId, "Position"), "1");
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(profile.readValue(kId, "Position"), "2");
     EXPECT_EQ(IniProfile(path()).readValue(kId, "Position"), "1");
 }
 
