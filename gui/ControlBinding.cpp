@@ -42,7 +42,7 @@ void ControlBinding::apply() {
     if (widget_->geometry() != rect) widget_->setGeometry(rect);
     widget_->setEnabled(control.enabled());
     if (widget_->toolTip() != control.toolTip()) widget_->setToolTip(control.toolTip());
-    setFontIfChanged(*widget_, fontFor(control.font(), view_.font()));
+    setFontIfChanged(*widget_, fitted(fontFor(control.font(), view_.font())));
     applyKind();
     widget_->setVisible(control.visible());
 }

@@ -31,6 +31,8 @@ protected:
     // A new widget when the model now needs another one (a text box that
     // became multi-line); null to keep the present one.
     virtual QWidget* replacementWidget() { return nullptr; }
+    // The font drawn, from the model's font; a kind may fit it to its place.
+    virtual QFont fitted(const QFont& font) const { return font; }
 
     // Null once the control is destroyed.
     template <typename Model>

@@ -3,9 +3,13 @@
 #include "gui/Appearance.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace gui {
 
@@ -61,6 +65,23 @@ void LabelBinding::applyKind() {
     if (label()->text() != control->caption()) label()->setText(control->caption());
     label()->setAlignment(horizontalAlignment(control->alignment()) | Qt::AlignTop);
     applyFrame();
+}
+
+// The stand-in for a designed font may need a pixel more than the box the
+// design gave its caption (a bordered one-line readout): it is drawn that
+// much smaller rather than cut at the bottom.
+QFont LabelBinding::fitted(const QFont& font) const {
+    const auto* control = model<ui::Label>();
+    const int frame = control->bordered() ? 2 * std::max(1, label()->lineWidth()) : 0;
+    const QRect room(0, 0, widget()->width() - frame, widget()->height() - frame);
+    const int flags = int(horizontalAlignment(control->alignment()) | Qt::AlignTop) | Qt::TextWordWrap;
+    const QRect needed = QFontMetrics(font).boundingRect(room, flags, control->caption());
+    const int excess = needed.height() - room.height();
+    constexpr int kMostPixelsTaken = 2;  // beyond that the place itself is wrong
+    if (excess <= 0 || excess > kMostPixelsTaken) return font;
+    QFont result = font;
+    result.setPixelSize(QFontInfo(font).pixelSize() - excess);
+    return result;
 }
 
 PictureBinding::PictureBinding(ui::Picture& picture, QWidget& view)

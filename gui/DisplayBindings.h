@@ -28,6 +28,7 @@ public:
 
 private:
     void applyKind() override;
+    QFont fitted(const QFont& font) const override;
 };
 
 // The image (a Qt resource or a file) is stretched to the place; a

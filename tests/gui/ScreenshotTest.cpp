@@ -6,6 +6,7 @@
 #include "traffic/TrafficWindow.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
@@ -56,6 +57,21 @@ void expectDrawnAsPlaced(const gui::FormView& view, const ui::Form& form) {
         }
 }
 
+// Every shown label's text, wrapped as its widget wraps it, fits inside the
+// widget: no caption is cut at its place.
+void expectLabelsUncut(const gui::FormView& view, const ui::Form& form) {
+    for (const ui::Control* c : form.controls()) {
+        const auto* label = qobject_cast<const QLabel*>(view.widgetFor(*c));
+        if (!label || !label->isVisibleTo(&view) || label->text().isEmpty()) continue;
+        const QRect room = label->contentsRect();
+        const int flags = int(label->alignment()) | Qt::TextWordWrap;
+        const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
+        const std::string what = c->name().toStdString() + " \"" + label->text().toStdString() + "\"";
+        EXPECT_LE(needed.width(), room.width()) << what;
+        EXPECT_LE(needed.height(), room.height()) << what;
+    }
+}
+
 void save(gui::FormView& view, const QString& name) {
     const QString folder = qEnvironmentVariable("DRAVO_BIN_DIR", QDir::tempPath()) + "/screenshots";
     QDir().mkpath(folder);
@@ -73,6 +89,7 @@ TEST(Screenshots, HandBoxTrafficWindowAndSetupDialog) {
     frmHandBoxT& hb = *d.windows.handBox;
     gui::FormView& view = *views.view(hb);
     expectDrawnAsPlaced(view, hb);
+    expectLabelsUncut(view, hb);
     save(view, "handbox-narrow");
 
     d.connect();
@@ -80,6 +97,7 @@ TEST(Screenshots, HandBoxTrafficWindowAndSetupDialog) {
     hb.cmdPositions.click();
     hb.Comp_Temp_Value.setText("15");  // an edited value, yellow until saved
     expectDrawnAsPlaced(view, hb);
+    expectLabelsUncut(view, hb);
     EXPECT_EQ(view.width(), qRound(7710 / kTwipsPerPixel));
     save(view, "handbox-widened");
 
@@ -92,9 +110,11 @@ TEST(Screenshots, HandBoxTrafficWindowAndSetupDialog) {
         gui::FormView& setup = *views.view(form);
         EXPECT_TRUE(setup.isVisible());
         expectDrawnAsPlaced(setup, form);
+        expectLabelsUncut(setup, form);
         save(setup, "setup-basic");
         d.windows.setupDialog().form().cmdAdvanced.click();
         expectDrawnAsPlaced(setup, form);
+        expectLabelsUncut(setup, form);
         save(setup, "setup-advanced");
         d.windows.setupDialog().form().cmdCancel.click();
     };
