@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSerialPortInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <exception>
 
 #include <poll.h>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int kWriteTimeoutMs = 1000;  // a few bytes at 9600 baud take milliseconds
 constexpr int kWaitSliceMs = 20;       // how often a receive lets whileWaiting run
+constexpr int kBitsPerCharacter = 10;  // start bit, 8 data bits, stop bit
 
 QString openFailure(QSerialPort::SerialPortError error) {
     switch (error) {
@@ -38,6 +41,15 @@ QString openHint(QSerialPort::SerialPortError error, int portNumber) {
                                   "(fuser -v shows which)");
         default: return {};
     }
+}
+
+// The reply is under way and the bytes still missing take their character
+// time on the line: sleeping it out reads them in one go, not one wake-up
+// (and one buffer) per byte. Never longer than a wait slice or the time left.
+void sleepWhileOnLine(qint64 missing, int bitsPerSecond, qint64 leftMs) {
+    if (missing <= 0) return;
+    const qint64 lineUs = missing * kBitsPerCharacter * 1'000'000 / std::max(1, bitsPerSecond);
+    QThread::usleep(ulong(std::min({lineUs, leftMs * 1000, qint64(kWaitSliceMs) * 1000})));
 }
 
 }  // namespace
@@ -142,8 +154,13 @@ QByteArray QtSerialPort::receiveCounted(int count) {
     while (port_.bytesAvailable() < count) {
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0) break;
-        port_.clearError();
-        if (port_.waitForReadyRead(int(std::min<qint64>(left, kWaitSliceMs)))) continue;
+        // Clearing an error that is not there still emits errorOccurred and
+        // makes its text: a reply comes in several reads.
+        if (port_.error() != QSerialPort::NoError) port_.clearError();
+        if (port_.waitForReadyRead(int(std::min<qint64>(left, kWaitSliceMs)))) {
+            sleepWhileOnLine(count - port_.bytesAvailable(), speed_, left);
+            continue;
+        }
         if (whileWaiting) whileWaiting();
         requireOpen();
         if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
