@@ -13,6 +13,7 @@ struct CommandLine {
     QString settingsFile;            // empty: the user's settings file
     bool headless = false;
     bool embedding = false;          // started by a client
+    bool indi = false;               // INDI on standard input and output
     quint16 alpacaPort = 11111;
     QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
     bool showVersion = false;

@@ -3,6 +3,7 @@
 #include "alpaca/AlpacaServer.h"
 #include "app/CommandLine.h"
 #include "app/DriverWindows.h"
+#include "app/IndiMode.h"
 #include "app/SignalWatcher.h"
 #include "app/SimulatorProcess.h"
 #include "app/Startup.h"
@@ -62,9 +63,10 @@ QStringList simulatorStartingAt(const CommandLine& line, Profile& profile) {
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    CommandLine line = parseCommandLine(arguments);
+    CommandLine line = parseProgramCommandLine(QString::fromLocal8Bit(argv[0]), arguments);
     if (!line.error.isEmpty()) {
         say("varno-dravo: " + line.error + "\nTry varno-dravo --help.");
+        if (line.indi) tellIndiClients(line.error);
         return 2;
     }
     if (line.showHelp || line.showVersion) {
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
         IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
         SimulatorProcess simulator;
         std::function<QString(int)> devicePath = PortMap::resolver(profile);
-        if (const QString taken = alpacaPortTaken(line); !taken.isEmpty()) {
+        // INDI clients are served without the Alpaca server.
+        if (const QString taken = alpacaPortTaken(line); !taken.isEmpty() && !line.indi) {
             say("varno-dravo: " + taken);
             if (!line.headless) QtRuntime().messageBox(taken);
             return 1;
@@ -131,25 +134,33 @@ int main(int argc, char** argv) {
             });
         });
 
+        std::optional<IndiMode> indi;
+        if (line.indi) indi.emplace(ctx, runtime);
         Main(ctx, windows, !line.embedding);
         windows.handBox->onUnloaded = [] { QCoreApplication::quit(); };
         if (windows.handBox->unloadedAlready()) return 0;
+        if (indi) indi->start();
 
         // Started after the hand box exists: every client member reaches it.
         alpaca::AlpacaServer alpaca(ctx, {.address = line.listenAddress, .port = line.alpacaPort});
         QString error;
-        if (!alpaca.start(&error)) {
+        const bool served = alpaca.start(&error);
+        if (!served) {
             say("varno-dravo: " + error);
-            windows.handBox->Form_Unload();
-            return 1;
+            if (!line.indi) {
+                windows.handBox->Form_Unload();
+                return 1;
+            }
         }
         for (const QString& warning : alpaca.warnings()) say("varno-dravo: " + warning);
-        say(QString("varno-dravo: Alpaca server on http://%1:%2/")
-                .arg(line.listenAddress.toString())
-                .arg(alpaca.port()));
+        if (served)
+            say(QString("varno-dravo: Alpaca server on http://%1:%2/")
+                    .arg(line.listenAddress.toString())
+                    .arg(alpaca.port()));
         return QCoreApplication::exec();
     } catch (const std::exception& e) {
         say(QString("varno-dravo: ") + e.what());
+        if (line.indi) tellIndiClients(QString::fromLocal8Bit(e.what()));
         return 1;
     }
 }

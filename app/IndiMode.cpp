@@ -1,0 +1,69 @@
+#include "app/IndiMode.h"
+
+#include "core/DriverContext.h"
+#include "indi/FocuserDevice.h"
+#include "indi/FocuserProperties.h"
+#include "indi/StdioChannel.h"
+#include "indi/Wire.h"
+#include "platform/QtRuntime.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+CommandLine parseProgramCommandLine(const QString& programPath, const QStringList& arguments) {
+    if (QFileInfo(programPath).fileName() != kIndiProgramName) return parseCommandLine(arguments);
+    const QStringList options =
+        QProcess::splitCommand(qEnvironmentVariable(qPrintable(kIndiOptionsVariable))) + arguments;
+    CommandLine line = parseCommandLine(options);
+    line.indi = true;
+    line.embedding = true;
+    return line;
+}
+
+void tellIndiClients(const QString& text) {
+    const QByteArray xml = indi::wire::message(indi::property::kDeviceName, text);
+    std::fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
+    std::fflush(stdout);
+}
+
+IndiMode::IndiMode(DriverContext& ctx, QtRuntime& runtime) : ctx_(ctx), runtime_(runtime) {
+    // A write after indiserver has gone fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    channel_ = std::make_unique<indi::StdioChannel>(
+        STDIN_FILENO, STDOUT_FILENO,
+        [this](const QByteArray& bytes) {
+            if (device_) device_->receive(bytes);
+        },
+        [this] { releaseClient(); });
+    runtime_.onMessage = [this](const QString& text) { message(text); };
+}
+
+IndiMode::~IndiMode() {
+    runtime_.onMessage = nullptr;
+}
+
+void IndiMode::start() {
+    device_ = std::make_unique<indi::FocuserDevice>(
+        ctx_, [channel = channel_.get()](const QByteArray& bytes) { channel->write(bytes); });
+    channel_->start();
+}
+
+void IndiMode::message(const QString& text) {
+    if (device_)
+        device_->message(text);
+    else
+        channel_->write(indi::wire::message(indi::property::kDeviceName, text));
+}
+
+// Posted, so that no call of the device is under way when it goes; while
+// one is (a connection attempt letting events run), the release waits.
+void IndiMode::releaseClient() {
+    ctx_.runtime.post([this] {
+        if (device_ && device_->inUse()) return releaseClient();
+        device_.reset();
+    });
+}

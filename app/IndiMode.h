@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DriverContext;
+class QtRuntime;
+namespace indi {
+class FocuserDevice;
+class StdioChannel;
+}
+
+// The name indiserver starts the driver by: the same program, in INDI mode.
+inline const QString kIndiProgramName = QStringLiteral("indi_varno_dravo");
+// Where INDI mode takes its options from, since indiserver passes none.
+inline const QString kIndiOptionsVariable = QStringLiteral("VARNO_DRAVO_OPTIONS");
+
+// The command line of the program as it was started. Started as
+// indi_varno_dravo, it is in INDI mode: the options in VARNO_DRAVO_OPTIONS
+// (split as a shell splits them) come before those on its command line,
+// and it counts as started by a client.
+CommandLine parseProgramCommandLine(const QString& programPath, const QStringList& arguments);
+
+// A message for INDI clients on standard output, when INDI mode cannot start.
+void tellIndiClients(const QString& text);
+
+// INDI mode: standard input and output carry INDI, and indiserver is one
+// client of the driver. Message boxes go to the INDI clients as messages
+// from the moment it exists; requests are served once start() has run,
+// after the hand box exists. When indiserver closes standard input, its
+// client leaves as any client does: the last one to leave ends the driver.
+class IndiMode {
+public:
+    IndiMode(DriverContext& ctx, QtRuntime& runtime);
+    ~IndiMode();
+    IndiMode(const IndiMode&) = delete;
+    IndiMode& operator=(const IndiMode&) = delete;
+
+    void start();
+
+private:
+    void message(const QString& text);
+    void releaseClient();
+
+    DriverContext& ctx_;
+    QtRuntime& runtime_;
+    std::unique_ptr<indi::StdioChannel> channel_;
+    std::unique_ptr<indi::FocuserDevice> device_;
+};

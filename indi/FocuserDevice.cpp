@@ -1,0 +1,418 @@
+#include "indi/FocuserDevice.h"
+
+#include "core/DriverContext.h"
+#include "core/DriverError.h"
+#include "indi/FocuserProperties.h"
+#include "indi/Wire.h"
+#include "platform/Runtime.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace indi {
+
+namespace {
+
+using namespace property;
+
+// The interface gives temperatures in degrees Celsius, whatever unit the
+// driver keeps them in for its windows.
+double celsius(const DriverState& s) {
+    return s.g_bCentigrade ? s.g_dTemperature : (s.g_dTemperature - 32) / 1.8;
+}
+
+// The member of a switch request that is On; empty when none is.
+QString chosen(const Incoming& request) {
+    for (const auto& [name, value] : request.members)
+        if (value.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0) return name;
+    return {};
+}
+
+std::optional<QString> member(const Incoming& request, const QString& name) {
+    for (const auto& [memberName, value] : request.members)
+        if (memberName == name) return value;
+    return std::nullopt;
+}
+
+QString valuesText(const Vector& v) {
+    QString text = wire::stateText(v.state);
+    for (const Element& e : v.elements)
+        text += u'|' + e.text + u'|' + QString::number(e.value, 'g', 15) + (e.on ? u'1' : u'0');
+    return text;
+}
+
+QString limitsText(const Vector& v) {
+    QString text;
+    for (const Element& e : v.elements)
+        text += QString::number(e.min, 'g', 15) + u'|' + QString::number(e.max, 'g', 15) + u'|';
+    return text;
+}
+
+const QString kNotANumber = QStringLiteral("%1: %2 is not a number");
+const QString kOutOfRange = QStringLiteral("Move: ") + kOutOfRangeText;
+
+}  // namespace
+
+FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
+    : ctx_(ctx),
+      send_(std::move(send)),
+      focuser_(ctx),
+      self_(std::make_shared<FocuserDevice*>(this)),
+      connection_(property::connection()),
+      info_(driverInfo(QStringLiteral(DRAVO_VERSION))),
+      absolute_(absolutePosition()),
+      relative_(relativePosition()),
+      motion_(property::motion()),
+      max_(maxPosition()),
+      abort_(property::abort()),
+      temperature_(property::temperature()),
+      tempComp_(property::tempComp()),
+      stepSize_(property::stepSize()),
+      maxIncrement_(property::maxIncrement()) {
+    timer_.onTimer = [this] { tick(); };
+    ctx_.runtime.attachTimer(timer_);
+    timer_.setEnabled(true);
+}
+
+FocuserDevice::~FocuserDevice() {
+    ctx_.runtime.detachTimer(timer_);
+}
+
+std::vector<Vector*> FocuserDevice::vectors() {
+    return {&connection_, &info_,     &absolute_, &relative_, &motion_,       &max_,
+            &abort_,      &temperature_, &tempComp_, &stepSize_, &maxIncrement_};
+}
+
+void FocuserDevice::receive(const QByteArray& bytes) {
+    Parsed parsed = reader_.feed(bytes);
+    for (const QString& error : parsed.errors) message(error);
+    for (Incoming& request : parsed.elements) pending_.push_back(std::move(request));
+    drain();
+}
+
+// A request may let events run (a connection attempt, a message box), and
+// requests that arrive meanwhile are taken from the same queue, in order.
+void FocuserDevice::drain() {
+    while (!pending_.empty()) {
+        const Incoming request = std::move(pending_.front());
+        pending_.pop_front();
+        handle(request);
+    }
+}
+
+void FocuserDevice::message(const QString& text) {
+    send_(wire::message(kDeviceName, text));
+}
+
+// While an exchange waits for its reply, only getProperties is answered;
+// what changes the state waits until the exchange ends.
+void FocuserDevice::handle(const Incoming& request) {
+    ++handling_;
+    const auto done = qScopeGuard([this] { --handling_; });
+    if (request.tag == u"getProperties") return getProperties(request);
+    if (request.device != kDeviceName) return;
+    if (ctx_.exchangeWaiting) {
+        ctx_.runtime.post([weak = std::weak_ptr(self_), request] {
+            if (const auto self = weak.lock()) (*self)->handle(request);
+        });
+        return;
+    }
+    if (request.tag == u"newSwitchVector") return newSwitch(request);
+    if (request.tag == u"newNumberVector") return newNumber(request);
+    if (request.tag.startsWith(u"new")) message("INDI: " + request.name + " cannot be changed");
+}
+
+void FocuserDevice::getProperties(const Incoming& request) {
+    if (!request.device.isEmpty() && request.device != kDeviceName) return;
+    announced_ = true;
+    refreshValues();
+    connectedShown_ = focuser_.connected();
+    for (Vector* v : vectors())
+        if ((request.name.isEmpty() || request.name == v->name) && present(*v)) define(*v);
+}
+
+void FocuserDevice::newSwitch(const Incoming& request) {
+    const QString on = chosen(request);
+    if (request.name == kConnection) {
+        if (on == kConnect) connectLink();
+        if (on == kDisconnect) disconnectLink();
+    } else if (request.name == kMotion) {
+        if (on == kInward || on == kOutward) {
+            motion_.select(on);
+            motion_.state = State::Ok;
+            publish(motion_);
+        }
+    } else if (request.name == kAbort) {
+        if (on == kAbortElement) abortMove();
+    } else if (request.name == kTempComp) {
+        if (on == kTempCompOn || on == kTempCompOff) switchTempComp(on == kTempCompOn);
+    } else {
+        message("INDI: no switch " + request.name);
+    }
+}
+
+void FocuserDevice::newNumber(const Incoming& request) {
+    Vector* target = request.name == kAbsolutePosition && present(absolute_) ? &absolute_
+                     : request.name == kRelativePosition                    ? &relative_
+                                                                             : nullptr;
+    if (!target) return message("INDI: no settable number " + request.name);
+    const QString& element = target->elements.front().name;
+    const std::optional<QString> text = member(request, element);
+    if (!text) return refuse(*target, "Move: " + element + " is missing");
+    bool ok = false;
+    const double value = text->toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return refuse(*target, kNotANumber.arg(element, *text));
+    if (target == &absolute_)
+        moveTo(value);
+    else
+        moveBy(value);
+}
+
+void FocuserDevice::refuse(Vector& vector, const QString& reason) {
+    vector.state = State::Alert;
+    refreshValues();
+    publish(vector, reason);
+}
+
+// A client asking while another's connection attempt runs takes that
+// attempt's outcome once it has ended: the attempt lies further down this
+// one thread's stack, so waiting for it here would never end.
+void FocuserDevice::connectLink() {
+    connection_.state = State::Busy;
+    publish(connection_);
+    if (ctx_.connecting) {
+        ctx_.afterConnecting.push_back([weak = std::weak_ptr(self_)] {
+            if (const auto self = weak.lock()) (*self)->joinRunningConnection();
+        });
+        return;
+    }
+    try {
+        focuser_.setLink(true);
+        connection_.state = State::Ok;
+        connectedShown_ = true;
+        refreshValues();
+        publish(connection_);
+    } catch (const DriverError& e) {
+        refuse(connection_, e.description);
+    }
+}
+
+void FocuserDevice::joinRunningConnection() {
+    try {
+        focuser_.joinConnection();
+        connection_.state = State::Ok;
+        connectedShown_ = true;
+        refreshValues();
+        publish(connection_);
+    } catch (const DriverError& e) {
+        refuse(connection_, e.description);
+    }
+}
+
+void FocuserDevice::disconnectLink() {
+    focuser_.setLink(false);
+    connectedShown_ = false;
+    connection_.state = State::Idle;
+    refreshValues();
+    publish(connection_);
+}
+
+// The property's limits are INDI's range for the request: a target
+// outside them is refused rather than taken as the nearest end.
+void FocuserDevice::moveTo(double target) {
+    refreshValues();
+    const Element& e = absolute_.elements.front();
+    if (target < e.min || target > e.max) return refuse(absolute_, kOutOfRange);
+    startMove(qint32(std::lround(target)), Move::Absolute);
+}
+
+// Inward is toward position 0. An absolute focuser goes to the position
+// that far away, which the Focuser keeps within its travel; a relative one
+// takes the signed step count.
+void FocuserDevice::moveBy(double steps) {
+    refreshValues();
+    const Element& e = relative_.elements.front();
+    if (steps < e.min || steps > e.max) return refuse(relative_, kOutOfRange);
+    relative_.elements.front().value = steps;
+    const qint64 signedSteps = motion_.element(kInward).on ? -std::llround(steps) : std::llround(steps);
+    if (!ctx_.state.g_bAbsolute) return startMove(qint32(signedSteps), Move::Relative);
+    const qint64 target = std::clamp<qint64>(qint64(ctx_.state.g_lPosition) + signedSteps,
+                                             std::numeric_limits<qint32>::min(),
+                                             std::numeric_limits<qint32>::max());
+    startMove(qint32(target), Move::Relative);
+}
+
+void FocuserDevice::startMove(qint32 target, Move kind) {
+    Vector& asked = kind == Move::Absolute ? absolute_ : relative_;
+    try {
+        focuser_.Move(target);
+    } catch (const DriverError& e) {
+        return refuse(asked, e.description);
+    }
+    move_ = kind;
+    aborted_ = false;
+    asked.state = State::Busy;
+    publish(asked);
+    if (kind == Move::Relative && present(absolute_)) {
+        absolute_.state = State::Busy;
+        publish(absolute_);
+    }
+    positionSentMs_ = ctx_.runtime.nowMs();
+}
+
+void FocuserDevice::abortMove() {
+    try {
+        focuser_.Halt();
+    } catch (const DriverError& e) {
+        abort_.elements.front().on = false;
+        return refuse(abort_, e.description);
+    }
+    aborted_ = move_ != Move::None;
+    abort_.elements.front().on = false;
+    abort_.state = State::Ok;
+    publish(abort_);
+}
+
+void FocuserDevice::switchTempComp(bool on) {
+    try {
+        focuser_.setTempComp(on);
+    } catch (const DriverError& e) {
+        return refuse(tempComp_, e.description);
+    }
+    tempComp_.state = State::Ok;
+    refreshValues();
+    publish(tempComp_);
+}
+
+void FocuserDevice::tick() {
+    if (!announced_) return;
+    refreshValues();
+    followPresence();
+    followConnection();
+    followMove();
+    publishChanged();
+}
+
+// The values as the driver's state holds them now; the states are the
+// requests' business.
+void FocuserDevice::refreshValues() {
+    const DriverState& s = ctx_.state;
+    connection_.select(focuser_.connected() ? kConnect : kDisconnect);
+    Element& position = absolute_.elements.front();
+    position.value = s.g_lPosition;
+    position.max = std::max(0, s.g_lMaxStep);
+    Element& relative = relative_.elements.front();
+    relative.max = std::max(0, s.g_lMaxInc);
+    Element& max = max_.elements.front();
+    max.value = max.max = s.g_lMaxStep;
+    temperature_.elements.front().value = celsius(s);
+    // Host compensation as switched on, which the controller's own keeps off.
+    const bool compensating = s.g_bTempComp && !s.dravo2.compensating();
+    tempComp_.select(compensating ? kTempCompOn : kTempCompOff);
+    stepSize_.elements.front().value = s.g_dStepSize;
+    Element& increment = maxIncrement_.elements.front();
+    increment.value = increment.max = s.g_lMaxInc;
+}
+
+// The temperature is there while a probe answers, the absolute position
+// while the focuser is absolute, the step size while it is known.
+bool FocuserDevice::present(const Vector& vector) const {
+    const DriverState& s = ctx_.state;
+    if (&vector == &absolute_) return s.g_bAbsolute;
+    if (&vector == &temperature_) return s.g_bCanTemp && focuser_.connected();
+    if (&vector == &stepSize_) return s.g_bCanStepSize;
+    return true;
+}
+
+bool FocuserDevice::moving() const {
+    return ctx_.state.g_bMovePending || ctx_.state.g_bmoving;
+}
+
+void FocuserDevice::followPresence() {
+    for (Vector* v : vectors()) {
+        const bool shown = defined_.contains(v->name);
+        if (present(*v) && !shown) {
+            define(*v);
+        } else if (!present(*v) && shown) {
+            defined_.remove(v->name);
+            sentValues_.remove(v->name);
+            send_(wire::remove(kDeviceName, v->name));
+        }
+    }
+}
+
+// A link the driver dropped (the controller went away) is an alert, with
+// the message the person saw.
+void FocuserDevice::followConnection() {
+    const bool connected = focuser_.connected();
+    if (connected == connectedShown_ || connection_.state == State::Busy) return;
+    connectedShown_ = connected;
+    connection_.state = connected ? State::Ok : State::Alert;
+    publish(connection_, connected ? QString() : ctx_.lastMessage);
+}
+
+// The move this device asked for ends when the driver has carried it out,
+// refused it, or taken another client's instead.
+void FocuserDevice::followMove() {
+    if (move_ == Move::None) return;
+    if (ctx_.refusedClientMove && ctx_.refusedClientMove->owner == &focuser_) {
+        try {
+            focuser_.IsMoving();
+        } catch (const DriverError& e) {
+            return endMove(State::Alert, e.description);
+        }
+    }
+    if (ctx_.moveOwner != &focuser_) return endMove(State::Idle);
+    if (moving()) {
+        if (ctx_.runtime.nowMs() - positionSentMs_ >= kMovingReportMs) publish(absolute_);
+        return;
+    }
+    if (aborted_) return endMove(State::Idle);
+    if (!focuser_.connected()) return endMove(State::Alert, ctx_.lastMessage);
+    endMove(State::Ok);
+}
+
+void FocuserDevice::endMove(State state, const QString& message) {
+    move_ = Move::None;
+    aborted_ = false;
+    for (Vector* v : {&absolute_, &relative_}) {
+        if (v->state != State::Busy) continue;
+        v->state = state;
+        if (present(*v)) publish(*v, message);
+    }
+}
+
+// What changed since it was last sent goes out: the values, or, when the
+// limits changed, the whole definition again.
+void FocuserDevice::publishChanged() {
+    for (Vector* v : vectors()) {
+        if (!defined_.contains(v->name)) continue;
+        if (sentLimits_.value(v->name) != limitsText(*v))
+            define(*v);
+        else if (sentValues_.value(v->name) != valuesText(*v))
+            publish(*v);
+    }
+}
+
+void FocuserDevice::define(Vector& vector) {
+    defined_.insert(vector.name);
+    sentValues_[vector.name] = valuesText(vector);
+    sentLimits_[vector.name] = limitsText(vector);
+    send_(wire::define(kDeviceName, vector));
+}
+
+void FocuserDevice::publish(Vector& vector, const QString& message) {
+    if (!announced_ || !defined_.contains(vector.name)) {
+        if (!message.isEmpty()) this->message(message);
+        return;
+    }
+    sentValues_[vector.name] = valuesText(vector);
+    if (&vector == &absolute_) positionSentMs_ = ctx_.runtime.nowMs();
+    send_(wire::set(kDeviceName, vector, message));
+}
+
+}  // namespace indi

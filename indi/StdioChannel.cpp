@@ -1,0 +1,69 @@
+#include "indi/StdioChannel.h"
+
+#include <QSocketNotifier>
+
+#include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace indi {
+
+StdioChannel::StdioChannel(int input, int output, std::function<void(const QByteArray&)> onReceived,
+                           std::function<void()> onClosed)
+    : input_(input), output_(output), onReceived_(std::move(onReceived)), onClosed_(std::move(onClosed)) {}
+
+StdioChannel::~StdioChannel() = default;
+
+void StdioChannel::start() {
+    if (notifier_ || !open_) return;
+    // Read until nothing is left, without ever waiting for more.
+    ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
+    notifier_ = new QSocketNotifier(input_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { readAvailable(); });
+}
+
+void StdioChannel::readAvailable() {
+    QByteArray bytes;
+    while (open_) {
+        char chunk[kReadChunk];
+        const ssize_t count = ::read(input_, chunk, sizeof chunk);
+        if (count > 0) {
+            bytes.append(chunk, count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        close();
+    }
+    // A request handled here may run the event loop, which may read again.
+    if (!bytes.isEmpty()) onReceived_(bytes);
+    if (!open_ && onClosed_) std::exchange(onClosed_, nullptr)();
+}
+
+void StdioChannel::close() {
+    open_ = false;
+    if (notifier_) notifier_->setEnabled(false);
+}
+
+// The output blocks until indiserver has taken it all; a failed write
+// means the other end has gone, which the input's end tells too.
+void StdioChannel::write(const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (open_ && done < bytes.size()) {
+        const ssize_t count = ::write(output_, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count > 0) {
+            done += count;
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The same socket as the input, made non-blocking with it.
+            ::usleep(1000);
+        } else {
+            close();
+        }
+    }
+}
+
+}  // namespace indi

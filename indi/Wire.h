@@ -1,0 +1,25 @@
+#pragma once
+
+#include "indi/Vector.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The XML a driver sends in INDI protocol 1.7: one top-level element per
+// call, complete, so that it can go out as it is.
+namespace indi::wire {
+
+inline constexpr char kProtocolVersion[] = "1.7";
+
+QByteArray define(const QString& device, const Vector& vector);
+// The vector's current values and state; message goes with it when not empty.
+QByteArray set(const QString& device, const Vector& vector, const QString& message = {});
+QByteArray remove(const QString& device, const QString& name);
+QByteArray message(const QString& device, const QString& text);
+
+// INDI's texts for the enumerations.
+QString stateText(State state);
+QString permText(Perm perm);
+QString ruleText(Rule rule);
+
+}  // namespace indi::wire

@@ -1,0 +1,194 @@
+// Moves as INDI clients expect them: Busy at once, positions while the
+// focuser moves, Ok at the end; Alert with the reason for a refusal; the
+// abort; and reads answered while a move runs.
+
+#include "indi/IndiHarness.h"
+
+#include "ui/Controls.h"
+#include "ui/Form.h"
+
+#include <functional>
+
+using namespace indi::property;
+
+namespace {
+
+class IndiMoves : public ::testing::Test, public IndiHarness {
+protected:
+    // Moves to target and lets it end; what was sent is taken.
+    void moveTo(qint32 target) {
+        newNumber(kAbsolutePosition, kAbsoluteElement, QString::number(target));
+        untilStill();
+        take();
+    }
+};
+
+class IndiRelativeMoves : public ::testing::Test, public IndiHarness {
+protected:
+    IndiRelativeMoves() : IndiHarness(false) {}
+};
+
+// Runs a call every interval of virtual time, so that it comes in the
+// middle of a move, as a client's request does.
+class Interruption {
+public:
+    Interruption(VirtualRuntime& runtime, int intervalMs, std::function<void()> call) : runtime_(runtime) {
+        timer_.onTimer = [this, call = std::move(call)] {
+            timer_.setEnabled(false);
+            call();
+        };
+        timer_.setInterval(intervalMs);
+        runtime_.attachTimer(timer_);
+        timer_.setEnabled(true);
+    }
+    ~Interruption() { runtime_.detachTimer(timer_); }
+
+private:
+    VirtualRuntime& runtime_;
+    ui::Form form_{"client", "", {}};
+    ui::Timer timer_{form_, "call", 0};
+};
+
+}  // namespace
+
+TEST_F(IndiMoves, AnAbsoluteMoveIsBusyAtOnceReportsItsPositionEverySecondAndEndsOk) {
+    connect();
+    newNumber(kAbsolutePosition, kAbsoluteElement, "2000");
+    const std::vector<SentElement> first = about(take(), kAbsolutePosition);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].state(), "Busy");
+
+    untilStill();
+    const std::vector<SentElement> reports = about(take(), kAbsolutePosition);
+    ASSERT_GE(reports.size(), 3u);
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        EXPECT_LE(reports[i].atMs - reports[i - 1].atMs, indi::FocuserDevice::kMovingReportMs +
+                                                             indi::FocuserDevice::kPublishIntervalMs)
+            << "report " << i;
+    EXPECT_LT(reports.front().members.value(kAbsoluteElement).toInt(),
+              reports[reports.size() / 2].members.value(kAbsoluteElement).toInt());
+    EXPECT_EQ(reports[reports.size() / 2].state(), "Busy");
+    EXPECT_EQ(reports.back().state(), "Ok");
+    EXPECT_EQ(reports.back().members.value(kAbsoluteElement), "2000");
+    EXPECT_EQ(d.controller.position(), 2000);
+}
+
+TEST_F(IndiMoves, ARelativeMoveGoesInwardTowardZeroAndOutwardAway) {
+    connect();
+    moveTo(300);
+    struct Case {
+        const QString& direction;
+        int steps;
+        qint32 end;
+    };
+    const Case cases[] = {{kInward, 100, 200}, {kOutward, 250, 450}, {kInward, 999, 0}};
+    for (const Case& c : cases) {
+        newSwitch(kMotion, c.direction);
+        newNumber(kRelativePosition, kRelativeElement, QString::number(c.steps));
+        EXPECT_EQ(about(take(), kRelativePosition).at(0).state(), "Busy");
+        untilStill();
+        const std::vector<SentElement> relative = about(take(), kRelativePosition);
+        ASSERT_FALSE(relative.empty());
+        EXPECT_EQ(relative.back().state(), "Ok");
+        EXPECT_EQ(d.controller.position(), c.end) << c.direction.toStdString() << " " << c.steps;
+    }
+}
+
+TEST_F(IndiRelativeMoves, ARelativeFocuserTakesTheSignedStepCount) {
+    connect();
+    newSwitch(kMotion, kOutward);
+    newNumber(kRelativePosition, kRelativeElement, "40");
+    untilStill();
+    EXPECT_EQ(about(take(), kRelativePosition).back().state(), "Ok");
+    EXPECT_EQ(d.controller.position(), 40);
+}
+
+TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
+    struct Case {
+        const char* what;
+        bool connected;
+        std::function<void(IndiHarness&)> request;
+        QString property;
+        QString message;
+    };
+    const QString outOfRange = "Move: The property value is out of range";
+    const Case cases[] = {
+        {"a move before connecting", false,
+         [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "100"); }, kAbsolutePosition,
+         "The scope is not connected"},
+        {"beyond the travel", true,
+         [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "36001"); }, kAbsolutePosition,
+         outOfRange},
+        {"below zero", true, [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "-1"); },
+         kAbsolutePosition, outOfRange},
+        {"more than the increment", true,
+         [](IndiHarness& t) { t.newNumber(kRelativePosition, kRelativeElement, "1000"); }, kRelativePosition,
+         outOfRange},
+        {"not a number", true, [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "far"); },
+         kAbsolutePosition, "FOCUS_ABSOLUTE_POSITION: far is not a number"},
+        {"host compensation while the controller's runs", true,
+         [](IndiHarness& t) {
+             t.d.s.dravo2.compMode = "1";
+             t.newSwitch(kTempComp, kTempCompOn);
+         },
+         kTempComp, "Internal Comp enabled, ignored is not implemented by this telescope driver object."},
+        {"an abort before connecting", false, [](IndiHarness& t) { t.newSwitch(kAbort, kAbortElement); }, kAbort,
+         "The scope is not connected"},
+    };
+    for (const Case& c : cases) {
+        IndiHarness t;
+        t.getProperties();
+        if (c.connected) t.connect();
+        t.take();
+        c.request(t);
+        const std::vector<SentElement> sent = IndiHarness::about(t.take(), c.property);
+        ASSERT_EQ(sent.size(), 1u) << c.what;
+        EXPECT_EQ(sent[0].state(), "Alert") << c.what;
+        EXPECT_EQ(sent[0].message(), c.message) << c.what;
+        t.untilStill();
+        EXPECT_EQ(t.d.controller.position(), 0) << c.what;
+    }
+}
+
+TEST_F(IndiMoves, AbortEndsTheMoveWhereItIsAndLeavesThePositionIdle) {
+    connect();
+    newNumber(kAbsolutePosition, kAbsoluteElement, "30000");
+    std::vector<SentElement> abort;
+    Interruption halt(d.runtime, 3000, [&] {
+        newSwitch(kAbort, kAbortElement);
+        abort = about(take(), kAbort);
+    });
+    run(4000);
+    ASSERT_EQ(abort.size(), 1u);
+    EXPECT_EQ(abort[0].state(), "Ok");
+    EXPECT_EQ(abort[0].members.value(kAbortElement), "Off");
+    untilStill();
+    const std::vector<SentElement> position = about(take(), kAbsolutePosition);
+    ASSERT_FALSE(position.empty());
+    EXPECT_EQ(position.back().state(), "Idle");
+    EXPECT_GT(d.controller.position(), 0);
+    EXPECT_LT(d.controller.position(), 30000);
+    EXPECT_EQ(position.back().members.value(kAbsoluteElement).toInt(), d.s.g_lPosition);
+}
+
+TEST_F(IndiMoves, PropertiesAreReadWhileAMoveRuns) {
+    connect();
+    newNumber(kAbsolutePosition, kAbsoluteElement, "20000");
+    take();
+    bool movingThen = false;
+    std::vector<SentElement> answer;
+    Interruption read(d.runtime, 1500, [&] {
+        movingThen = d.s.g_bmoving;
+        take();
+        send("<getProperties version='1.7' name='ABS_FOCUS_POSITION'/>");
+        answer = about(take(), kAbsolutePosition);
+    });
+    run(2000);
+    EXPECT_TRUE(movingThen);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0].tag, "defNumberVector");
+    EXPECT_EQ(answer[0].state(), "Busy");
+    const int position = answer[0].members.value(kAbsoluteElement).toInt();
+    EXPECT_GT(position, 0);
+    EXPECT_LT(position, 20000);
+}

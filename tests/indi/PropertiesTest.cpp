@@ -1,0 +1,162 @@
+// What an INDI client finds: the standard focuser properties, the link
+// through CONNECTION, message boxes as messages, and a stream it may cut
+// anywhere or get wrong.
+
+#include "indi/IndiHarness.h"
+
+#include "indi/Wire.h"
+
+#include <libindi/indiapi.h>
+
+using namespace indi::property;
+
+namespace {
+
+QStringList names(const std::vector<SentElement>& sent, const QString& tagStart = "def") {
+    QStringList result;
+    for (const SentElement& e : sent)
+        if (e.tag.startsWith(tagStart)) result << e.name();
+    return result;
+}
+
+const SentElement* find(const std::vector<SentElement>& sent, const QString& property) {
+    for (const SentElement& e : sent)
+        if (e.name() == property) return &e;
+    return nullptr;
+}
+
+class IndiProperties : public ::testing::Test, public IndiHarness {};
+
+class IndiRelativeFocuser : public ::testing::Test, public IndiHarness {
+protected:
+    IndiRelativeFocuser() : IndiHarness(false) {}
+};
+
+}  // namespace
+
+TEST_F(IndiProperties, GetPropertiesDefinesTheStandardFocuserPropertiesAndNoMore) {
+    getProperties();
+    const std::vector<SentElement> sent = take();
+    EXPECT_EQ(names(sent), QStringList({kConnection, kDriverInfo, kAbsolutePosition, kRelativePosition, kMotion,
+                                        kMax, kAbort, kTempComp, kStepSize, kMaxIncrement}));
+    const SentElement& info = *find(sent, kDriverInfo);
+    EXPECT_EQ(info.members.value("DRIVER_NAME"), "VARNO DRAVO");
+    EXPECT_EQ(info.members.value("DRIVER_EXEC"), "indi_varno_dravo");
+    EXPECT_TRUE(info.members.value("DRIVER_INTERFACE").toInt() & kFocuserInterface);
+    EXPECT_EQ(find(sent, kConnection)->members.value(kDisconnect), "On");
+    EXPECT_EQ(find(sent, kMax)->members.value(kMaxElement), "36000");
+    EXPECT_EQ(find(sent, kAbsolutePosition)->attributes.value("perm"), "rw");
+    EXPECT_EQ(find(sent, kAbsolutePosition)->attributes.value("group"), kMainGroup);
+    EXPECT_EQ(find(sent, kTempComp)->attributes.value("group"), kCompensationGroup);
+    EXPECT_EQ(find(sent, kMaxIncrement)->attributes.value("group"), kStepsGroup);
+}
+
+TEST_F(IndiProperties, OurProtocolVersionAndFocuserBitAreLibindisOwn) {
+    EXPECT_EQ(QString(indi::wire::kProtocolVersion).toDouble(), INDIV);
+    EXPECT_EQ(kFocuserInterface, 8);  // INDI::BaseDevice::FOCUSER_INTERFACE in libindi 1.9
+}
+
+TEST_F(IndiProperties, GetPropertiesForOneNameOrAnotherDevice) {
+    send("<getProperties version='1.7' device='VARNO DRAVO' name='FOCUS_MAX'/>");
+    EXPECT_EQ(names(take()), QStringList{kMax});
+    send("<getProperties version='1.7' device='Another Focuser'/>");
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(IndiRelativeFocuser, HasNoAbsolutePosition) {
+    getProperties();
+    const QStringList defined = names(take());
+    EXPECT_FALSE(defined.contains(kAbsolutePosition));
+    EXPECT_TRUE(defined.contains(kRelativePosition));
+}
+
+TEST_F(IndiProperties, ConnectIsBusyThenOkAndLinksTheDriver) {
+    getProperties();
+    take();
+    newSwitch(kConnection, kConnect);
+    run(1000);
+    const std::vector<SentElement> connection = about(take(), kConnection);
+    ASSERT_FALSE(connection.empty());
+    EXPECT_EQ(states(connection), QStringList({"Busy", "Ok"}));
+    EXPECT_EQ(connection.back().members.value(kConnect), "On");
+    EXPECT_TRUE(d.s.g_bLinked);
+    EXPECT_TRUE(d.ctx.serial.connected());
+
+    newSwitch(kConnection, kDisconnect);
+    const std::vector<SentElement> after = about(take(), kConnection);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].state(), "Idle");
+    EXPECT_EQ(after[0].members.value(kDisconnect), "On");
+    EXPECT_FALSE(d.s.g_bLinked);
+}
+
+TEST_F(IndiProperties, AControllerThatDoesNotAnswerLeavesConnectionInAlertWithTheMessage) {
+    getProperties();
+    d.controller.setMuted(true);
+    newSwitch(kConnection, kConnect);
+    run(1000);
+    const std::vector<SentElement> sent = take();
+    const std::vector<SentElement> connection = about(sent, kConnection);
+    ASSERT_FALSE(connection.empty());
+    EXPECT_EQ(connection.back().state(), "Alert");
+    EXPECT_FALSE(connection.back().message().isEmpty());
+    EXPECT_EQ(connection.back().members.value(kDisconnect), "On");
+}
+
+TEST_F(IndiProperties, MessageBoxesReachTheClientsAsMessages) {
+    d.ctx.message("VARNO DRAVO did not respond");
+    const std::vector<SentElement> sent = take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].tag, "message");
+    EXPECT_EQ(sent[0].attributes.value("device"), "VARNO DRAVO");
+    EXPECT_EQ(sent[0].message(), "VARNO DRAVO did not respond");
+}
+
+TEST_F(IndiProperties, ARequestCutIntoSingleBytesIsTakenWhole) {
+    const QByteArray request = "<getProperties version='1.7'/>\n<getProperties version='1.7' name='FOCUS_MAX'/>";
+    for (const char c : request) device->receive(QByteArray(1, c));
+    EXPECT_EQ(names(take()).count(kMax), 2);
+}
+
+TEST_F(IndiProperties, InputThatIsNotXmlIsReportedAndTheNextRequestIsServed) {
+    struct Case {
+        const char* what;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"a stray end tag", "</nothing>"},
+        {"a broken attribute", "<getProperties version=1.7/>"},
+        {"an element beyond the size limit",
+         "<newTextVector device='VARNO DRAVO' name='X'>" + QByteArray(100'000, 'a')},
+    };
+    for (const Case& c : cases) {
+        device->receive(c.input);
+        const std::vector<SentElement> sent = take();
+        ASSERT_EQ(sent.size(), 1u) << c.what;
+        EXPECT_EQ(sent[0].tag, "message") << c.what;
+        send("<getProperties version='1.7' name='FOCUS_MAX'/>");
+        EXPECT_EQ(names(take()), QStringList{kMax}) << c.what;
+    }
+}
+
+TEST_F(IndiProperties, UnknownPropertiesAndDevicesChangeNothing) {
+    getProperties();
+    take();
+    newSwitch("NO_SUCH_SWITCH", "X");
+    newNumber("FOCUS_MAX", kMaxElement, "5");
+    send("<newSwitchVector device='Another Focuser' name='CONNECTION'><oneSwitch name='CONNECT'>On</oneSwitch>"
+         "</newSwitchVector>");
+    const std::vector<SentElement> sent = take();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].tag, "message");
+    EXPECT_EQ(sent[1].tag, "message");
+    EXPECT_FALSE(d.s.g_bLinked);
+}
+
+TEST_F(IndiProperties, TheIndiClientLeavingEndsAClientStartedDriverOnlyAsItsLastClient) {
+    auto alpacaClient = std::make_unique<Focuser>(d.ctx);
+    device.reset();
+    EXPECT_FALSE(d.windows.handBox->unloadedAlready());
+    alpacaClient.reset();
+    EXPECT_TRUE(d.windows.handBox->unloadedAlready());
+}
