@@ -34,9 +34,14 @@ QFont fontFor(const ui::Font& font, const QFont& viewFont) {
     QFont result = viewFont;
     if (!font.name.isEmpty()) {
         result.setFamilies({font.name});
-        // A machine without Courier still draws a fixed-pitch readout.
-        if (font.name.startsWith(u"Courier", Qt::CaseInsensitive))
+        if (font.name.startsWith(u"Courier", Qt::CaseInsensitive)) {
+            // The Courier of a Linux desktop is often a thin-stroked clone
+            // that reads grey, white on black at 10 points: a sturdier fixed
+            // pitch comes first, and any fixed pitch will do.
+            result.setFamilies(
+                {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"), font.name});
             result.setStyleHint(QFont::TypeWriter);
+        }
     }
     if (font.points > 0) result.setPointSizeF(font.points);
     result.setBold(font.bold);

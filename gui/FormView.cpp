@@ -129,6 +129,8 @@ void FormView::applyForm() {
     // Changing a window's flags hides it; applyShown() shows it again.
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != form_->topMost())
         setWindowFlag(Qt::WindowStaysOnTopHint, form_->topMost());
+    // A tool window is the one kind the window system leaves out of its taskbar.
+    if (windowFlags().testFlag(Qt::Tool) == form_->inTaskbar()) setWindowFlag(Qt::Tool, !form_->inTaskbar());
     if (!writingPlace_) applyPlace();
     applyShown();
 }
@@ -138,7 +140,15 @@ void FormView::applyPlace() {
     // Only a real change moves the window: a new form at 0, 0 leaves its
     // first place to the window system, and that place is written back.
     if (pos() != target.topLeft()) move(target.topLeft());
-    if (!target.isEmpty() && size() != target.size()) resize(target.size());
+    if (target.isEmpty()) return;
+    if (!form_->sizable()) {
+        // Held at the model's size: the edges cannot be dragged.
+        if (minimumSize() != target.size() || maximumSize() != target.size()) setFixedSize(target.size());
+    } else if (minimumSize() != QSize(0, 0) || maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (size() != target.size()) resize(target.size());
 }
 
 void FormView::applyShown() {

@@ -121,6 +121,8 @@ HandBoxForm::HandBoxForm()
       Label9(*this, "Label9", {6240, 3960, 1245, 345}, "Last Temp Comp"),
       Last_Comp_Temp(*this, "Last_Comp_Temp", {6480, 4320, 720, 255}, "0",
                      "Last temperature compensated for") {
+    // Narrow or widened, the window has the size its part needs.
+    setSizable(false);
     ui::registerLogoImages();
     styleNarrowPart();
     styleStoredPositions();

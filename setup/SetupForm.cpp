@@ -105,6 +105,7 @@ SetupForm::SetupForm()
       gDevice(*this, "gDevice", {3060, 120, 1680, 315}, {},
               "Serial devices attached: choose the one the selected port stands for"),
       lblPortDevice(*this, "lblPortDevice", {120, 3900, 5460, 255}) {
+    setSizable(false);
     ui::registerLogoImages();
     chkAlwaysTop.setValueQuietly(ui::CheckBox::Checked);
     chkCanTemp.setEnabled(false);

@@ -19,6 +19,7 @@ TrafficForm::TrafficForm()
       cmdDisable(*this, "cmdDisable", {4200, 120, 915, 285}, "Disable"),
       cmdClear(*this, "cmdClear", {4200, 480, 915, 255}, "Clear"),
       txtTraffic(*this, "txtTraffic", {90, 840, 5115, 4845}) {
+    setInTaskbar(false);
     for (ui::CheckBox* filter : {&chkMove, &chkMoving, &chkTemp, &chkOther})
         filter->setFont(kWindowFont);
     chkMove.setValueQuietly(ui::CheckBox::Checked);

@@ -7,8 +7,13 @@
 namespace {
 
 constexpr int kMaxTraceChars = 2000;
-constexpr int kWindowWidth = 5415;    // twips; the window keeps its width
-constexpr int kMinTextHeight = 400;   // twips of trace always visible
+// The window's held width and its text offset count its frame, which the
+// place here (the client area) leaves out: a caption bar of 375 twips and
+// borders of 60 on each side.
+constexpr int kFrameWidth = 120;
+constexpr int kFrameHeight = 495;
+constexpr int kWindowWidth = 5415 - kFrameWidth;  // twips; the window keeps its width
+constexpr int kMinTextHeight = 400;               // twips of trace always visible
 const QString kLineEnd = QStringLiteral("\r\n");
 
 }  // namespace
@@ -88,9 +93,10 @@ void frmShowT::setTextOffset(qint16 twips) {
 
 void frmShowT::keepLayout() {
     const ui::Place p = place();
-    const int height = std::max(p.height, textOffset_ + kMinTextHeight);
+    const int around = textOffset_ - kFrameHeight;
+    const int height = std::max(p.height, around + kMinTextHeight);
     if (p.width != kWindowWidth || p.height != height) return resize(kWindowWidth, height);
     ui::Place box = txtTraffic.place();
-    box.height = height - textOffset_;
+    box.height = height - around;
     txtTraffic.setPlace(box);
 }

@@ -46,6 +46,18 @@ void Form::setTopMost(bool topMost) {
     emit changed();
 }
 
+void Form::setSizable(bool sizable) {
+    if (sizable_ == sizable) return;
+    sizable_ = sizable;
+    emit changed();
+}
+
+void Form::setInTaskbar(bool inTaskbar) {
+    if (inTaskbar_ == inTaskbar) return;
+    inTaskbar_ = inTaskbar;
+    emit changed();
+}
+
 Control* Form::control(const QString& name) const {
     for (Control* c : controls_)
         if (c->name() == name) return c;

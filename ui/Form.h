@@ -35,6 +35,11 @@ public:
     void setWindowState(WindowState state);
     bool topMost() const { return topMost_; }
     void setTopMost(bool topMost);
+    // A person may drag the window's edges (the code may resize it always).
+    bool sizable() const { return sizable_; }
+    void setSizable(bool sizable);
+    bool inTaskbar() const { return inTaskbar_; }
+    void setInTaskbar(bool inTaskbar);
 
     const std::vector<Control*>& controls() const { return controls_; }
     Control* control(const QString& name) const;
@@ -59,6 +64,8 @@ private:
     bool visible_ = false;
     WindowState windowState_ = WindowState::Normal;
     bool topMost_ = false;
+    bool sizable_ = true;
+    bool inTaskbar_ = true;
     std::vector<Control*> controls_;
 };
 

@@ -1,7 +1,10 @@
 #include "SampleForm.h"
 
+#include "gui/Appearance.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,7 +116,7 @@ TEST_F(ControlView, ModelChangesShowInTheWidgetWithoutRunningHandlersAgain) {
          },
          [&] {
              const QFont font = view.widgetFor(form.lbl)->font();
-             return font.family() == "Courier" && font.bold() && font.pointSizeF() == 9.75;
+             return font.families().contains("Courier") && font.bold() && font.pointSizeF() == 9.75;
          }},
         {"alignment", [&] { form.txt.setAlignment(ui::Align::Right); },
          [&] { return widgetOf<QLineEdit>(view, form.txt)->alignment().testFlag(Qt::AlignRight); }},
@@ -286,6 +289,14 @@ TEST(LabelView, TransparentLabelShowsTheFormAndLiesUnderOtherControls) {
     EXPECT_EQ(view.widgetFor(opaque)->palette().color(QPalette::Window), QColor(0x404040));
     const QPoint buttonCentre = view.widgetFor(form.cmd)->geometry().center();
     EXPECT_EQ(view.childAt(buttonCentre), view.widgetFor(form.cmd));
+}
+
+TEST(LabelView, CourierIsDrawnInASturdyFixedPitch) {
+    const QFontInfo drawn(gui::fontFor({"Courier", 9.75}, QFont()));
+    EXPECT_TRUE(drawn.fixedPitch());
+    EXPECT_TRUE(drawn.family() == "DejaVu Sans Mono" || drawn.family() == "Liberation Mono")
+        << drawn.family().toStdString();
+    EXPECT_NEAR(drawn.pointSizeF(), 9.75, 0.5);
 }
 
 TEST(ControlViewLifetime, ControlHandlerThatDestroysTheFormEndsQuietly) {

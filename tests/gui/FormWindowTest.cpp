@@ -74,6 +74,25 @@ TEST(FormWindow, AModelThatHoldsItsWidthSnapsThePersonsResizeBack) {
     EXPECT_EQ(form.place().width, 5415);
 }
 
+TEST(FormWindow, AFixedSizeFormHoldsItsSizeAndAToolFormStaysOutOfTheTaskbar) {
+    SampleForm form;
+    form.setSizable(false);
+    form.setVisible(true);
+    gui::FormView view(form);
+    EXPECT_EQ(view.minimumSize(), view.size());
+    EXPECT_EQ(view.maximumSize(), view.size());
+    form.resize(7710, 4500);  // the code widens it, as the hand box does
+    EXPECT_EQ(view.size(), QSize(px(7710), px(4500)));
+    EXPECT_EQ(view.maximumSize(), view.size());
+    EXPECT_FALSE(view.windowFlags().testFlag(Qt::Tool));
+
+    form.setSizable(true);
+    form.setInTaskbar(false);
+    EXPECT_EQ(view.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_TRUE(view.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(view.isVisible());
+}
+
 TEST(FormWindow, WindowStateAndTopMostFollowTheModel) {
     SampleForm form;
     form.setWindowState(ui::WindowState::Minimized);

@@ -72,6 +72,13 @@ void expectLabelsUncut(const gui::FormView& view, const ui::Form& form) {
     }
 }
 
+// The trace box ends as far above the window's bottom edge as it starts
+// from its left edge, however tall the person makes the window.
+void expectTraceReachesTheBottom(const gui::FormView& view, const frmShowT& traffic) {
+    const QRect box = view.widgetFor(traffic.txtTraffic)->geometry();
+    EXPECT_NEAR(view.height() - (box.y() + box.height()), box.x(), 1) << view.height();
+}
+
 void save(gui::FormView& view, const QString& name) {
     const QString folder = qEnvironmentVariable("DRAVO_BIN_DIR", QDir::tempPath()) + "/screenshots";
     QDir().mkpath(folder);
@@ -104,7 +111,10 @@ TEST(Screenshots, HandBoxTrafficWindowAndSetupDialog) {
     hb.cmdTraffic.click();
     gui::FormView& traffic = *views.view(*d.windows.trafficWindow());
     expectDrawnAsPlaced(traffic, *d.windows.trafficWindow());
+    expectTraceReachesTheBottom(traffic, *d.windows.trafficWindow());
     save(traffic, "traffic");
+    traffic.resize(traffic.width(), traffic.height() + 100);
+    expectTraceReachesTheBottom(traffic, *d.windows.trafficWindow());
 
     d.runtime.onModal = [&](ui::Form& form) {
         gui::FormView& setup = *views.view(form);
