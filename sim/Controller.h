@@ -95,6 +95,8 @@ public:
     // Position and motion now.
     qint32 position() const;
     bool moving() const;
+    // When the motor's last move ends, on the controller's clock, microseconds.
+    qint64 motorStopUs() const { return motor_.stopUs(); }
     // Motor settings as last received (":CO", ":CF", ":CS", ":CW", ":CC")
     // and the step mode of the last move.
     int stepTime() const { return stepTime_; }

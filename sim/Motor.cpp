@@ -23,6 +23,11 @@ bool Motor::moving(qint64 atUs) const {
     return stepsDone(atUs) < steps_;
 }
 
+qint64 Motor::stopUs() const {
+    if (usPerStep_ <= 0) return startUs_;
+    return startUs_ + static_cast<qint64>(std::ceil(double(steps_) * usPerStep_));
+}
+
 void Motor::move(qint64 atUs, int direction, qint64 steps, double usPerStep) {
     origin_ = position(atUs);
     direction_ = direction < 0 ? -1 : 1;

@@ -14,6 +14,8 @@ public:
 
     qint32 position(qint64 atUs) const;
     bool moving(qint64 atUs) const;
+    // When the last move's last step is done; its start when it had none.
+    qint64 stopUs() const;
     // Starts a relative move from wherever the motor is at that moment,
     // replacing a move in progress. direction is +1 or -1.
     void move(qint64 atUs, int direction, qint64 steps, double usPerStep);

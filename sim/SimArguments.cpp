@@ -49,6 +49,8 @@ bool setFlag(SimArguments& parsed, const QString& option) {
         parsed.controller.wireTime = false;
     else if (option == "--trace")
         parsed.trace = true;
+    else if (option == "--report-stops")
+        parsed.reportStops = true;
     else if (option == "--help" || option == "-h")
         parsed.help = true;
     else
@@ -111,6 +113,8 @@ QString simUsage() {
                "  --late MS              every reply MS milliseconds late (default 0)\n"
                "  --no-wire-time         answer at once instead of at 9600 baud\n"
                "  --trace                print each command received on standard error\n"
+               "  --report-stops         print \"motor stops at T\" on standard error for each\n"
+               "                         move, T the CLOCK_MONOTONIC time in microseconds\n"
                "  --help                 show this text\n"
                "\n"
                "Control commands on standard input, one per line:\n") +

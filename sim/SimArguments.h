@@ -16,6 +16,8 @@ struct SimArguments {
     int lateMs = 0;
     // Print each command received on standard error.
     bool trace = false;
+    // Print on standard error when each move will end, for benchmarks.
+    bool reportStops = false;
     bool help = false;
     // Why the command line was refused; empty when it was accepted.
     QString error;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -57,9 +58,12 @@ class Server {
 public:
     Server(const SimArguments& arguments, PseudoTerminal& terminal)
         : trace_(arguments.trace),
+          reportStops_(arguments.reportStops),
           terminal_(terminal),
           controller_([this] { return clock_.elapsed(); }, arguments.controller) {
         clock_.start();
+        clockStartUs_ = monotonicUs();
+        reportedStopUs_ = controller_.motorStopUs();
         controller_.setLateMs(arguments.lateMs);
     }
 
@@ -70,10 +74,16 @@ private:
     bool receive();
     bool control();
     void deliver();
+    void reportStop();
+
+    static qint64 monotonicUs();
 
     const bool trace_;
+    const bool reportStops_;
     PseudoTerminal& terminal_;
     QElapsedTimer clock_;
+    qint64 clockStartUs_ = 0;  // clock_'s start on the monotonic clock
+    qint64 reportedStopUs_ = 0;
     Controller controller_;
     bool inputOpen_ = true;
     QByteArray partialLine_;
@@ -117,7 +127,26 @@ bool Server::receive() {
         for (const QString& command : controller_.transcript())
             printLine(stderr, readable(command));
     controller_.clearTranscript();
+    if (reportStops_) reportStop();
     return true;
+}
+
+// A move was started: when it ends, on the monotonic clock other programs
+// read too. The controller's clock counts whole milliseconds, so the motor
+// reads as still from the first millisecond at or after its last step.
+void Server::reportStop() {
+    const qint64 stopUs = controller_.motorStopUs();
+    if (stopUs == reportedStopUs_) return;
+    reportedStopUs_ = stopUs;
+    const qint64 stillUs = (stopUs + 999) / 1000 * 1000;
+    std::fprintf(stderr, "motor stops at %lld\n", static_cast<long long>(clockStartUs_ + stillUs));
+    std::fflush(stderr);
+}
+
+qint64 Server::monotonicUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Returns false on "quit".

@@ -21,7 +21,8 @@ TEST(SimArguments, DefaultsServeADravo2WithAProbe) {
 TEST(SimArguments, ReadsEveryOption) {
     const sim::SimArguments a = sim::parseSimArguments(
         {"--model", "plain", "--no-probe", "--temperature=-4.5", "--position", "-1234", "--link",
-         "/tmp/dravo", "--speed", "10", "--late", "1500", "--no-wire-time", "--trace", "--help"});
+         "/tmp/dravo", "--speed", "10", "--late", "1500", "--no-wire-time", "--trace", "--report-stops",
+         "--help"});
     EXPECT_TRUE(a.error.isEmpty()) << a.error.toStdString();
     EXPECT_EQ(a.controller.model, sim::Model::Plain);
     EXPECT_FALSE(a.controller.probe);
@@ -32,6 +33,7 @@ TEST(SimArguments, ReadsEveryOption) {
     EXPECT_EQ(a.lateMs, 1500);
     EXPECT_FALSE(a.controller.wireTime);
     EXPECT_TRUE(a.trace);
+    EXPECT_TRUE(a.reportStops);
     EXPECT_TRUE(a.help);
 }
 
@@ -68,6 +70,7 @@ TEST(SimArguments, UsageListsOptionsAndControlCommands) {
                              "--late MS",
                              "--no-wire-time",
                              "--trace",
+                             "--report-stops",
                              "--help",
                              "mute",
                              "unmute",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -121,6 +122,30 @@ TEST(SimProgram, RunsOnAfterEndOfInputUntilTerminated) {
     EXPECT_EQ(sim.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sim.process.exitCode(), 0);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
+}
+
+// Each move names the monotonic time its motor stops at, and the motor
+// reads as still from then on.
+TEST(SimProgram, ReportsWhenEachMoveStops) {
+    Simulator sim({"--report-stops", "--speed", "10"});
+    ASSERT_FALSE(sim.devicePath.isEmpty());
+    Terminal port(sim.devicePath);
+    const auto monotonicUs = [] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const qint64 sentUs = monotonicUs();
+    EXPECT_EQ(port.ask(":F10020#S", 1), "1");
+    sim.process.setReadChannel(QProcess::StandardError);
+    const QString line = sim.nextLine();
+    ASSERT_TRUE(line.startsWith("motor stops at ")) << line.toStdString();
+    const qint64 stopUs = line.mid(15).toLongLong();
+    // 20 steps of 5 ms, after the command's 8 characters on the line.
+    EXPECT_GE(stopUs, sentUs + 100000);
+    EXPECT_LT(stopUs, sentUs + 100000 + kReplyMs * 1000);
+    std::this_thread::sleep_for(std::chrono::microseconds(stopUs - monotonicUs()));
+    EXPECT_EQ(port.ask("S", 1), "0");
 }
 
 TEST(SimProgram, RefusesABadOptionWithExitCode2) {
