@@ -1,0 +1,100 @@
+// The program in real windows on an X display of its own, driven by key
+// presses and clicks as a person at the desk drives it.
+
+#include "e2e/RealTime.h"
+#include "e2e/VirtualDisplay.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kStartMs = 60000;
+constexpr int kBoxMs = 10000;
+const QString kMessageTitle = QStringLiteral("VARNO DRAVO");
+const QString kHandBoxTitle = QStringLiteral(" VARNO DRAVO Focuser");
+constexpr int kConnectMs = 20000;
+constexpr int kTypingMs = 1000;
+// The middle of the hand box's Connect box and step-size box, in pixels
+// from the window's corner.
+constexpr int kConnectX = (120 + 1935 / 2) / 15;
+constexpr int kConnectY = (3240 + 495 / 2) / 15;
+constexpr int kStepSizeX = (1200 + 930 / 2) / 15;
+constexpr int kStepSizeY = (1680 + 285 / 2) / 15;
+
+class WindowedProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!VirtualDisplay::available()) GTEST_SKIP() << "needs Xvfb and xdotool";
+        ASSERT_TRUE(display.start());
+        QFile file(dir.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RegVer=6.0.0\n");
+    }
+
+    void TearDown() override {
+        if (driver.state() == QProcess::NotRunning) return;
+        driver.terminate();
+        EXPECT_TRUE(driver.waitForFinished(kBoxMs));
+        EXPECT_EQ(driver.exitCode(), 0) << readOutput().toStdString();
+    }
+
+    QString readOutput() { return output += QString::fromLocal8Bit(driver.readAllStandardError()); }
+
+    // Presses Return while a message box is up, until the condition holds.
+    bool answerWithReturnUntil(const std::function<bool()>& done, int timeoutMs) {
+        return waitFor(
+            [&] {
+                if (!display.windowsTitled(kMessageTitle).isEmpty()) {
+                    display.xdotool({"key", "Return"});
+                    ++returnsPressed;
+                }
+                return done();
+            },
+            timeoutMs);
+    }
+
+    void clickAt(const QString& window, int x, int y) {
+        display.xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
+    }
+
+    VirtualDisplay display;
+    QTemporaryDir dir;
+    QProcess driver;
+    QString output;
+    int returnsPressed = 0;
+};
+
+// Return alone answers every start-up message, then a refusal of what the
+// person typed: each box has the keyboard when it opens.
+TEST_F(WindowedProgram, EveryMessageBoxIsAnsweredWithReturn) {
+    driver.setProcessEnvironment(display.environment());
+    driver.start(binDir() + "/app/varno-dravo",
+                 {"--simulate", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+    const auto started = [&] {
+        return readOutput().contains("Alpaca server on") && display.windowsTitled(kMessageTitle).isEmpty();
+    };
+    ASSERT_TRUE(answerWithReturnUntil(started, kStartMs)) << readOutput().toStdString();
+    EXPECT_GE(returnsPressed, 20);
+    const QString handBox = display.windowsTitled(kHandBoxTitle).value(0);
+    ASSERT_FALSE(handBox.isEmpty());
+
+    clickAt(handBox, kConnectX, kConnectY);
+    // The step-size box takes typing once the controller is connected.
+    const auto refused = [&] {
+        clickAt(handBox, kStepSizeX, kStepSizeY);
+        display.xdotool({"key", "ctrl+a", "0"});
+        return waitFor([&] { return !display.windowsTitled(kMessageTitle).isEmpty(); }, kTypingMs);
+    };
+    ASSERT_TRUE(waitFor(refused, kConnectMs)) << "no refusal of a step size of 0";
+    display.xdotool({"mousemove", "0", "0"});
+    display.xdotool({"key", "Return"});
+    EXPECT_TRUE(waitFor([&] { return display.windowsTitled(kMessageTitle).isEmpty(); }, kBoxMs));
+}
+
+}  // namespace
