@@ -1,5 +1,8 @@
 #include "app/IndiMode.h"
 
+#include "app/ShellWords.h"
+
+#include "core/DeviceView.h"
 #include "core/DriverContext.h"
 #include "indi/FocuserDevice.h"
 #include "indi/FocuserProperties.h"
@@ -8,7 +11,6 @@
 #include "platform/QtRuntime.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 #include <csignal>
 #include <cstdio>
@@ -16,9 +18,10 @@
 
 CommandLine parseProgramCommandLine(const QString& programPath, const QStringList& arguments) {
     if (QFileInfo(programPath).fileName() != kIndiProgramName) return parseCommandLine(arguments);
-    const QStringList options =
-        QProcess::splitCommand(qEnvironmentVariable(qPrintable(kIndiOptionsVariable))) + arguments;
-    CommandLine line = parseCommandLine(options);
+    const std::optional<QStringList> options =
+        splitShellWords(qEnvironmentVariable(qPrintable(kIndiOptionsVariable)));
+    CommandLine line = parseCommandLine(options.value_or(QStringList()) + arguments);
+    if (!options) line.error = kIndiOptionsVariable + " leaves a quote open";
     line.indi = true;
     line.embedding = true;
     return line;
@@ -61,9 +64,12 @@ void IndiMode::message(const QString& text) {
 
 // Posted, so that no call of the device is under way when it goes; while
 // one is (a connection attempt letting events run), the release waits.
+// indiserver started the process and has gone: the driver ends with it,
+// Alpaca clients or not, as it ends with its last client.
 void IndiMode::releaseClient() {
     ctx_.runtime.post([this] {
         if (device_ && device_->inUse()) return releaseClient();
         device_.reset();
+        if (ctx_.deviceView) ctx_.deviceView->closeDriver();
     });
 }

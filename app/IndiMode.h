@@ -32,7 +32,9 @@ void tellIndiClients(const QString& text);
 // client of the driver. Message boxes go to the INDI clients as messages
 // from the moment it exists; requests are served once start() has run,
 // after the hand box exists. When indiserver closes standard input, its
-// client leaves as any client does: the last one to leave ends the driver.
+// client leaves, and the driver shuts down as when its last client leaves
+// (state saved, port closed), whoever else is still linked: indiserver
+// started it, and would start another in its place.
 class IndiMode {
 public:
     IndiMode(DriverContext& ctx, QtRuntime& runtime);
