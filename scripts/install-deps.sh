@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium iproute2 xvfb xdotool
+  libindi-dev indi-bin
 )
 
 missing=()
