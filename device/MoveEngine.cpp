@@ -85,6 +85,7 @@ void stopAfterRelease(DriverContext& ctx, const MoveDigits& digits) {
 }
 
 // One pass: position, then status. True while the controller still moves.
+// The pause after an idle status belongs to the read that may follow it.
 bool statusPass(DriverContext& ctx, const WaitShape& shape) {
     PauseMs(ctx, shape.beforePosition);
     readPositionIntoWindow(ctx, shape.positionToReply);
@@ -92,8 +93,9 @@ bool statusPass(DriverContext& ctx, const WaitShape& shape) {
     const QByteArray status =
         query(ctx, protocol::kStatus, protocol::kStatusReply, protocol::ReplyShape::Text,
               shape.statusToReply);
-    if (shape.afterStatus > 0) PauseMs(ctx, shape.afterStatus);
-    return status == protocol::kStatusMoving;
+    const bool moving = status == protocol::kStatusMoving;
+    if (moving && shape.afterStatus > 0) PauseMs(ctx, shape.afterStatus);
+    return moving;
 }
 
 // Waits until the controller reports that it is not moving. Each failed
@@ -195,8 +197,12 @@ void runChunks(DriverContext& ctx, qint32 count) {
         failures = 0;
         const WaitResult wait = waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
         // The last position was read before the last status: unless it was
-        // already the end, read where the motor stopped.
-        if (wait != WaitResult::Dropped && s.g_lPosition != end) readFinalPosition(ctx);
+        // already the end, read where the motor stopped. At the end, the move
+        // is over at once.
+        if (wait != WaitResult::Dropped && s.g_lPosition != end) {
+            PauseMs(ctx, kFinalWait.afterStatus);
+            readFinalPosition(ctx);
+        }
     }
 }
 
