@@ -19,6 +19,19 @@ QStringList messagesIn(const QString& output) {
     return messages;
 }
 
+// Starts the program headless on the simulator and waits for the start-up's
+// last message; what the program said so far is in output.
+bool startUpToDoneOpen(QProcess& driver, const QString& settings, QString& output) {
+    driver.start(binDir() + "/app/varno-dravo",
+                 {"--headless", "--simulate", "--settings", settings, "--alpaca-port", "0"});
+    return waitFor(
+        [&] {
+            output += QString::fromLocal8Bit(driver.readAllStandardError());
+            return output.contains("message: VARNO DRAVO Done open");
+        },
+        kStartMs);
+}
+
 TEST(Program, HeadlessRunShowsItsStartUpAndSavesOnSigterm) {
     QTemporaryDir dir;
     const QString settings = dir.filePath("settings.ini");
@@ -28,16 +41,8 @@ TEST(Program, HeadlessRunShowsItsStartUpAndSavesOnSigterm) {
         file.write("RegVer=6.0.0\n");
     }
     QProcess driver;
-    driver.start(binDir() + "/app/varno-dravo",
-                 {"--headless", "--simulate", "--settings", settings, "--alpaca-port", "0"});
     QString output;
-    const bool started = waitFor(
-        [&] {
-            output += QString::fromLocal8Bit(driver.readAllStandardError());
-            return output.contains("message: VARNO DRAVO Done open");
-        },
-        kStartMs);
-    ASSERT_TRUE(started) << output.toStdString();
+    ASSERT_TRUE(startUpToDoneOpen(driver, settings, output)) << output.toStdString();
     const QStringList messages = messagesIn(output);
     ASSERT_GE(messages.size(), 3);
     EXPECT_EQ(messages.first(), "VARNO DRAVO entered Main");
@@ -84,16 +89,8 @@ TEST(Program, SettingsFileThatCannotBeWrittenIsReportedOnce) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QProcess driver;
-    driver.start(binDir() + "/app/varno-dravo",
-                 {"--headless", "--simulate", "--settings", blocker + "/settings.ini", "--alpaca-port", "0"});
     QString output;
-    const bool started = waitFor(
-        [&] {
-            output += QString::fromLocal8Bit(driver.readAllStandardError());
-            return output.contains("message: VARNO DRAVO Done open");
-        },
-        kStartMs);
-    ASSERT_TRUE(started) << output.toStdString();
+    ASSERT_TRUE(startUpToDoneOpen(driver, blocker + "/settings.ini", output)) << output.toStdString();
     driver.terminate();
     ASSERT_TRUE(driver.waitForFinished(kStartMs));
     output += QString::fromLocal8Bit(driver.readAllStandardError());
