@@ -19,12 +19,6 @@ namespace {
 
 using namespace property;
 
-// The interface gives temperatures in degrees Celsius, whatever unit the
-// driver keeps them in for its windows.
-double celsius(const DriverState& s) {
-    return s.g_bCentigrade ? s.g_dTemperature : (s.g_dTemperature - 32) / 1.8;
-}
-
 // The member of a switch request that is On; empty when none is.
 QString chosen(const Incoming& request) {
     for (const auto& [name, value] : request.members)
@@ -36,20 +30,6 @@ std::optional<QString> member(const Incoming& request, const QString& name) {
     for (const auto& [memberName, value] : request.members)
         if (memberName == name) return value;
     return std::nullopt;
-}
-
-QString valuesText(const Vector& v) {
-    QString text = wire::stateText(v.state);
-    for (const Element& e : v.elements)
-        text += u'|' + e.text + u'|' + QString::number(e.value, 'g', 15) + (e.on ? u'1' : u'0');
-    return text;
-}
-
-QString limitsText(const Vector& v) {
-    QString text;
-    for (const Element& e : v.elements)
-        text += QString::number(e.min, 'g', 15) + u'|' + QString::number(e.max, 'g', 15) + u'|';
-    return text;
 }
 
 const QString kNotANumber = QStringLiteral("%1: %2 is not a number");
@@ -286,133 +266,6 @@ void FocuserDevice::switchTempComp(bool on) {
     tempComp_.state = State::Ok;
     refreshValues();
     publish(tempComp_);
-}
-
-void FocuserDevice::tick() {
-    if (!announced_) return;
-    refreshValues();
-    followPresence();
-    followConnection();
-    followMove();
-    publishChanged();
-}
-
-// The values as the driver's state holds them now; the states are the
-// requests' business.
-void FocuserDevice::refreshValues() {
-    const DriverState& s = ctx_.state;
-    connection_.select(focuser_.connected() ? kConnect : kDisconnect);
-    Element& position = absolute_.elements.front();
-    position.value = s.g_lPosition;
-    position.max = std::max(0, s.g_lMaxStep);
-    Element& relative = relative_.elements.front();
-    relative.max = std::max(0, s.g_lMaxInc);
-    Element& max = max_.elements.front();
-    max.value = max.max = s.g_lMaxStep;
-    temperature_.elements.front().value = celsius(s);
-    // Host compensation as switched on, which the controller's own keeps off.
-    const bool compensating = s.g_bTempComp && !s.dravo2.compensating();
-    tempComp_.select(compensating ? kTempCompOn : kTempCompOff);
-    stepSize_.elements.front().value = s.g_dStepSize;
-    Element& increment = maxIncrement_.elements.front();
-    increment.value = increment.max = s.g_lMaxInc;
-}
-
-// The temperature is there while a probe answers, the absolute position
-// while the focuser is absolute, the step size while it is known.
-bool FocuserDevice::present(const Vector& vector) const {
-    const DriverState& s = ctx_.state;
-    if (&vector == &absolute_) return s.g_bAbsolute;
-    if (&vector == &temperature_) return s.g_bCanTemp && focuser_.connected();
-    if (&vector == &stepSize_) return s.g_bCanStepSize;
-    return true;
-}
-
-bool FocuserDevice::moving() const {
-    return ctx_.state.g_bMovePending || ctx_.state.g_bmoving;
-}
-
-void FocuserDevice::followPresence() {
-    for (Vector* v : vectors()) {
-        const bool shown = defined_.contains(v->name);
-        if (present(*v) && !shown) {
-            define(*v);
-        } else if (!present(*v) && shown) {
-            defined_.remove(v->name);
-            sentValues_.remove(v->name);
-            send_(wire::remove(kDeviceName, v->name));
-        }
-    }
-}
-
-// A link the driver dropped (the controller went away) is an alert, with
-// the message the person saw.
-void FocuserDevice::followConnection() {
-    const bool connected = focuser_.connected();
-    if (connected == connectedShown_ || connection_.state == State::Busy) return;
-    connectedShown_ = connected;
-    connection_.state = connected ? State::Ok : State::Alert;
-    publish(connection_, connected ? QString() : ctx_.lastMessage);
-}
-
-// The move this device asked for ends when the driver has carried it out,
-// refused it, or taken another client's instead.
-void FocuserDevice::followMove() {
-    if (move_ == Move::None) return;
-    if (ctx_.refusedClientMove && ctx_.refusedClientMove->owner == &focuser_) {
-        try {
-            focuser_.IsMoving();
-        } catch (const DriverError& e) {
-            return endMove(State::Alert, e.description);
-        }
-    }
-    if (ctx_.moveOwner != &focuser_) return endMove(State::Idle);
-    if (moving()) {
-        if (ctx_.runtime.nowMs() - positionSentMs_ >= kMovingReportMs) publish(absolute_);
-        return;
-    }
-    if (aborted_) return endMove(State::Idle);
-    if (!focuser_.connected()) return endMove(State::Alert, ctx_.lastMessage);
-    endMove(State::Ok);
-}
-
-void FocuserDevice::endMove(State state, const QString& message) {
-    move_ = Move::None;
-    aborted_ = false;
-    for (Vector* v : {&absolute_, &relative_}) {
-        if (v->state != State::Busy) continue;
-        v->state = state;
-        if (present(*v)) publish(*v, message);
-    }
-}
-
-// What changed since it was last sent goes out: the values, or, when the
-// limits changed, the whole definition again.
-void FocuserDevice::publishChanged() {
-    for (Vector* v : vectors()) {
-        if (!defined_.contains(v->name)) continue;
-        if (sentLimits_.value(v->name) != limitsText(*v))
-            define(*v);
-        else if (sentValues_.value(v->name) != valuesText(*v))
-            publish(*v);
-    }
-}
-
-void FocuserDevice::define(Vector& vector) {
-    defined_.insert(vector.name);
-    sentValues_[vector.name] = valuesText(vector);
-    sentLimits_[vector.name] = limitsText(vector);
-    send_(wire::define(kDeviceName, vector));
-}
-
-void FocuserDevice::publish(Vector& vector, const QString& message) {
-    if (!announced_ || !defined_.contains(vector.name)) {
-        if (!message.isEmpty()) this->message(message);
-        return;
-    }
-    sentValues_[vector.name] = valuesText(vector);
-    if (&vector == &absolute_) positionSentMs_ = ctx_.runtime.nowMs();
-    send_(wire::set(kDeviceName, vector, message));
 }
 
 }  // namespace indi

@@ -25,7 +25,6 @@ public:
     // Starts reading; bytes that arrived before wait until then.
     void start();
     void write(const QByteArray& bytes);
-    bool open() const { return open_; }
 
 private:
     void readAvailable();

@@ -69,7 +69,6 @@ void WireReader::startElement() {
         current_.tag = xml_.name().toString();
         current_.device = attributes.value("device").toString();
         current_.name = attributes.value("name").toString();
-        current_.version = attributes.value("version").toString();
     } else if (depth_ == kMemberDepth) {
         memberName_ = attributes.value("name").toString();
         memberText_.clear();

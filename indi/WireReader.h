@@ -16,7 +16,6 @@ struct Incoming {
     QString tag;
     QString device;
     QString name;
-    QString version;
     std::vector<std::pair<QString, QString>> members;
 };
 
