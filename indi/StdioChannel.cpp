@@ -17,7 +17,7 @@ StdioChannel::StdioChannel(int input, int output, std::function<void(const QByte
 StdioChannel::~StdioChannel() = default;
 
 void StdioChannel::start() {
-    if (notifier_ || !open_) return;
+    if (notifier_ || !inputOpen_) return;
     // Read until nothing is left, without ever waiting for more.
     ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
     notifier_ = new QSocketNotifier(input_, QSocketNotifier::Read, this);
@@ -26,7 +26,7 @@ void StdioChannel::start() {
 
 void StdioChannel::readAvailable() {
     QByteArray bytes;
-    while (open_) {
+    while (inputOpen_) {
         char chunk[kReadChunk];
         const ssize_t count = ::read(input_, chunk, sizeof chunk);
         if (count > 0) {
@@ -35,23 +35,22 @@ void StdioChannel::readAvailable() {
         }
         if (count < 0 && errno == EINTR) continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        close();
+        endInput();
     }
     // A request handled here may run the event loop, which may read again.
     if (!bytes.isEmpty()) onReceived_(bytes);
-    if (!open_ && onClosed_) std::exchange(onClosed_, nullptr)();
+    if (!inputOpen_ && onClosed_) std::exchange(onClosed_, nullptr)();
 }
 
-void StdioChannel::close() {
-    open_ = false;
+void StdioChannel::endInput() {
+    inputOpen_ = false;
     if (notifier_) notifier_->setEnabled(false);
 }
 
-// The output blocks until indiserver has taken it all; a failed write
-// means the other end has gone, which the input's end tells too.
+// The output blocks until indiserver has taken it all.
 void StdioChannel::write(const QByteArray& bytes) {
     qsizetype done = 0;
-    while (open_ && done < bytes.size()) {
+    while (outputOpen_ && done < bytes.size()) {
         const ssize_t count = ::write(output_, bytes.constData() + done, size_t(bytes.size() - done));
         if (count > 0) {
             done += count;
@@ -61,7 +60,7 @@ void StdioChannel::write(const QByteArray& bytes) {
             // The same socket as the input, made non-blocking with it.
             ::usleep(1000);
         } else {
-            close();
+            outputOpen_ = false;
         }
     }
 }

@@ -11,8 +11,9 @@ namespace indi {
 
 // The INDI stream on a pair of file descriptors, as indiserver gives a
 // driver: its input read as it arrives on Qt's event loop, never blocking,
-// its output written whole. When the input ends, onClosed runs once and
-// nothing more is written: whoever closed it has gone.
+// its output written whole. When the input ends, onClosed runs once; what
+// was read before it is handled and answered first. Once a write fails,
+// nothing more is written: the reader has gone.
 class StdioChannel : public QObject {
 public:
     // The most read from the input at one time, bytes.
@@ -28,14 +29,15 @@ public:
 
 private:
     void readAvailable();
-    void close();
+    void endInput();
 
     int input_;
     int output_;
     std::function<void(const QByteArray&)> onReceived_;
     std::function<void()> onClosed_;
     QSocketNotifier* notifier_ = nullptr;
-    bool open_ = true;
+    bool inputOpen_ = true;
+    bool outputOpen_ = true;
 };
 
 }  // namespace indi
