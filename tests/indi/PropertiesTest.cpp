@@ -6,6 +6,7 @@
 
 #include "indi/Wire.h"
 
+#include <libindi/basedevice.h>
 #include <libindi/indiapi.h>
 
 using namespace indi::property;
@@ -53,7 +54,7 @@ TEST_F(IndiProperties, GetPropertiesDefinesTheStandardFocuserPropertiesAndNoMore
 
 TEST_F(IndiProperties, OurProtocolVersionAndFocuserBitAreLibindisOwn) {
     EXPECT_EQ(QString(indi::wire::kProtocolVersion).toDouble(), INDIV);
-    EXPECT_EQ(kFocuserInterface, 8);  // INDI::BaseDevice::FOCUSER_INTERFACE in libindi 1.9
+    EXPECT_EQ(kFocuserInterface, INDI::BaseDevice::FOCUSER_INTERFACE);
 }
 
 TEST_F(IndiProperties, GetPropertiesForOneNameOrAnotherDevice) {
