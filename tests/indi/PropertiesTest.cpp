@@ -6,7 +6,6 @@
 
 #include "indi/Wire.h"
 
-#include <libindi/basedevice.h>
 #include <libindi/indiapi.h>
 
 using namespace indi::property;
@@ -52,9 +51,9 @@ TEST_F(IndiProperties, GetPropertiesDefinesTheStandardFocuserPropertiesAndNoMore
     EXPECT_EQ(find(sent, kMaxIncrement)->attributes.value("group"), kStepsGroup);
 }
 
-TEST_F(IndiProperties, OurProtocolVersionAndFocuserBitAreLibindisOwn) {
+TEST_F(IndiProperties, OurProtocolVersionIsLibindisAndTheFocuserBitIsItsValue) {
     EXPECT_EQ(QString(indi::wire::kProtocolVersion).toDouble(), INDIV);
-    EXPECT_EQ(kFocuserInterface, INDI::BaseDevice::FOCUSER_INTERFACE);
+    EXPECT_EQ(kFocuserInterface, 8);  // INDI::BaseDevice::FOCUSER_INTERFACE in libindi 1.9
 }
 
 TEST_F(IndiProperties, GetPropertiesForOneNameOrAnotherDevice) {
