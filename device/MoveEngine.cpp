@@ -84,8 +84,8 @@ void stopAfterRelease(DriverContext& ctx, const MoveDigits& digits) {
                     kReplyPauseMs);
 }
 
-// One pass: position, then status. True while the controller still moves.
-// The pause after an idle status belongs to the read that may follow it.
+// One pass: position, then status. True while the controller still moves;
+// an idle status ends the wait at once.
 bool statusPass(DriverContext& ctx, const WaitShape& shape) {
     PauseMs(ctx, shape.beforePosition);
     readPositionIntoWindow(ctx, shape.positionToReply);
@@ -197,12 +197,8 @@ void runChunks(DriverContext& ctx, qint32 count) {
         failures = 0;
         const WaitResult wait = waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
         // The last position was read before the last status: unless it was
-        // already the end, read where the motor stopped. At the end, the move
-        // is over at once.
-        if (wait != WaitResult::Dropped && s.g_lPosition != end) {
-            PauseMs(ctx, kFinalWait.afterStatus);
-            readFinalPosition(ctx);
-        }
+        // already the end, read where the motor stopped.
+        if (wait != WaitResult::Dropped && s.g_lPosition != end) readFinalPosition(ctx);
     }
 }
 

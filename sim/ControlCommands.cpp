@@ -58,6 +58,13 @@ ControlResult setTemperature(Controller& c, const QString& argument) {
     return {};
 }
 
+ControlResult setSpeed(Controller& c, const QString& argument) {
+    const auto factor = number(argument);
+    if (!factor || *factor <= 0) return complaint("speed: not a speed factor: " + argument);
+    c.setSpeed(*factor);
+    return {};
+}
+
 ControlResult setPosition(Controller& c, const QString& argument) {
     const auto steps = whole(argument);
     if (!steps) return complaint("position: not a step count: " + argument);
@@ -92,6 +99,7 @@ const std::vector<ControlCommand>& commands() {
         {"probe off", "", "remove the temperature probe", setFlag(&Controller::setProbe, false)},
         {"temp", "C", "set the probe temperature, degrees Celsius", setTemperature},
         {"position", "N", "set the position counter", setPosition},
+        {"speed", "X", "run the moves that follow X times faster", setSpeed},
         {"status", "", "print position, motion, temperature and probe", status},
         {"quit", "", "end the simulator", quit},
     };

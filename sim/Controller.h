@@ -82,6 +82,10 @@ public:
     void setLateMs(int ms) { lateMs_ = ms > 0 ? ms : 0; }
     void setProbe(bool present) { probe_ = present; }
     void setTemperature(double celsius) { temperatureC_ = celsius; }
+    // The motor speed factor of the moves that follow; one of 0 or below is ignored.
+    void setSpeed(double factor) {
+        if (factor > 0) speed_ = factor;
+    }
     // Sets the position counter now; a move in progress goes on from it.
     void setPosition(qint32 position);
 
@@ -92,6 +96,7 @@ public:
     int lateMs() const { return lateMs_; }
     bool probe() const { return probe_; }
     double temperature() const { return temperatureC_; }
+    double speed() const { return speed_; }
     // Position and motion now.
     qint32 position() const;
     bool moving() const;
@@ -157,7 +162,7 @@ private:
 
     std::function<qint64()> clockMs_;
     const Model model_;
-    const double speed_;
+    double speed_;
     const bool wireTime_;
     bool probe_;
     double temperatureC_;

@@ -25,6 +25,7 @@ TEST(ControlCommands, SwitchFaultsAndState) {
         {"temp 12.5", [](const Controller& c) { return c.temperature() == 12.5; }},
         {"temp -3", [](const Controller& c) { return c.temperature() == -3; }},
         {"position -1234", [](const Controller& c) { return c.position() == -1234; }},
+        {"speed 2.5", [](const Controller& c) { return c.speed() == 2.5; }},
     };
     for (const Case& k : cases) {
         Controller controller([] { return 0; });
@@ -60,6 +61,7 @@ TEST(ControlCommands, StatusQuitAndComplaints) {
               "late: not a number of milliseconds: soon");
     EXPECT_EQ(sim::applyControlCommand(controller, "temp warm").error,
               "temp: not a temperature: warm");
+    EXPECT_EQ(sim::applyControlCommand(controller, "speed 0").error, "speed: not a speed factor: 0");
     EXPECT_EQ(sim::applyControlCommand(controller, "fly away").error,
               "unknown command: fly away (see --help)");
     EXPECT_EQ(controller.position(), 42);
