@@ -1,14 +1,18 @@
-// Latency of GET /api/v1/focuser/0/position over a keep-alive connection,
-// measured from a client in this process: the program linked and idle, the
-// program while a client move runs (alone, and with eight more clients
-// polling at 10 Hz), the program on a controller that answers 1.5 s late
-// (a read must come back within about one reply wait), and a bare
-// QHttpServer answering the same envelope, which is what the HTTP layer
-// alone costs.
+// Latency of GET /api/v1/focuser/0/position over a keep-alive connection:
+// the program (A) against the floor program alpaca_floor (B), a bare
+// QHttpServer answering the same request, each a separate process, in
+// alternating windows A B A B ... of 10 s, so that every window holds the
+// poll loop's once-a-second controller readings. The cases: the program
+// linked and idle; while a client move runs, alone and with eight more
+// clients polling at 10 Hz (the floor then gets the same eight); on a
+// controller that answers 1.5 s late (a read must come back within about one
+// reply wait). Each case reports p50, p99 and max of both programs over all
+// its windows, and the median and spread of the rounds' p50 ratios.
 
-#include "bench/BareAlpacaServer.h"
+#include "bench/ChildProgram.h"
 #include "bench/DriverProgram.h"
 #include "bench/KeepAliveClient.h"
+#include "bench/Stats.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,36 +20,30 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kRequests = 3000;         // per case: enough samples for a steady 99th percentile
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 3;
+constexpr auto kWindow = std::chrono::seconds(10);  // ten of the poll loop's controller readings
 constexpr int kLongMoveTarget = 30000;  // steps; many minutes away at the default motor speed
 constexpr int kMoveStartMs = 10000;     // the move engine's first chunk is under way by then
 constexpr int kMovePollMs = 50;
 constexpr int kPollers = 8;             // an observatory's clients beside the one measured
-constexpr int kPollerIntervalMs = 100;  // 10 Hz each
+constexpr auto kPollerInterval = std::chrono::milliseconds(100);  // 10 Hz each
 constexpr int kLateReplyMs = 1500;      // the slow controller's delay on every reply
-constexpr int kLateRequests = 40;       // spread over the poll loop's readings, which wait for replies
-constexpr int kLateIntervalMs = 100;
+constexpr auto kLateInterval = std::chrono::milliseconds(100);    // reads spread over its readings
 
 const QByteArray kFocuser = "/api/v1/focuser/0/";
 const QByteArray kPositionGet = kFocuser + "position?ClientID=1&ClientTransactionID=1";
-
-double percentile(std::vector<double> samples, double fraction) {
-    if (samples.empty()) return 0;
-    const auto at = samples.begin() + qsizetype(fraction * double(samples.size() - 1));
-    std::nth_element(samples.begin(), at, samples.end());
-    return *at;
-}
 
 void requireSuccess(const HttpResponse& response, const char* what) {
     if (response.status != 200 || !response.body.contains("\"ErrorNumber\":0"))
@@ -54,7 +52,8 @@ void requireSuccess(const HttpResponse& response, const char* what) {
 
 // The program, linked by a client as an absolute focuser.
 struct LinkedDriver {
-    explicit LinkedDriver(const QStringList& simulatorOptions = {}) : program(simulatorOptions) {
+    explicit LinkedDriver(const QStringList& simulatorOptions = {})
+        : program(DriverOptions{.simulatorOptions = simulatorOptions}) {
         requireSuccess(client.put(kFocuser + "connected", "Connected=True&ClientID=1"), "link");
     }
 
@@ -83,6 +82,14 @@ struct LinkedDriver {
     KeepAliveClient client{program.port()};
 };
 
+// The floor program and a client of its own.
+struct Floor {
+    Floor() : program(QCoreApplication::applicationDirPath() + "/alpaca_floor", {}) {}
+    quint16 port() const { return quint16(program.firstLine().toUInt()); }
+    ChildProgram program;
+    KeepAliveClient client{port()};
+};
+
 // Clients that link and then poll, each on a thread and a connection of
 // its own, until they are stopped.
 class Pollers {
@@ -104,7 +111,7 @@ private:
         while (!stop_) {
             client.get(kFocuser + "ismoving?" + clientId);
             client.get(kFocuser + "position?" + clientId);
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPollerIntervalMs));
+            std::this_thread::sleep_for(kPollerInterval);
         }
     }
 
@@ -112,30 +119,59 @@ private:
     std::vector<std::thread> threads_;
 };
 
-void measurePositionGets(benchmark::State& state, KeepAliveClient& client, int intervalMs = 0) {
+// How one case loads the program it measures.
+struct Load {
+    std::chrono::milliseconds interval{0};  // between requests; 0 for back to back
+    bool pollers = false;
+};
+
+// Position GETs for one window, microseconds each.
+std::vector<double> window(KeepAliveClient& client, quint16 port, const Load& load) {
+    const std::unique_ptr<Pollers> pollers = load.pollers ? std::make_unique<Pollers>(port) : nullptr;
     std::vector<double> microseconds;
-    microseconds.reserve(kRequests);
-    for (auto _ : state) {
-        if (intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
-        const auto start = std::chrono::steady_clock::now();
+    const Clock::time_point end = Clock::now() + kWindow;
+    while (Clock::now() < end) {
+        const Clock::time_point start = Clock::now();
         const HttpResponse response = client.get(kPositionGet);
-        microseconds.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        if (response.status != 200) {
-            state.SkipWithError("position GET did not answer 200");
-            break;
-        }
+        microseconds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (response.status != 200) throw std::runtime_error("position GET did not answer 200");
+        if (load.interval.count() > 0) std::this_thread::sleep_until(start + load.interval);
     }
-    state.counters["p50_us"] = percentile(microseconds, 0.50);
-    state.counters["p99_us"] = percentile(microseconds, 0.99);
+    return microseconds;
 }
 
-void registerCase(const char* name, std::function<void(benchmark::State&)> run,
-                  int requests = kRequests) {
-    benchmark::RegisterBenchmark(name, std::move(run))
-        ->Iterations(requests)
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
+void report(benchmark::State& state, const char* who, const std::vector<double>& us) {
+    state.counters[std::string(who) + "_p50_us"] = percentile(us, 0.50);
+    state.counters[std::string(who) + "_p99_us"] = percentile(us, 0.99);
+    state.counters[std::string(who) + "_max_us"] = percentile(us, 1.0);
+}
+
+void compare(benchmark::State& state, LinkedDriver& driver, Floor& floor, const Load& load) {
+    std::vector<double> driverAll, floorAll, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::vector<double> a = window(driver.client, driver.program.port(), load);
+        const std::vector<double> b = window(floor.client, floor.port(), load);
+        ratios.push_back(percentile(a, 0.5) / percentile(b, 0.5));
+        driverAll.insert(driverAll.end(), a.begin(), a.end());
+        floorAll.insert(floorAll.end(), b.begin(), b.end());
+    }
+    state.SetIterationTime(std::chrono::duration<double>(kWindow).count() * 2 * kRounds);
+    report(state, "driver", driverAll);
+    report(state, "floor", floorAll);
+    const Spread spread = spreadOf(ratios);
+    state.counters["p50_ratio_median"] = spread.median;
+    state.counters["p50_ratio_min"] = spread.min;
+    state.counters["p50_ratio_max"] = spread.max;
+}
+
+template <typename Run>
+void registerCase(const char* name, Run run) {
+    benchmark::RegisterBenchmark(name, [run](benchmark::State& state) {
+        for (auto _ : state) run(state);
+    })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
 }
 
 }  // namespace
@@ -145,33 +181,21 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     try {
         LinkedDriver driver;
-        BareAlpacaServer bare;
-        if (bare.port() == 0) throw std::runtime_error("the bare QHttpServer cannot listen");
-        KeepAliveClient bareClient(bare.port());
-
-        registerCase("PositionGet/DriverIdle", [&](benchmark::State& state) {
-            measurePositionGets(state, driver.client);
-        });
-        registerCase("PositionGet/DriverMoving", [&](benchmark::State& state) {
+        Floor floor;
+        registerCase("PositionGet/Idle", [&](benchmark::State& state) { compare(state, driver, floor, {}); });
+        registerCase("PositionGet/Moving", [&](benchmark::State& state) {
             driver.startLongMove();
-            measurePositionGets(state, driver.client);
+            compare(state, driver, floor, {});
             driver.halt();
         });
-        registerCase("PositionGet/DriverMovingWith8Pollers", [&](benchmark::State& state) {
+        registerCase("PositionGet/MovingWith8Pollers", [&](benchmark::State& state) {
             driver.startLongMove();
-            const Pollers pollers(driver.program.port());
-            measurePositionGets(state, driver.client);
+            compare(state, driver, floor, {.pollers = true});
             driver.halt();
         });
-        registerCase(
-            "PositionGet/LateController",
-            [&](benchmark::State& state) {
-                LinkedDriver slow({"--sim-late", QString::number(kLateReplyMs)});
-                measurePositionGets(state, slow.client, kLateIntervalMs);
-            },
-            kLateRequests);
-        registerCase("PositionGet/BareQHttpServer", [&](benchmark::State& state) {
-            measurePositionGets(state, bareClient);
+        registerCase("PositionGet/LateController", [&](benchmark::State& state) {
+            LinkedDriver slow({"--sim-late", QString::number(kLateReplyMs)});
+            compare(state, slow, floor, {.interval = kLateInterval});
         });
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& e) {

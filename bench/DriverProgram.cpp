@@ -17,12 +17,9 @@ constexpr int kStopMs = 10000;       // a clean shutdown saves the settings and 
 
 }  // namespace
 
-DriverProgram::DriverProgram(const QStringList& simulatorOptions, const QStringList& wrapper) {
+DriverProgram::DriverProgram(const DriverOptions& options) {
     const QString settings = dir_.filePath("settings.ini");
-    QFile file(settings);
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + settings.toStdString());
-    file.write("RegVer=6.0.0\nAbsolute=True\n");
-    file.close();
+    writeSettings(settings, options.device);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", dir_.path());
@@ -30,9 +27,10 @@ DriverProgram::DriverProgram(const QStringList& simulatorOptions, const QStringL
     process_.setProcessEnvironment(environment);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(dir_.filePath("stderr.txt"));
-    const QStringList program{QCoreApplication::applicationDirPath() + "/../app/varno-dravo", "--headless",
-                              "--simulate", "--settings", settings, "--alpaca-port", "0"};
-    const QStringList command = wrapper + program + simulatorOptions;
+    QStringList program{QCoreApplication::applicationDirPath() + "/../app/varno-dravo", "--headless",
+                        "--settings", settings, "--alpaca-port", "0"};
+    if (options.device.isEmpty()) program << "--simulate" << options.simulatorOptions;
+    const QStringList command = options.wrapper + program;
     process_.start(command.first(), command.mid(1));
 
     static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
@@ -47,6 +45,14 @@ DriverProgram::DriverProgram(const QStringList& simulatorOptions, const QStringL
         QThread::msleep(kStartPollMs);
     }
     throw std::runtime_error("varno-dravo did not start serving:\n" + errorOutput().toStdString());
+}
+
+// The port the driver opens, COM2 by default, leads to the device when one is given.
+void DriverProgram::writeSettings(const QString& path, const QString& device) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path.toStdString());
+    file.write("RegVer=6.0.0\nAbsolute=True\n");
+    if (!device.isEmpty()) file.write("\n[Ports]\nCOM2=" + device.toLocal8Bit() + "\n");
 }
 
 DriverProgram::~DriverProgram() {

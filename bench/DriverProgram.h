@@ -4,14 +4,24 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// varno-dravo running headless against the simulator program, on a fresh
-// absolute settings file and a home folder of its own, serving Alpaca on a
-// port the system picked. Stopped with SIGTERM when it goes.
+// How the program is started.
+struct DriverOptions {
+    // The driver's --sim-... options of the simulator it starts.
+    QStringList simulatorOptions{};
+    // A device (a simulator's terminal) to use instead of --simulate.
+    QString device{};
+    // A program the driver runs under (valgrind and its options).
+    QStringList wrapper{};
+};
+
+// varno-dravo running headless, on a fresh absolute settings file and a home
+// folder of its own, serving Alpaca on a port the system picked: against the
+// simulator it starts itself, or against a serial device mapped to its port.
+// Stopped with SIGTERM when it goes.
 class DriverProgram {
 public:
-    // Throws std::runtime_error, with the program's output, when it does not
-    // serve. A wrapper (valgrind and its options) runs the program under it.
-    explicit DriverProgram(const QStringList& simulatorOptions = {}, const QStringList& wrapper = {});
+    // Throws std::runtime_error, with the program's output, when it does not serve.
+    explicit DriverProgram(const DriverOptions& options = {});
     ~DriverProgram();
     DriverProgram(const DriverProgram&) = delete;
     DriverProgram& operator=(const DriverProgram&) = delete;
@@ -20,6 +30,7 @@ public:
     qint64 pid() const { return process_.processId(); }
 
 private:
+    void writeSettings(const QString& path, const QString& device);
     QString errorOutput() const;
 
     QTemporaryDir dir_;

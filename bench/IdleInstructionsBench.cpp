@@ -6,6 +6,7 @@
 
 #include "bench/DriverProgram.h"
 #include "bench/KeepAliveClient.h"
+#include "bench/Stats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -70,7 +70,7 @@ double instructionsPerSecond(const QTemporaryDir& dumps, const char* name, qint6
 }
 
 double driverRound(const QTemporaryDir& dumps) {
-    DriverProgram program({}, callgrind(dumps, "driver"));
+    DriverProgram program({.wrapper = callgrind(dumps, "driver")});
     KeepAliveClient client(program.port());
     if (!client.put(kFocuser + "connected", "Connected=True&ClientID=1").body.contains("\"ErrorNumber\":0"))
         throw std::runtime_error("the driver did not link");
@@ -89,11 +89,6 @@ double floorRound(const QTemporaryDir& dumps) {
     return rate;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void compare(benchmark::State& state) {
     QTemporaryDir dumps;
     std::vector<double> ratios, driver, floor;
@@ -106,9 +101,10 @@ void compare(benchmark::State& state) {
     }
     state.counters["driver_instr_per_s"] = median(driver);
     state.counters["floor_instr_per_s"] = median(floor);
-    state.counters["ratio_median"] = median(ratios);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    const Spread spread = spreadOf(ratios);
+    state.counters["ratio_median"] = spread.median;
+    state.counters["ratio_min"] = spread.min;
+    state.counters["ratio_max"] = spread.max;
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A program of the build started for a benchmark, whose first line on
+// standard output names what it serves (a port, a device). Terminated, and
+// killed if need be, when it goes.
+class ChildProgram {
+public:
+    // Throws std::runtime_error when the program does not start or print its line.
+    ChildProgram(const QString& program, const QStringList& arguments);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    const QString& firstLine() const { return firstLine_; }
+    // Writes the line to its standard input.
+    void send(const QByteArray& line);
+    // Its standard error so far, kept in a file so that nobody has to read it meanwhile.
+    QByteArray errorOutput() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString firstLine_;
+};
