@@ -2,7 +2,6 @@
 
 #include "e2e/RealTime.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -16,19 +15,16 @@ public:
                !QStandardPaths::findExecutable("xdotool").isEmpty();
     }
 
-    // Starts the server on the first free display from :90.
+    // Starts the server on a display it finds free itself, so tests that
+    // run at the same time never share one.
     bool start() {
-        for (int number = 90; number < 110; ++number) {
-            if (QFile::exists(QString("/tmp/.X%1-lock").arg(number))) continue;
-            name_ = ":" + QString::number(number);
-            server_.start("Xvfb", {name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
-            if (waitFor([&] { return QFile::exists(socket) || server_.state() == QProcess::NotRunning; },
-                        kStartMs) &&
-                server_.state() == QProcess::Running)
-                return true;
-        }
-        return false;
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!waitFor([&] { return server_.canReadLine() || server_.state() == QProcess::NotRunning; },
+                     kStartMs) ||
+            !server_.canReadLine())
+            return false;
+        name_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
+        return true;
     }
 
     ~VirtualDisplay() {
