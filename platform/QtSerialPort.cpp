@@ -43,18 +43,23 @@ QString openHint(QSerialPort::SerialPortError error, int portNumber) {
     }
 }
 
-// The reply is under way and the bytes still missing take their character
-// time on the line: sleeping it out reads them in one go, not one wake-up
-// (and one buffer) per byte. Never longer than a wait slice or the time left.
-void sleepWhileOnLine(qint64 missing, int bitsPerSecond, qint64 leftMs) {
-    if (missing <= 0) return;
-    const qint64 lineUs = missing * kBitsPerCharacter * 1'000'000 / std::max(1, bitsPerSecond);
-    QThread::usleep(ulong(std::min({lineUs, leftMs * 1000, qint64(kWaitSliceMs) * 1000})));
+// The time so many characters take on the line, microseconds.
+qint64 lineUs(qint64 characters, int bitsPerSecond) {
+    return characters * kBitsPerCharacter * 1'000'000 / std::max(1, bitsPerSecond);
+}
+
+// Sleeps while characters are still on the line: reading them when they can
+// all be in takes one wake-up (and one buffer) instead of one per character.
+// Never longer than a wait slice or the time left.
+void sleepWhileOnLine(qint64 us, qint64 leftMs) {
+    if (us <= 0) return;
+    QThread::usleep(ulong(std::min({us, leftMs * 1000, qint64(kWaitSliceMs) * 1000})));
 }
 
 }  // namespace
 
 QtSerialPort::QtSerialPort(PathResolver resolvePath) : resolvePath_(std::move(resolvePath)) {
+    lineClock_.start();
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                      [this](QSerialPort::SerialPortError error) { onError(error); });
 }
@@ -135,6 +140,7 @@ void QtSerialPort::transmit(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
     if (port_.write(bytes) != bytes.size())
         fail(QStringLiteral("Cannot write to %1: %2").arg(name(), port_.errorString()));
+    lineFreeUs_ = std::max(lineFreeUs_, nowUs()) + lineUs(bytes.size(), speed_);
     QElapsedTimer clock;
     clock.start();
     while (port_.bytesToWrite() > 0) {
@@ -151,6 +157,9 @@ QByteArray QtSerialPort::receiveCounted(int count) {
     QElapsedTimer clock;
     clock.start();
     const qint64 timeoutMs = qint64(receiveTimeoutS_) * 1000;
+    // A reply starts once the command is off the line; until its characters
+    // can all be in, there is nothing worth waking for.
+    sleepWhileOnLine(lineFreeUs_ + lineUs(count - port_.bytesAvailable(), speed_) - nowUs(), timeoutMs);
     while (port_.bytesAvailable() < count) {
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0) break;
@@ -158,7 +167,7 @@ QByteArray QtSerialPort::receiveCounted(int count) {
         // makes its text: a reply comes in several reads.
         if (port_.error() != QSerialPort::NoError) port_.clearError();
         if (port_.waitForReadyRead(int(std::min<qint64>(left, kWaitSliceMs)))) {
-            sleepWhileOnLine(count - port_.bytesAvailable(), speed_, left);
+            sleepWhileOnLine(lineUs(count - port_.bytesAvailable(), speed_), left);
             continue;
         }
         if (whileWaiting) whileWaiting();

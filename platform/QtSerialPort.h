@@ -2,6 +2,7 @@
 
 #include "platform/SerialPort.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 
 #include <functional>
@@ -46,6 +47,7 @@ private:
     void requireOpen() const;
     QString name() const;
     [[noreturn]] void fail(const QString& what) const;
+    qint64 nowUs() const { return lineClock_.nsecsElapsed() / 1000; }
 
     PathResolver resolvePath_;
     QSerialPort port_;
@@ -54,4 +56,6 @@ private:
     int receiveTimeoutS_ = 2;  // seconds a counted receive waits
     QString devicePath_;
     QString lostReason_;
+    QElapsedTimer lineClock_;
+    qint64 lineFreeUs_ = 0;  // when the last character sent is off the line, on lineClock_
 };
