@@ -52,15 +52,29 @@ bool hasConflictingLengths(const QHttpServerRequest& http) {
     return false;
 }
 
+// A client that sends "Connection: close" reads until the server closes.
+bool asksToClose(const QHttpServerRequest& http) {
+    return http.value("Connection").toLower().contains("close");
+}
+
 // A reply that goes out after its request was handled: Qt's responder
 // lives only as long as the handling, so the answer is written as it
 // would have written it.
-QByteArray laterResponse(const Reply& reply) {
+QByteArray laterResponse(const Reply& reply, bool closing) {
     static const QHash<int, QByteArray> reasons{
         {200, "OK"}, {400, "Bad Request"}, {403, "Forbidden"}, {404, "Not Found"}};
     return "HTTP/1.1 " + QByteArray::number(reply.httpStatus) + ' ' +
            reasons.value(reply.httpStatus, "Status") + "\r\nContent-Type: " + reply.contentType +
-           "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
+           "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+           (closing ? "\r\nConnection: close" : "") + "\r\n\r\n" + reply.body;
+}
+
+void respond(QHttpServerResponder&& responder, const Reply& reply, bool closing) {
+    const auto status = QHttpServerResponder::StatusCode(reply.httpStatus);
+    if (closing)
+        responder.write(reply.body, {{"Content-Type", reply.contentType}, {"Connection", "close"}}, status);
+    else
+        responder.write(reply.body, reply.contentType, status);
 }
 
 }  // namespace
@@ -105,18 +119,19 @@ bool HttpBinding::handleRequest(const QHttpServerRequest& http, QTcpSocket* sock
     const QPointer<HttpBinding> self(this);
     auto inCall = std::make_shared<bool>(true);
     auto answered = std::make_shared<bool>(false);
+    const bool closing = asksToClose(http);
     if (tcp_) tcp_->setAnswering(socket, true);
-    handler_.serve(toRequest(http), [&http, alive, self, inCall, answered](const Reply& reply) {
+    handler_.serve(toRequest(http), [&http, alive, self, inCall, answered, closing](const Reply& reply) {
         *answered = true;
         if (!alive) return;
         if (*inCall) {
-            self->makeResponder(http, alive)
-                .write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.httpStatus));
+            respond(self->makeResponder(http, alive), reply, closing);
         } else {
-            alive->write(laterResponse(reply));
+            alive->write(laterResponse(reply, closing));
             if (self && self->tcp_) self->tcp_->setAnswering(alive, false);
         }
         alive->flush();
+        if (closing) alive->disconnectFromHost();
     });
     *inCall = false;
     if (alive && tcp_ && *answered) tcp_->setAnswering(socket, false);

@@ -228,6 +228,22 @@ TEST(DiscoveryOnThisComputer, LoopbackBroadcastOnTheStandardPortFindsTheServer) 
               QJsonObject({{"AlpacaPort", server.port()}}));
 }
 
+// A client that reads until the server closes gets its answer at once.
+TEST_F(AlpacaServerTest, ConnectionCloseEndsTheConnectionAfterTheAnswer) {
+    QTcpSocket connection;
+    connection.connectToHost(QHostAddress::LocalHost, server->port());
+    ASSERT_TRUE(connection.waitForConnected(kNetworkTimeoutMs));
+    connection.write("GET /management/apiversions HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(waitUntil([&] {
+        answer += connection.readAll();
+        return connection.state() == QAbstractSocket::UnconnectedState;
+    }));
+    answer += connection.readAll();
+    EXPECT_TRUE(answer.contains("\r\nConnection: close\r\n")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("\"Value\":[1]}")) << answer.toStdString();
+}
+
 TEST_F(AlpacaServerTest, IdleConnectionIsClosedByTheServer) {
     constexpr int kIdleMs = 200;
     const auto quick = startServer({.discovery = false, .connectionIdleMs = kIdleMs});

@@ -153,10 +153,11 @@ TEST_F(IndiServerTest, ListsConnectsMovesAbortsReadsTemperatureBesideAnAlpacaCli
     setprop("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=30000");
     ASSERT_TRUE(reads("ABS_FOCUS_POSITION._STATE", "Busy", kToolTimeoutMs));
     EXPECT_EQ(alpaca("ismoving"), "true");
+    ASSERT_TRUE(eventually([] { return alpaca("position").toInt() > 2000; }, kMoveTimeoutMs));
     setprop("FOCUS_ABORT_MOTION.ABORT=On");
     ASSERT_TRUE(reads("ABS_FOCUS_POSITION._STATE", "Idle", kMoveTimeoutMs));
     const int stopped = alpaca("position").toInt();
-    EXPECT_GT(stopped, 1500);
+    EXPECT_GT(stopped, 2000);
     EXPECT_LT(stopped, 30000);
 
     const qint64 pid = driverPid();
