@@ -11,6 +11,7 @@
 #include <exception>
 
 #include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,9 +139,11 @@ void QtSerialPort::discardInput() {
 void QtSerialPort::transmit(const QByteArray& bytes) {
     requireOpen();
     if (bytes.isEmpty()) return;
-    if (port_.write(bytes) != bytes.size())
-        fail(QStringLiteral("Cannot write to %1: %2").arg(name(), port_.errorString()));
     lineFreeUs_ = std::max(lineFreeUs_, nowUs()) + lineUs(bytes.size(), speed_);
+    const qsizetype written = writeDirectly(bytes);
+    if (written == bytes.size()) return;
+    if (port_.write(bytes.mid(written)) != bytes.size() - written)
+        fail(QStringLiteral("Cannot write to %1: %2").arg(name(), port_.errorString()));
     QElapsedTimer clock;
     clock.start();
     while (port_.bytesToWrite() > 0) {
@@ -150,6 +153,17 @@ void QtSerialPort::transmit(const QByteArray& bytes) {
             fail(QStringLiteral("Cannot write to %1: %2").arg(name(), port_.errorString()));
         }
     }
+}
+
+// A command goes straight to the device while nothing waits in the port's
+// own buffer: through QSerialPort, every command would switch its write
+// notifier on in the event loop and off again. Whatever the device does not
+// take (a full buffer, an error) takes the QSerialPort way, which waits for
+// it or reports the failure. Returns the bytes written.
+qsizetype QtSerialPort::writeDirectly(const QByteArray& bytes) {
+    if (port_.bytesToWrite() > 0) return 0;
+    const ssize_t written = ::write(int(port_.handle()), bytes.constData(), size_t(bytes.size()));
+    return written > 0 ? qsizetype(written) : 0;
 }
 
 QByteArray QtSerialPort::receiveCounted(int count) {

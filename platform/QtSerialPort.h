@@ -44,6 +44,7 @@ private:
     void open();
     void onError(QSerialPort::SerialPortError error);
     bool deviceHungUp() const;
+    qsizetype writeDirectly(const QByteArray& bytes);
     void requireOpen() const;
     QString name() const;
     [[noreturn]] void fail(const QString& what) const;
