@@ -58,6 +58,30 @@ QStringList simulatorStartingAt(const CommandLine& line, Profile& profile) {
     return arguments;
 }
 
+// Headless, nothing is drawn: the core application costs less.
+std::unique_ptr<QCoreApplication> makeApplication(bool headless, int& argc, char** argv) {
+    std::unique_ptr<QCoreApplication> app;
+    if (headless) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        auto windowed = std::make_unique<QApplication>(argc, argv);
+        windowed->setQuitOnLastWindowClosed(false);
+        app = std::move(windowed);
+    }
+    QCoreApplication::setApplicationName("varno-dravo");
+    return app;
+}
+
+// Once per unwritable file; posted, as the write may have come from the
+// middle of an exchange.
+void reportWriteFailures(IniProfile& profile, QtRuntime& runtime, bool headless) {
+    profile.onWriteFailure = [&runtime, headless](const QString& reason) {
+        const QString report = reason + ". The driver goes on with its settings in memory.";
+        say("varno-dravo: " + report);
+        if (!headless) runtime.post([&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report); });
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,16 +104,7 @@ int main(int argc, char** argv) {
     }
     if (line.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // Headless, nothing is drawn: the core application costs less.
-    std::unique_ptr<QCoreApplication> app;
-    if (line.headless) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        auto windowed = std::make_unique<QApplication>(argc, argv);
-        windowed->setQuitOnLastWindowClosed(false);
-        app = std::move(windowed);
-    }
-    QCoreApplication::setApplicationName("varno-dravo");
+    const std::unique_ptr<QCoreApplication> app = makeApplication(line.headless, argc, argv);
 
     try {
         IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
@@ -111,13 +126,7 @@ int main(int argc, char** argv) {
         QtDesktop desktop(line.headless);
         DriverContext ctx(runtime, profile, serial, desktop);
         serial.whileWaiting = [&ctx] { serveWhileWaiting(ctx); };
-        // Posted: the write may have come from the middle of an exchange.
-        profile.onWriteFailure = [&runtime, headless = line.headless](const QString& reason) {
-            const QString report = reason + ". The driver goes on with its settings in memory.";
-            say("varno-dravo: " + report);
-            if (!headless)
-                runtime.post([&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report); });
-        };
+        reportWriteFailures(profile, runtime, line.headless);
         DriverWindows windows(ctx, line.headless);
 
         std::optional<gui::ViewManager> views;
