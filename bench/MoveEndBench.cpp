@@ -7,7 +7,8 @@
 // before: the stop then falls at a different point of the move engine's
 // status pass each time, as it does for moves of all sizes, instead of at
 // the same point for every move of the same size. Reports the median, min
-// and max of 20 moves, against one status pass (27 ms).
+// and max of 20 moves, in milliseconds after the stop; a status pass of the
+// final wait takes 27 to 33 ms.
 
 #include "bench/ChildProgram.h"
 #include "bench/DriverProgram.h"
