@@ -170,20 +170,18 @@ void FocuserDevice::connectLink() {
         });
         return;
     }
-    try {
-        focuser_.setLink(true);
-        connection_.state = State::Ok;
-        connectedShown_ = true;
-        refreshValues();
-        publish(connection_);
-    } catch (const DriverError& e) {
-        refuse(connection_, e.description);
-    }
+    finishLink([this] { focuser_.setLink(true); });
 }
 
 void FocuserDevice::joinRunningConnection() {
+    finishLink([this] { focuser_.joinConnection(); });
+}
+
+// The connection switch ends Ok with the values of the linked focuser, or
+// in Alert with the reason the link failed.
+void FocuserDevice::finishLink(const std::function<void()>& link) {
     try {
-        focuser_.joinConnection();
+        link();
         connection_.state = State::Ok;
         connectedShown_ = true;
         refreshValues();

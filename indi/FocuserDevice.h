@@ -59,6 +59,7 @@ private:
 
     void connectLink();
     void joinRunningConnection();
+    void finishLink(const std::function<void()>& link);
     void disconnectLink();
     void moveTo(double target);
     void moveBy(double steps);
