@@ -67,8 +67,8 @@ protected:
         }
         return QString::fromLocal8Bit(process.readAllStandardOutput());
     }
-    QString getprop(const QString& spec) { return run("indi_getprop", {kDevice + "." + spec}); }
-    void setprop(const QString& spec) { run("indi_setprop", {kDevice + "." + spec}); }
+    QString getprop(const QString& element) { return run("indi_getprop", {kDevice + "." + element}); }
+    void setprop(const QString& element) { run("indi_setprop", {kDevice + "." + element}); }
     bool eventually(const std::function<bool()>& condition, int timeoutMs) {
         return waitFor(
             [&] {
@@ -78,8 +78,8 @@ protected:
             },
             timeoutMs);
     }
-    bool reads(const QString& spec, const QString& value, int timeoutMs) {
-        return eventually([&] { return getprop(spec).contains(kDevice + "." + spec + "=" + value); }, timeoutMs);
+    bool reads(const QString& element, const QString& value, int timeoutMs) {
+        return eventually([&] { return getprop(element).contains(kDevice + "." + element + "=" + value); }, timeoutMs);
     }
 
     // What indiserver said of the driver's process id.
@@ -133,10 +133,10 @@ protected:
 TEST_F(IndiServerTest, ListsConnectsMovesAbortsReadsTemperatureBesideAnAlpacaClientAndEndsWithIndiserver) {
     ASSERT_TRUE(reads("CONNECTION.DISCONNECT", "On", kConnectTimeoutMs)) << serverLog_.toStdString();
     const QString all = getprop("*.*");
-    for (const char* spec : {"DRIVER_INFO.DRIVER_INTERFACE=8", "ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=",
+    for (const char* element : {"DRIVER_INFO.DRIVER_INTERFACE=8", "ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=",
                              "REL_FOCUS_POSITION.FOCUS_RELATIVE_POSITION=", "FOCUS_MOTION.FOCUS_INWARD=",
                              "FOCUS_MAX.FOCUS_MAX_VALUE=36000", "FOCUS_ABORT_MOTION.ABORT=Off"})
-        EXPECT_TRUE(all.contains(kDevice + "." + spec)) << spec << "\n" << all.toStdString();
+        EXPECT_TRUE(all.contains(kDevice + "." + element)) << element << "\n" << all.toStdString();
 
     setprop("CONNECTION.CONNECT=On");
     ASSERT_TRUE(reads("CONNECTION.CONNECT", "On", kConnectTimeoutMs));
