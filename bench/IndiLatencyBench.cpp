@@ -5,11 +5,12 @@
 // definition) and of Alpaca's GET position on one keep-alive connection,
 // idle and during a move.
 
+#include "bench/KeepAliveClient.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -88,51 +89,6 @@ private:
     QString errors_;
 };
 
-// An Alpaca client on one keep-alive connection.
-class AlpacaClient {
-public:
-    explicit AlpacaClient(int port) {
-        socket_.connectToHost(QHostAddress::LocalHost, quint16(port));
-        require(socket_.waitForConnected(kTimeoutMs), "no Alpaca connection");
-    }
-    QByteArray request(const QByteArray& method, const QByteArray& member, const QByteArray& form = {}) {
-        const QByteArray ids = "ClientID=9&ClientTransactionID=" + QByteArray::number(++transaction_);
-        const QByteArray path = "/api/v1/focuser/0/" + member;
-        if (method == "GET") {
-            socket_.write("GET " + path + "?" + ids + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        } else {
-            const QByteArray body = form + "&" + ids;
-            socket_.write("PUT " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        }
-        return readReply();
-    }
-
-private:
-    QByteArray readReply() {
-        static const QRegularExpression length("Content-Length: *(\\d+)", QRegularExpression::CaseInsensitiveOption);
-        for (;;) {
-            const qsizetype headerEnd = buffer_.indexOf("\r\n\r\n");
-            if (headerEnd >= 0) {
-                const auto match = length.match(QString::fromLatin1(buffer_.left(headerEnd)));
-                const qsizetype total = headerEnd + 4 + (match.hasMatch() ? match.captured(1).toInt() : 0);
-                if (buffer_.size() >= total) {
-                    const QByteArray reply = buffer_.left(total);
-                    buffer_.remove(0, total);
-                    return reply;
-                }
-            }
-            require(socket_.waitForReadyRead(kTimeoutMs), "Alpaca did not answer");
-            buffer_ += socket_.readAll();
-        }
-    }
-
-    QTcpSocket socket_;
-    QByteArray buffer_;
-    int transaction_ = 0;
-};
-
 std::vector<double> timed(const std::function<void()>& call) {
     std::vector<double> us;
     QElapsedTimer clock;
@@ -161,15 +117,16 @@ int main(int argc, char** argv) {
         indi.send("<newSwitchVector device='VARNO DRAVO' name='CONNECTION'>"
                   "<oneSwitch name='CONNECT'>On</oneSwitch></newSwitchVector>\n");
         indi.waitFor("name=\"CONNECTION\" state=\"Ok\"");
-        AlpacaClient alpaca(port);
-        require(alpaca.request("PUT", "connected", "Connected=True").contains("\"ErrorNumber\":0"),
-                "the Alpaca client did not link");
+        KeepAliveClient alpaca{quint16(port)};
+        const QByteArray focuser = "/api/v1/focuser/0/";
+        const HttpResponse linked = alpaca.put(focuser + "connected", "Connected=True&ClientID=9");
+        require(linked.body.contains("\"ErrorNumber\":0"), "the Alpaca client did not link");
 
         const auto indiRead = [&] {
             indi.send("<getProperties version='1.7' device='VARNO DRAVO' name='ABS_FOCUS_POSITION'/>\n");
             indi.waitFor("</defNumberVector>");
         };
-        const auto alpacaRead = [&] { alpaca.request("GET", "position"); };
+        const auto alpacaRead = [&] { alpaca.get(focuser + "position?ClientID=9"); };
         report("INDI property read, idle", timed(indiRead));
         report("Alpaca GET position, idle", timed(alpacaRead));
 
@@ -179,7 +136,7 @@ int main(int argc, char** argv) {
         indi.waitFor("name=\"ABS_FOCUS_POSITION\" state=\"Busy\"");
         report("INDI property read, during a move", timed(indiRead));
         report("Alpaca GET position, during a move", timed(alpacaRead));
-        require(alpaca.request("GET", "ismoving").contains("\"Value\":true"), "the move ended too soon");
+        require(alpaca.get(focuser + "ismoving?ClientID=9").value() == true, "the move ended too soon");
         indi.send("<newSwitchVector device='VARNO DRAVO' name='FOCUS_ABORT_MOTION'>"
                   "<oneSwitch name='ABORT'>On</oneSwitch></newSwitchVector>\n");
         indi.waitFor("name=\"FOCUS_ABORT_MOTION\" state=\"Ok\"");
