@@ -4,6 +4,7 @@
 #include "alpaca/HttpBinding.h"
 #include "alpaca/RequestHandler.h"
 #include "core/DriverContext.h"
+#include "device/Gate.h"
 
 namespace alpaca {
 
@@ -23,11 +24,13 @@ AlpacaServer::AlpacaServer(DriverContext& ctx, ServerOptions options, QObject* p
       http_(std::make_unique<HttpBinding>(*handler_, options_.connectionIdleMs)) {
     idleClientSweep_.setInterval(kIdleClientSweepMs);
     connect(&idleClientSweep_, &QTimer::timeout, this, [this] {
-        if (!ctx_.exchangeWaiting) handler_->releaseIdleClients();
+        ctx_.gate.admit(Gate::Access::Changes, [this] { handler_->releaseIdleClients(); });
     });
 }
 
-AlpacaServer::~AlpacaServer() = default;
+AlpacaServer::~AlpacaServer() {
+    if (clientInput_ >= 0) ctx_.gate.removeClientInput(clientInput_);
+}
 
 bool AlpacaServer::start(QString* error) {
     if (!http_->listen(options_.address, options_.port, error)) return false;
@@ -35,6 +38,12 @@ bool AlpacaServer::start(QString* error) {
                                 .arg(options_.address.toString())
                                 .arg(http_->port());
     idleClientSweep_.start();
+    // While the controller is busy, requests are answered as they arrive.
+    clientInput_ = ctx_.gate.addClientInput([this] {
+        std::vector<int> fds = http_->descriptors();
+        if (discovery_) fds.push_back(discovery_->descriptor());
+        return fds;
+    });
     if (!options_.discovery) return true;
     discovery_ = std::make_unique<DiscoveryResponder>(options_.address, http_->port());
     QString warning;

@@ -57,6 +57,7 @@ private:
     std::unique_ptr<HttpBinding> http_;
     std::unique_ptr<DiscoveryResponder> discovery_;
     QTimer idleClientSweep_;
+    int clientInput_ = -1;
     QStringList warnings_;
 };
 

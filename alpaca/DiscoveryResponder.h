@@ -19,6 +19,7 @@ public:
     // reason in error, when the port cannot be had.
     bool start(quint16 port, QString* error);
     quint16 port() const { return socket_.localPort(); }
+    int descriptor() const { return int(socket_.socketDescriptor()); }
 
     // A server listening on loopback is reachable from this computer only,
     // so only its own requests get an answer.

@@ -5,7 +5,7 @@
 #include "alpaca/Identity.h"
 #include "alpaca/Parameters.h"
 #include "core/DriverContext.h"
-#include "platform/Runtime.h"
+#include "device/Gate.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -23,9 +23,6 @@ struct AlpacaError {
     QString message;
 };
 
-// The reply of this call goes out later, through Call::later.
-struct AnsweredLater {};
-
 struct Call {
     DriverContext& ctx;
     const std::shared_ptr<Client>& client;
@@ -39,9 +36,14 @@ struct Call {
 using Result = std::optional<QJsonValue>;
 using Endpoint = Result (*)(const Call&);
 
+// A member that only reads the driver's state is answered even while the
+// controller is busy; any other waits its turn at the gate.
+enum class Access { Reads, Changes };
+
 struct Member {
     const char* name;
     const char* method;
+    Access access;
     Endpoint run;
 };
 
@@ -56,6 +58,8 @@ constexpr Action kActions[] = {
 };
 
 const Result kNoValue = std::nullopt;
+// The reply goes out later, through Call::later.
+const Result kAnsweredLater = QJsonValue(QJsonValue::Undefined);
 
 DriverError notImplemented(const QString& method) {
     return {::error_number::kNotImplemented,
@@ -94,38 +98,22 @@ Result deviceState(const Call& c) {
     return state;
 }
 
-// Links the client to the connection attempt that ran while it asked;
-// that attempt's failure when it failed.
-std::optional<DriverError> joinFailure(Focuser& focuser) {
-    try {
-        focuser.joinConnection();
-        return std::nullopt;
-    } catch (const DriverError& e) {
-        return e;
-    }
-}
-
 // A link asked for while a connection attempt runs takes that attempt's
-// outcome once it has ended. The attempt's own call lies further down this
-// one thread's stack, so waiting for it here would never end: the reply
-// goes out later instead. Unlinking leaves the client's object, which may
-// link again; only going quiet releases it.
+// outcome once it has ended (Focuser::linkThen): the reply goes out then.
+// Unlinking leaves the client's object, which may link again; only going
+// quiet releases it.
 Result setConnected(const Call& c) {
-    const bool value = requireBool(c.request, "Connected");
-    if (!value || !c.ctx.connecting) {
-        c.focuser().setLink(value);
+    if (!requireBool(c.request, "Connected")) {
+        c.focuser().setLink(false);
         return kNoValue;
     }
-    c.ctx.afterConnecting.push_back([weak = std::weak_ptr<Client>(c.client), send = c.later,
-                                     id = c.clientTransaction, &transactions = c.transactions] {
-        const std::shared_ptr<Client> client = weak.lock();
-        if (!client) return;
-        const std::optional<DriverError> failure = joinFailure(client->focuser);
+    c.focuser().linkThen([send = c.later, id = c.clientTransaction,
+                          &transactions = c.transactions](const std::optional<DriverError>& failure) {
         const TransactionIds ids{id, transactions.next()};
         send(failure ? errorReply(ids, error_number::fromDriver(failure->number), failure->description)
                      : valueReply(ids, kNoValue));
     });
-    throw AnsweredLater{};
+    return kAnsweredLater;
 }
 
 // Links on the main loop, so the client can poll connecting meanwhile. A
@@ -133,23 +121,12 @@ Result setConnected(const Call& c) {
 Result startConnecting(const Call& c) {
     if (c.client->connecting) return kNoValue;
     c.client->connecting = true;
-    c.ctx.runtime.post([&ctx = c.ctx, weak = std::weak_ptr<Client>(c.client)] {
+    c.ctx.gate.post([weak = std::weak_ptr<Client>(c.client)] {
         const std::shared_ptr<Client> client = weak.lock();
         if (!client) return;
-        if (ctx.connecting) {
-            ctx.afterConnecting.push_back([weak] {
-                if (const std::shared_ptr<Client> waiting = weak.lock()) {
-                    joinFailure(waiting->focuser);
-                    waiting->connecting = false;
-                }
-            });
-            return;
-        }
-        try {
-            client->focuser.setLink(true);
-        } catch (const DriverError&) {
-        }
-        client->connecting = false;
+        client->focuser.linkThen([weak](const std::optional<DriverError>&) {
+            if (const std::shared_ptr<Client> linked = weak.lock()) linked->connecting = false;
+        });
     });
     return kNoValue;
 }
@@ -172,39 +149,40 @@ Result action(const Call& c) {
 }
 
 const Member kMembers[] = {
-    {"absolute", "GET", [](const Call& c) -> Result { return c.focuser().Absolute(); }},
-    {"ismoving", "GET", [](const Call& c) -> Result { return c.focuser().IsMoving(); }},
-    {"maxincrement", "GET", [](const Call& c) -> Result { return c.focuser().MaxIncrement(); }},
-    {"maxstep", "GET", [](const Call& c) -> Result { return c.focuser().MaxStep(); }},
-    {"position", "GET", [](const Call& c) -> Result { return c.focuser().Position(); }},
-    {"stepsize", "GET", [](const Call& c) -> Result { return c.focuser().StepSize(); }},
-    {"tempcomp", "GET", [](const Call& c) -> Result { return c.focuser().TempComp(); }},
-    {"tempcompavailable", "GET", [](const Call& c) -> Result { return c.focuser().TempCompAvailable(); }},
-    {"temperature", "GET", temperature},
-    {"connected", "GET", [](const Call& c) -> Result { return c.focuser().Link(); }},
+    {"absolute", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().Absolute(); }},
+    {"ismoving", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().IsMoving(); }},
+    {"maxincrement", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().MaxIncrement(); }},
+    // Also the moment a changed step time reaches the controller.
+    {"maxstep", "GET", Access::Changes, [](const Call& c) -> Result { return c.focuser().MaxStep(); }},
+    {"position", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().Position(); }},
+    {"stepsize", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().StepSize(); }},
+    {"tempcomp", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().TempComp(); }},
+    {"tempcompavailable", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().TempCompAvailable(); }},
+    {"temperature", "GET", Access::Reads, temperature},
+    {"connected", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().Link(); }},
     // The one connection attempt, whoever started it.
-    {"connecting", "GET",
-     [](const Call& c) -> Result { return c.ctx.connecting || c.client->connecting; }},
-    {"devicestate", "GET", deviceState},
-    {"name", "GET", [](const Call&) -> Result { return kDeviceName; }},
-    {"description", "GET", [](const Call&) -> Result { return kDeviceDescription; }},
-    {"driverinfo", "GET", [](const Call&) -> Result { return kDriverInfo; }},
-    {"driverversion", "GET", [](const Call&) -> Result { return kInterfaceDriverVersion; }},
-    {"interfaceversion", "GET", [](const Call&) -> Result { return kInterfaceVersion; }},
-    {"supportedactions", "GET",
+    {"connecting", "GET", Access::Reads,
+     [](const Call& c) -> Result { return c.ctx.connection.running || c.client->connecting; }},
+    {"devicestate", "GET", Access::Reads, deviceState},
+    {"name", "GET", Access::Reads, [](const Call&) -> Result { return kDeviceName; }},
+    {"description", "GET", Access::Reads, [](const Call&) -> Result { return kDeviceDescription; }},
+    {"driverinfo", "GET", Access::Reads, [](const Call&) -> Result { return kDriverInfo; }},
+    {"driverversion", "GET", Access::Reads, [](const Call&) -> Result { return kInterfaceDriverVersion; }},
+    {"interfaceversion", "GET", Access::Reads, [](const Call&) -> Result { return kInterfaceVersion; }},
+    {"supportedactions", "GET", Access::Reads,
      [](const Call&) -> Result { return QJsonArray::fromStringList(FocuserApi::supportedActions()); }},
-    {"connected", "PUT", setConnected},
-    {"connect", "PUT", startConnecting},
-    {"disconnect", "PUT", disconnect},
-    {"halt", "PUT", [](const Call& c) { c.focuser().Halt(); return kNoValue; }},
-    {"move", "PUT",
+    {"connected", "PUT", Access::Changes, setConnected},
+    {"connect", "PUT", Access::Changes, startConnecting},
+    {"disconnect", "PUT", Access::Changes, disconnect},
+    {"halt", "PUT", Access::Changes, [](const Call& c) { c.focuser().Halt(); return kNoValue; }},
+    {"move", "PUT", Access::Changes,
      [](const Call& c) { c.focuser().Move(requireInt32(c.request, "Position")); return kNoValue; }},
-    {"tempcomp", "PUT",
+    {"tempcomp", "PUT", Access::Changes,
      [](const Call& c) { c.focuser().setTempComp(requireBool(c.request, "TempComp")); return kNoValue; }},
-    {"action", "PUT", action},
-    {"commandblind", "PUT", [](const Call&) -> Result { throw notImplemented("CommandBlind"); }},
-    {"commandbool", "PUT", [](const Call&) -> Result { throw notImplemented("CommandBool"); }},
-    {"commandstring", "PUT", [](const Call&) -> Result { throw notImplemented("CommandString"); }},
+    {"action", "PUT", Access::Changes, action},
+    {"commandblind", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("CommandBlind"); }},
+    {"commandbool", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("CommandBool"); }},
+    {"commandstring", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("CommandString"); }},
 };
 
 const Member* findMember(const QString& method, const QString& name) {
@@ -212,6 +190,15 @@ const Member* findMember(const QString& method, const QString& name) {
         if (name == QLatin1String(m.name) && method == QLatin1String(m.method)) return &m;
     return nullptr;
 }
+
+}  // namespace
+
+bool FocuserApi::onlyReads(const QString& method, const QString& member) {
+    const Member* m = findMember(method, member);
+    return m && m->access == Access::Reads;
+}
+
+namespace {
 
 QString unknownMemberReason(const QString& method, const QString& name) {
     for (const Member& m : kMembers)
@@ -243,9 +230,8 @@ Reply FocuserApi::call(const Request& request, const QString& member, Transactio
     try {
         const Result value =
             m->run(Call{ctx_, client, request, transactions, clientTransaction, later});
+        if (value && value->isUndefined()) return Reply::later();
         return valueReply(ids(), value);
-    } catch (const AnsweredLater&) {
-        return Reply::later();
     } catch (const BadRequest& bad) {
         return badRequest(bad.reason);
     } catch (const DriverError& e) {

@@ -28,6 +28,8 @@ public:
 
     // The names accepted by the action member, as supportedactions lists them.
     static QStringList supportedActions();
+    // The member only reads the driver's state (its row in the member table says so).
+    static bool onlyReads(const QString& method, const QString& member);
 
 private:
     DriverContext& ctx_;

@@ -104,6 +104,10 @@ int HttpBinding::openConnections() const {
     return tcp_ ? tcp_->openConnections() : 0;
 }
 
+std::vector<int> HttpBinding::descriptors() const {
+    return tcp_ ? tcp_->descriptors() : std::vector<int>{};
+}
+
 // Calls can let events run, and a client that hangs up meanwhile takes its
 // socket and request with it. The reply is pushed to the system at once:
 // the call may have ended the driver, and the event loop may not run again.

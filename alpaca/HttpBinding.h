@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <vector>
+
 class QHttpServerRequest;
 class QTcpSocket;
 
@@ -23,6 +25,8 @@ public:
     // The port listened on; 0 before listen succeeded.
     quint16 port() const;
     int openConnections() const;
+    // Where requests arrive; none before listen succeeded.
+    std::vector<int> descriptors() const;
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;

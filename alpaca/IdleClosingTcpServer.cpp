@@ -34,6 +34,12 @@ IdleClosingTcpServer::~IdleClosingTcpServer() {
     for (QTcpSocket* socket : connections_.keys()) socket->disconnect(this);
 }
 
+std::vector<int> IdleClosingTcpServer::descriptors() const {
+    std::vector<int> fds{int(socketDescriptor())};
+    for (const QTcpSocket* socket : connections_.keys()) fds.push_back(int(socket->socketDescriptor()));
+    return fds;
+}
+
 // Accepting again at once would fail again at once, and spin.
 void IdleClosingTcpServer::acceptFailed(QAbstractSocket::SocketError error) {
     if (error != QAbstractSocket::SocketResourceError) return;

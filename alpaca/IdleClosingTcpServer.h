@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <vector>
+
 class QTcpSocket;
 
 namespace alpaca {
@@ -27,6 +29,8 @@ public:
     // long the answer takes (a connection attempt, a modal dialog).
     void setAnswering(QTcpSocket* socket, bool answering);
     int openConnections() const { return int(connections_.size()); }
+    // Where requests arrive: the listener and the open connections.
+    std::vector<int> descriptors() const;
 
 protected:
     void incomingConnection(qintptr descriptor) override;

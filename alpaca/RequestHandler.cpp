@@ -3,7 +3,7 @@
 #include "alpaca/SetupPage.h"
 #include "core/DriverContext.h"
 #include "core/SetupAccess.h"
-#include "platform/Runtime.h"
+#include "device/Gate.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -18,32 +18,23 @@ RequestHandler::RequestHandler(DriverContext& ctx)
 
 namespace {
 
-// Members whose answer only reads the driver's state: answered even while
-// an exchange waits for the controller.
-const QStringList kReadingMembers = {
-    "absolute",    "connected",        "connecting",       "description", "devicestate",
-    "driverinfo",  "driverversion",    "interfaceversion", "ismoving",    "maxincrement",
-    "name",        "position",         "stepsize",         "supportedactions",
-    "tempcomp",    "tempcompavailable", "temperature"};
-
+// The management API and the members marked so only read the driver's state.
 bool onlyReads(const Request& request) {
     if (request.method != QLatin1String("GET")) return false;
     const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
     if (parts.value(0) == QLatin1String("management")) return true;
-    return parts.size() == 5 && parts[0] == QLatin1String("api") && kReadingMembers.contains(parts[4]);
+    return parts.size() == 5 && parts[0] == QLatin1String("api") &&
+           FocuserApi::onlyReads(request.method, parts[4]);
 }
 
 }  // namespace
 
 void RequestHandler::serve(const Request& request, const Send& send) {
-    // While an exchange waits for its reply, a request that needs the
-    // controller or changes the state is taken after it, in order.
-    if (ctx_.exchangeWaiting && !onlyReads(request)) {
-        ctx_.runtime.post([this, request, send] { serve(request, send); });
-        return;
-    }
-    const Reply reply = route(request, send);
-    if (!reply.isLater()) send(reply);
+    ctx_.gate.admit(onlyReads(request) ? Gate::Access::Reads : Gate::Access::Changes,
+                    [this, request, send] {
+                        const Reply reply = route(request, send);
+                        if (!reply.isLater()) send(reply);
+                    });
 }
 
 Reply RequestHandler::handle(const Request& request) {

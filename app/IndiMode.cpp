@@ -4,6 +4,7 @@
 
 #include "core/DeviceView.h"
 #include "core/DriverContext.h"
+#include "device/Gate.h"
 #include "indi/FocuserDevice.h"
 #include "indi/FocuserProperties.h"
 #include "indi/StdioChannel.h"
@@ -43,10 +44,13 @@ IndiMode::IndiMode(DriverContext& ctx, QtRuntime& runtime) : ctx_(ctx), runtime_
         },
         [this] { releaseClient(); });
     runtime_.onMessage = [this](const QString& text) { message(text); };
+    // While the controller is busy, requests are answered as they arrive.
+    clientInput_ = ctx_.gate.addClientInput([] { return std::vector<int>{STDIN_FILENO}; });
 }
 
 IndiMode::~IndiMode() {
     runtime_.onMessage = nullptr;
+    ctx_.gate.removeClientInput(clientInput_);
 }
 
 void IndiMode::start() {
@@ -62,13 +66,11 @@ void IndiMode::message(const QString& text) {
         channel_->write(indi::wire::message(indi::property::kDeviceName, text));
 }
 
-// Posted, so that no call of the device is under way when it goes; while
-// one is (a connection attempt letting events run), the release waits.
-// indiserver started the process and has gone: the driver ends with it,
-// Alpaca clients or not, as it ends with its last client.
+// Once no handler runs, so that no call of the device is under way when it
+// goes. indiserver started the process and has gone: the driver ends with
+// it, Alpaca clients or not, as it ends with its last client.
 void IndiMode::releaseClient() {
-    ctx_.runtime.post([this] {
-        if (device_ && device_->inUse()) return releaseClient();
+    ctx_.gate.whenIdle([this] {
         device_.reset();
         if (ctx_.deviceView) ctx_.deviceView->closeDriver();
     });

@@ -52,4 +52,5 @@ private:
     QtRuntime& runtime_;
     std::unique_ptr<indi::StdioChannel> channel_;
     std::unique_ptr<indi::FocuserDevice> device_;
+    int clientInput_ = -1;
 };

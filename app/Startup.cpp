@@ -5,7 +5,7 @@
 #include "core/SettingsStore.h"
 #include "device/Temperature.h"
 #include "handbox/HandBox.h"
-#include "handbox/PollLoop.h"
+#include "device/PollCycle.h"
 #include "platform/Desktop.h"
 #include "platform/Profile.h"
 #include "platform/Runtime.h"
@@ -69,7 +69,7 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     ctx.message("VARNO DRAVO Init 1");
     frmHandBoxT& hb = windows.createHandBox();
     ctx.formCreated(hb);
-    hb.timer.onTimer = [&ctx, &hb] { PollTimerTick(ctx, hb); };
+    hb.timer.onTimer = [&ctx] { PollTimerTick(ctx); };
     ctx.runtime.attachTimer(hb.timer);
     hb.Form_Load();
     ctx.message("VARNO DRAVO Init 2");

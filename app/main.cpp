@@ -10,7 +10,7 @@
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
 #include "core/Text.h"
-#include "device/Exchange.h"
+#include "device/Gate.h"
 #include "gui/ViewManager.h"
 #include "platform/IniProfile.h"
 #include "platform/PortMap.h"
@@ -102,7 +102,12 @@ int main(int argc, char** argv) {
         say("varno-dravo: no display found, running headless");
         line.headless = true;
     }
-    if (line.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (line.headless) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Nothing headless needs glib's event loop, and Qt's own costs less
+        // at every wake-up of the 10 ms poll timer.
+        if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+    }
 
     const std::unique_ptr<QCoreApplication> app = makeApplication(line.headless, argc, argv);
 
@@ -124,8 +129,8 @@ int main(int argc, char** argv) {
         QtSerialPort serial(devicePath);
         QtRuntime runtime(line.headless);
         QtDesktop desktop(line.headless);
-        DriverContext ctx(runtime, profile, serial, desktop);
-        serial.whileWaiting = [&ctx] { serveWhileWaiting(ctx); };
+        Gate gate(runtime, serial);
+        DriverContext ctx(runtime, profile, serial, desktop, gate);
         reportWriteFailures(profile, runtime, line.headless);
         DriverWindows windows(ctx, line.headless);
 
@@ -135,17 +140,19 @@ int main(int argc, char** argv) {
             ctx.onFormCreated = [&views](ui::Form& form) { views->show(form); };
             runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
         }
-        // Posted, so a signal during a wait for the controller closes after it;
-        // nobody is asked, a signal is not answered at the desk.
-        SignalWatcher shutdownOnSignal([&windows, &runtime] {
-            runtime.post([&windows] {
-                if (windows.handBox) windows.handBox->Form_Unload();
-            });
+        // Nobody is asked: a signal is not answered at the desk. The unload
+        // waits for whatever handler runs (Form_Unload asks the gate).
+        SignalWatcher shutdownOnSignal([&windows] {
+            if (windows.handBox) windows.handBox->Form_Unload();
         });
 
         std::optional<IndiMode> indi;
         if (line.indi) indi.emplace(ctx, runtime);
-        Main(ctx, windows, !line.embedding);
+        {
+            // Start-up waits for the controller too; what ends the driver meanwhile waits for it.
+            const Gate::Handler startingUp(gate);
+            Main(ctx, windows, !line.embedding);
+        }
         windows.handBox->onUnloaded = [] { QCoreApplication::quit(); };
         if (windows.handBox->unloadedAlready()) return 0;
         if (indi) indi->start();

@@ -2,7 +2,7 @@
 // one of the ticks that read temperature and position about once a second.
 
 #include "handbox/HandBox.h"
-#include "handbox/PollLoop.h"
+#include "device/PollCycle.h"
 #include "support/TestDriver.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ void IdleTick(benchmark::State& state) {
     DriverContext& ctx = idle.d.ctx;
     for (auto _ : state) {
         ctx.state.g_iPollCount = 1;  // never the reading tick
-        PollTimerTick(ctx, *idle.d.windows.handBox);
+        PollTimerTick(ctx);
     }
 }
 BENCHMARK(IdleTick);
@@ -38,7 +38,7 @@ void ReadingTick(benchmark::State& state) {
     DriverContext& ctx = idle.d.ctx;
     for (auto _ : state) {
         ctx.state.g_iPollCount = 99;  // the next tick reads temperature and position
-        PollTimerTick(ctx, *idle.d.windows.handBox);
+        PollTimerTick(ctx);
     }
 }
 BENCHMARK(ReadingTick);

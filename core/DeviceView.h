@@ -42,6 +42,12 @@ public:
     virtual void setPollTimerEnabled(bool enabled) = 0;
     // Which move button a person holds: 0 none, 1 In or a continuous button, 2 Out.
     virtual qint16 heldButton() const = 0;
+    // The button code for this poll tick; taking it consumes the one-shot
+    // codes of In and Out.
+    virtual qint16 takeButtonCode() = 0;
+    // The controller's compensation panel is live: the poll cycle reads the
+    // temperature of its last compensation move too.
+    virtual bool compensationPanelLive() const = 0;
 
     // The driver ends as when the person closes the hand box.
     virtual void closeDriver() = 0;

@@ -5,8 +5,8 @@
 #include "platform/Runtime.h"
 
 DriverContext::DriverContext(Runtime& runtime, Profile& profile, SerialPort& serial,
-                             Desktop& desktop)
-    : runtime(runtime), profile(profile), serial(serial), desktop(desktop) {
+                             Desktop& desktop, Gate& gate)
+    : runtime(runtime), profile(profile), serial(serial), desktop(desktop), gate(gate) {
     state.g_oProfile = &profile;
     state.g_oSerial = &serial;
 }

@@ -13,6 +13,7 @@
 class DeviceView;
 class SetupAccess;
 class Desktop;
+class Gate;
 class Profile;
 class Runtime;
 class SerialPort;
@@ -26,7 +27,7 @@ class Form;
 // belong to the program that composes them.
 class DriverContext {
 public:
-    DriverContext(Runtime& runtime, Profile& profile, SerialPort& serial, Desktop& desktop);
+    DriverContext(Runtime& runtime, Profile& profile, SerialPort& serial, Desktop& desktop, Gate& gate);
     DriverContext(const DriverContext&) = delete;
     DriverContext& operator=(const DriverContext&) = delete;
 
@@ -35,6 +36,8 @@ public:
     Profile& profile;
     SerialPort& serial;
     Desktop& desktop;
+    // What runs while the controller is busy (device/Gate.h).
+    Gate& gate;
 
     // What shows the device's state; set once the hand box exists.
     DeviceView* deviceView = nullptr;
@@ -46,30 +49,40 @@ public:
     // Where a client without a desktop can set the driver up (the web page).
     QString setupPageAddress;
 
-    // The client move being carried out or waiting, and its client (any
-    // token that tells clients apart).
-    const void* moveOwner = nullptr;
-    bool clientMoveRunning = false;
-    // A connection attempt is under way.
-    bool connecting = false;
-    // An exchange waits for the controller's reply, serving only requests
-    // that read the driver's state.
-    bool exchangeWaiting = false;
+    // The client move, queued by the client objects (driver/Focuser) and
+    // carried out by the move engine (device/MoveEngine).
+    struct ClientMove {
+        // The move being carried out or waiting, and its client (any token
+        // that tells clients apart).
+        const void* owner = nullptr;
+        bool running = false;
+        // A client asked to halt the running move.
+        bool haltRequested = false;
+        // A move the poll loop refused, kept for the client that asked.
+        struct Refusal {
+            const void* owner;
+            DriverError error;
+        };
+        std::optional<Refusal> refused;
+    } clientMove;
+    // The connection attempt (device/Connection).
+    struct Connection {
+        bool running = false;
+        // Work waiting for the attempt to end, run from the event loop after it.
+        std::vector<std::function<void()>> waiting;
+    } connection;
+    // The poll cycle (device/PollCycle).
+    struct PollCycle {
+        // A tick runs: no second one may talk to the controller meanwhile.
+        bool tickRunning = false;
+        // A hand-box or compensation move waits for the controller to send its command.
+        bool deviceMoveRunning = false;
+    } pollCycle;
     // Commands sent to the controller so far.
     quint64 exchanges = 0;
-    // Work waiting for that attempt to end, run from the event loop after it.
-    std::vector<std::function<void()>> afterConnecting;
     // Clients that have linked and not unlinked; the driver's link stays
     // up while there is one.
     int linkedClients = 0;
-    // A client asked to halt the running client move.
-    bool haltRequested = false;
-    // A client move the poll loop refused, kept for the client that asked.
-    struct RefusedMove {
-        const void* owner;
-        DriverError error;
-    };
-    std::optional<RefusedMove> refusedClientMove;
     // Told of each window the driver creates, so a view can show it.
     std::function<void(ui::Form&)> onFormCreated;
     void formCreated(ui::Form& form) {

@@ -65,20 +65,17 @@ void send(DriverContext& ctx, const QByteArray& command) {
 
 // What a Dravo2 keeps: its five stored positions and its own compensation
 // values. Throws SerialError when the controller does not answer them.
-// Clients are served between the reads: with a slow controller the eleven
-// of them would otherwise keep every client waiting far past its timeout.
+// Nothing else runs between the reads (clients are answered while each
+// reply is awaited): the controller is not configured yet.
 void readStoredValues(DriverContext& ctx) {
     DeviceView& view = ctx.view();
     for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
         readStoredPosition(ctx, slot);
         view.showStoredPosition(slot);
-        ctx.runtime.processEvents();
     }
     for (CompValue value : {CompValue::TemperatureStep, CompValue::Steps, CompValue::Backlash,
-                            CompValue::Mode}) {
+                            CompValue::Mode})
         readCompValue(ctx, value);
-        ctx.runtime.processEvents();
-    }
     view.showCompensationValues();
     readCompValue(ctx, CompValue::Averaging);
     view.showCompensationAveraging();
@@ -145,11 +142,11 @@ void bringOnLine(DriverContext& ctx) {
 
 void ConnectDevice(DriverContext& ctx) {
     // Its pauses serve events, where a second attempt could start inside it.
-    if (ctx.connecting) return;
-    ctx.connecting = true;
+    if (ctx.connection.running) return;
+    ctx.connection.running = true;
     const auto done = qScopeGuard([&ctx] {
-        ctx.connecting = false;
-        for (auto& work : std::exchange(ctx.afterConnecting, {})) ctx.runtime.post(std::move(work));
+        ctx.connection.running = false;
+        for (auto& work : std::exchange(ctx.connection.waiting, {})) ctx.runtime.post(std::move(work));
     });
     QString port = settings::read(ctx, setting::ComPort);
     if (port.isEmpty()) {

@@ -8,5 +8,5 @@ class DriverContext;
 // controller's position. Every failure leaves the port closed and the
 // Connect box clear, with a message saying what failed. An attempt made
 // while another runs does nothing; what must follow the running attempt
-// waits in ctx.afterConnecting.
+// waits in ctx.connection.waiting.
 void ConnectDevice(DriverContext& ctx);

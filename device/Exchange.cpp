@@ -2,11 +2,10 @@
 
 #include "core/DriverContext.h"
 #include "core/SettingsStore.h"
+#include "device/Gate.h"
 #include "device/Protocol.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
-
-#include <QScopeGuard>
 
 namespace {
 
@@ -15,7 +14,7 @@ constexpr int kRecoveryPauseMs = 10;  // lets the controller drop a half-read co
 }  // namespace
 
 void PauseMs(DriverContext& ctx, qint32 ms) {
-    ctx.runtime.sleepMs(ms);
+    ctx.gate.wait(ms);
     ctx.runtime.processEvents();
 }
 
@@ -34,11 +33,11 @@ void sendNamed(DriverContext& ctx, const QByteArray& command) {
 
 namespace {
 
-// The pause between a query and its reply only sleeps: no other exchange
-// (a poll tick, a client request) may fall between a command and the read
-// of its reply.
+// The pause between a query and its reply serves only reads: no other
+// exchange (a poll tick, a client's move) may fall between a command and
+// the read of its reply.
 void settle(DriverContext& ctx, int pauseMs) {
-    if (pauseMs > 0) ctx.runtime.sleepMs(pauseMs);
+    ctx.gate.wait(pauseMs);
 }
 
 QByteArray receive(DriverContext& ctx, int replyLength, protocol::ReplyShape shape) {
@@ -72,13 +71,6 @@ qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLengt
     ctx.serial.transmit(command);
     settle(ctx, pauseMs);
     return receiveNumber(ctx, replyLength, shape);
-}
-
-void serveWhileWaiting(DriverContext& ctx) {
-    if (ctx.exchangeWaiting) return;
-    ctx.exchangeWaiting = true;
-    const auto done = qScopeGuard([&ctx] { ctx.exchangeWaiting = false; });
-    ctx.runtime.processEventsWhileWaiting();
 }
 
 void recover(DriverContext& ctx) {

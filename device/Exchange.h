@@ -18,8 +18,9 @@ inline constexpr int kReplyPauseMs = 5;
 // Failed exchanges of one kind before the link is dropped.
 inline constexpr int kAttempts = 5;
 
-// Sleeps ms milliseconds, then lets pending events run (timer ticks, clicks,
-// client requests). Every pause of the device link is one.
+// Waits ms milliseconds answering reads (the gate), then lets pending
+// events run (timer ticks, clicks, client requests, posted work). Every
+// pause of the device link is one.
 void PauseMs(DriverContext& ctx, qint32 ms);
 
 // A failed exchange that names its command's code ("CO", "RP", ...).
@@ -34,9 +35,8 @@ struct CommandFailed : SerialError {
 void sendCommand(DriverContext& ctx, const QByteArray& command);
 // The same; a failure throws CommandFailed.
 void sendNamed(DriverContext& ctx, const QByteArray& command);
-// Sends a query, waits pauseMs (none when 0) without letting other work
-// run, and reads exactly replyLength characters, which must have the
-// reply's shape. Whatever waited unread before the query is dropped first:
+// Sends a query, waits pauseMs (none when 0) answering only reads, and
+// reads exactly replyLength characters, which must have the reply's shape. Whatever waited unread before the query is dropped first:
 // a late reply to an earlier command is never taken for this one's.
 QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,
                  protocol::ReplyShape shape, int pauseMs = 0);
@@ -45,10 +45,6 @@ qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLengt
                    protocol::ReplyShape shape, int pauseMs = 0);
 // Reads a reply of replyLength characters, of the given shape, as a number.
 qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape shape);
-
-// What a wait for a reply serves: requests that only read the driver's
-// state are answered; everything else waits for the exchange to end.
-void serveWhileWaiting(DriverContext& ctx);
 
 // Recovery after a failed exchange: "###", 10 ms, clear the buffers.
 void recover(DriverContext& ctx);

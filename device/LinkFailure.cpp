@@ -17,7 +17,7 @@ void dropLink(DriverContext& ctx, const QString& dropText) {
     ctx.view().showDisconnected();
     forgetSensor(ctx);
     ctx.state.g_bMovePending = false;
-    if (ctx.clientMoveRunning) ctx.haltRequested = true;
+    if (ctx.clientMove.running) ctx.clientMove.haltRequested = true;
 }
 
 void forgetSensor(DriverContext& ctx) {

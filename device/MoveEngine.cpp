@@ -5,10 +5,13 @@
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "device/Exchange.h"
+#include "device/Gate.h"
 #include "device/LinkFailure.h"
 #include "device/Protocol.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
+
+#include <QScopeGuard>
 
 #include <cstdlib>
 
@@ -116,8 +119,10 @@ WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failur
                         stopAfterRelease(ctx, digits);
                         return WaitResult::Released;
                     }
-                } else if (ctx.haltRequested) {
-                    ctx.haltRequested = false;
+                } else if (ctx.clientMove.haltRequested || (ctx.gate.closing() && !halted)) {
+                    // The driver waits to end: the motor stops and the
+                    // move ends where it is.
+                    ctx.clientMove.haltRequested = false;
                     sendStop(ctx, digits);
                     halted = true;
                 }
@@ -146,7 +151,7 @@ bool sendMove(DriverContext& ctx, const MoveDigits& digits, qint32 steps) {
 }
 
 // While the port is closed a move waits for it to open again (a person may
-// reconnect); it gives up only when the driver shuts down.
+// reconnect); it gives up only when the driver ends.
 void waitForPort(DriverContext& ctx, int& failures) {
     failures = 0;
     PauseMs(ctx, kClosedPortPauseMs);
@@ -174,8 +179,10 @@ void runChunks(DriverContext& ctx, qint32 count) {
     qint32 chunk = std::min(remaining, kMaxChunk);
     int failures = 0;
     bool halted = false;
-    // A halt also ends a move that waits for a closed port.
-    while (chunk != 0 && !halted && !ctx.haltRequested && !s.g_bMovePending && !ctx.shuttingDown()) {
+    // A halt also ends a move that waits for a closed port; so does the
+    // driver waiting to end.
+    while (chunk != 0 && !halted && !ctx.clientMove.haltRequested && !s.g_bMovePending &&
+           !ctx.shuttingDown() && !(ctx.gate.closing() && !ctx.serial.connected())) {
         const QString sentText = text::padded(chunk, 3);
         if (!ctx.serial.connected()) {
             waitForPort(ctx, failures);
@@ -224,8 +231,10 @@ void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove, MoveTarget 
     const QString stepsText = text::padded(steps, 3);
 
     int failures = 0;
+    ctx.pollCycle.deviceMoveRunning = true;
+    const auto done = qScopeGuard([&ctx] { ctx.pollCycle.deviceMoveRunning = false; });
     while (steps != 0) {
-        if (ctx.shuttingDown()) return;
+        if (ctx.shuttingDown() || ctx.gate.closing()) return;
         if (!ctx.serial.connected()) {
             waitForPort(ctx, failures);
         } else if (waitUntilIdle(ctx, kButtonWait, failures, digits, StopOn::Release) ==
@@ -247,8 +256,8 @@ std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) 
     DriverState& s = ctx.state;
     TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(target));
     s.g_bmoving = true;
-    ctx.clientMoveRunning = true;
-    ctx.haltRequested = false;
+    ctx.clientMove.running = true;
+    ctx.clientMove.haltRequested = false;
     std::optional<DriverError> refusal;
     qint32 count = target;
     // Carried out while host compensation runs, as clients of interface
@@ -262,7 +271,7 @@ std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) 
 
     if (!refusal) runChunks(ctx, count);
     s.g_bmoving = false;
-    ctx.clientMoveRunning = ctx.haltRequested = false;
+    ctx.clientMove.running = ctx.clientMove.haltRequested = false;
     if (!ctx.shuttingDown()) ctx.view().setPollTimerEnabled(true);
     // A refused move moved nothing, so compensation keeps counting from where it was.
     if (!refusal) s.g_dLastCompTemp = s.g_dTemperature;

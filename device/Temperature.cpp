@@ -53,23 +53,25 @@ void ReadTemperature(DriverContext& ctx) {
     view.setPollTimerEnabled(false);
 
     const int count = std::clamp<int>(text::roundHalfEven(s.g_dTempAvgCnt), 0, kMaxTempAvgCnt);
-    s.g_dTemperature = 0;
     if (ctx.serial.connected()) {
         for (int i = 0; i < kSettlePasses; ++i) {
             PauseMs(ctx, kSettlePauseMs);
             ctx.runtime.processEvents();
         }
     }
+    // Summed apart: the current temperature, which clients read during the
+    // settle wait, keeps its value until the new one is complete.
+    double sum = 0;
     if (ctx.serial.connected()) {
         if (const auto celsius = readProbe(ctx)) {
             const double reading = temperatureInUnit(*celsius, s.g_bCentigrade);
             for (int slot = count; slot >= 1; --slot) {
                 s.g_adTempReadings[slot] = reading;
-                s.g_dTemperature += reading;
+                sum += reading;
             }
         }
     }
-    s.g_dTemperature = ctx.serial.connected() ? s.g_dTemperature / s.g_dTempAvgCnt : kNoReading;
+    s.g_dTemperature = ctx.serial.connected() ? sum / s.g_dTempAvgCnt : kNoReading;
 
     view.showTemperature(s.g_dTemperature);
     s.g_dLastCompTemp = s.g_dTemperature;

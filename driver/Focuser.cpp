@@ -32,8 +32,8 @@ Focuser::Focuser(DriverContext& ctx) : ctx_(ctx) {
 // gives the hand box back to the person once no client holds the link.
 Focuser::~Focuser() {
     DriverState& s = ctx_.state;
-    if (ctx_.moveOwner == this) ctx_.moveOwner = nullptr;
-    if (ctx_.refusedClientMove && ctx_.refusedClientMove->owner == this) ctx_.refusedClientMove.reset();
+    if (ctx_.clientMove.owner == this) ctx_.clientMove.owner = nullptr;
+    if (ctx_.clientMove.refused && ctx_.clientMove.refused->owner == this) ctx_.clientMove.refused.reset();
     if (linked_) --ctx_.linkedClients;
     QString outcome;
     if (!s.g_bStandalone) {
@@ -64,7 +64,7 @@ void Focuser::CheckConnected() {
 
 // A move the poll loop refused reaches the client that asked at its next call.
 void Focuser::reportRefusedMove() {
-    auto& refused = ctx_.refusedClientMove;
+    auto& refused = ctx_.clientMove.refused;
     if (!refused || refused->owner != this) return;
     const DriverError error = refused->error;
     refused.reset();
@@ -80,9 +80,12 @@ bool Focuser::Absolute() {
 bool Focuser::IsMoving() {
     reportRefusedMove();
     const DriverState& s = ctx_.state;
-    TrafficChar(ctx_, TraceFilter::IsMoving, s.g_bmoving ? "IsMoving: True" : "IsMoving: False");
+    // What moves the motor, not the poll cycle's busy flag, which is up for
+    // its once-a-second reading too.
+    const bool moving = s.g_bMovePending || ctx_.clientMove.running || ctx_.pollCycle.deviceMoveRunning;
+    TrafficChar(ctx_, TraceFilter::IsMoving, moving ? "IsMoving: True" : "IsMoving: False");
     CheckConnected();
-    return s.g_bMovePending || s.g_bmoving;
+    return moving;
 }
 
 bool Focuser::Link() {
@@ -129,6 +132,27 @@ void Focuser::link() {
     markLinked();
 }
 
+namespace {
+
+std::optional<DriverError> failureOf(const std::function<void()>& link) {
+    try {
+        link();
+        return std::nullopt;
+    } catch (const DriverError& e) {
+        return e;
+    }
+}
+
+}  // namespace
+
+void Focuser::linkThen(LinkDone done) {
+    if (!ctx_.connection.running) return done(failureOf([this] { setLink(true); }));
+    ctx_.connection.waiting.push_back([this, weak = std::weak_ptr(self_), done = std::move(done)] {
+        if (weak.lock()) done(failureOf([this] { joinConnection(); }));
+    });
+}
+
+// Linked when the port is open, else the failure of the attempt that ran.
 void Focuser::joinConnection() {
     TrafficStart(ctx_, TraceFilter::OtherCalls,
                  "Link: " + text::boolText(ctx_.state.g_bLinked) + " -> True");
@@ -246,7 +270,7 @@ void Focuser::Halt() {
     reportRefusedMove();
     TrafficStart(ctx_, TraceFilter::MoveHalt, "Halt");
     CheckConnected();
-    if (ctx_.clientMoveRunning) ctx_.haltRequested = true;
+    if (ctx_.clientMove.running) ctx_.clientMove.haltRequested = true;
     ctx_.state.g_bMovePending = false;
     TrafficEnd(ctx_, TraceFilter::MoveHalt, " (done)");
 }
@@ -278,7 +302,7 @@ void Focuser::Move(qint32 target) {
 void Focuser::queueMove(qint32 target) {
     ctx_.state.g_lMoveTarget = target;
     ctx_.state.g_bMovePending = true;
-    ctx_.moveOwner = this;
+    ctx_.clientMove.owner = this;
 }
 
 void Focuser::do_tempcomp() {

@@ -4,6 +4,10 @@
 
 #include <QtGlobal>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 class DriverContext;
 
 // The object a client drives the focuser through. Every client has its
@@ -42,11 +46,13 @@ public:
     // Linked, and the driver's link and port up: what Link reads, untraced,
     // for a transport that shows the link as it changes.
     bool connected() const { return connectedNow(); }
-    // Links this client with the outcome of a connection attempt that ran
-    // while it asked to link: linked when the port is open, else the
-    // attempt's failure. A client asking while an attempt runs calls this
-    // once the attempt has ended (see DriverContext::afterConnecting).
-    void joinConnection();
+    // How a link went: nothing, or why it failed.
+    using LinkDone = std::function<void(const std::optional<DriverError>& failure)>;
+    // Links this client and tells done how it went: at once, or, while a
+    // connection attempt runs (further down this one thread's stack, where
+    // waiting for it would never end), once that attempt has ended, with
+    // its outcome. Nothing is told when this object has gone by then.
+    void linkThen(LinkDone done);
 
 private:
     bool connectedNow() const;
@@ -56,8 +62,11 @@ private:
     void link();
     void unlink();
     void reportRefusedMove();
+    void joinConnection();
     void queueMove(qint32 target);
 
     DriverContext& ctx_;
     bool linked_ = false;
+    // Lets work queued for later see whether the object still exists.
+    std::shared_ptr<Focuser*> self_ = std::make_shared<Focuser*>(this);
 };

@@ -1,9 +1,9 @@
 #include "handbox/CompensationPanel.h"
 
 #include "core/DriverContext.h"
-#include "core/EventGuard.h"
 #include "core/Text.h"
 #include "device/Dravo2.h"
+#include "device/EventGuard.h"
 #include "device/Exchange.h"
 #include "device/Protocol.h"
 #include "handbox/HandBoxForm.h"

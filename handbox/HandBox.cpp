@@ -1,11 +1,12 @@
 #include "handbox/HandBox.h"
 
 #include "core/DriverContext.h"
-#include "core/EventGuard.h"
 #include "core/SettingsStore.h"
 #include "core/Text.h"
 #include "core/WebLinks.h"
 #include "device/Connection.h"
+#include "device/EventGuard.h"
+#include "device/Gate.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "platform/Desktop.h"
@@ -365,9 +366,16 @@ void frmHandBoxT::Form_Load() {
     UpdateTempControls();
 }
 
+// Never from inside a running handler (a client request, a click, a poll
+// tick): the windows and the port it tears down may be in use further down
+// the stack. It runs once the outermost handler has returned.
+void frmHandBoxT::Form_Unload() {
+    ctx_.gate.whenIdle([this] { unload(); });
+}
+
 // Each step goes on even when the one before failed, so the driver always
 // shuts down and saves its state.
-void frmHandBoxT::Form_Unload() {
+void frmHandBoxT::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     ctx_.beginShutdown();

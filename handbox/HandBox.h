@@ -78,6 +78,8 @@ public:
     bool pollTimerEnabled() const override { return timer.enabled(); }
     void setPollTimerEnabled(bool enabled) override { timer.setEnabled(enabled); }
     qint16 heldButton() const override { return BtnState1(); }
+    qint16 takeButtonCode() override { return ButtonState(); }
+    bool compensationPanelLive() const override { return Comp_Timer_Value.enabled(); }
     void closeDriver() override { Form_Unload(); }
 
     // Runs after the window has been unloaded (the driver is shut down).
@@ -86,6 +88,7 @@ public:
 
 private:
     void wireHandlers();
+    void unload();
     void closeClicked();
     void pressMoveButton(qint16 held, qint16 code);
     void releaseMoveButton();

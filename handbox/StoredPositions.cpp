@@ -1,9 +1,9 @@
 #include "handbox/StoredPositions.h"
 
 #include "core/DriverContext.h"
-#include "core/EventGuard.h"
 #include "core/SettingsStore.h"
 #include "device/Dravo2.h"
+#include "device/EventGuard.h"
 #include "handbox/HandBoxForm.h"
 #include "platform/SerialPort.h"
 

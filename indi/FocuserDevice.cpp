@@ -2,11 +2,10 @@
 
 #include "core/DriverContext.h"
 #include "core/DriverError.h"
+#include "device/Gate.h"
 #include "indi/FocuserProperties.h"
 #include "indi/Wire.h"
 #include "platform/Runtime.h"
-
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -88,22 +87,19 @@ void FocuserDevice::message(const QString& text) {
     send_(wire::message(kDeviceName, text));
 }
 
-// While an exchange waits for its reply, only getProperties is answered;
-// what changes the state waits until the exchange ends.
+// getProperties only reads: it is answered even while the controller is
+// busy. Whatever changes the state waits its turn at the gate.
 void FocuserDevice::handle(const Incoming& request) {
-    ++handling_;
-    const auto done = qScopeGuard([this] { --handling_; });
-    if (request.tag == u"getProperties") return getProperties(request);
+    if (request.tag == u"getProperties") return ctx_.gate.admit(Gate::Access::Reads, [&] { getProperties(request); });
     if (request.device != kDeviceName) return;
-    if (ctx_.exchangeWaiting) {
-        ctx_.runtime.post([weak = std::weak_ptr(self_), request] {
-            if (const auto self = weak.lock()) (*self)->handle(request);
-        });
-        return;
-    }
-    if (request.tag == u"newSwitchVector") return newSwitch(request);
-    if (request.tag == u"newNumberVector") return newNumber(request);
-    if (request.tag.startsWith(u"new")) message("INDI: " + request.name + " cannot be changed");
+    ctx_.gate.admit(Gate::Access::Changes, [weak = std::weak_ptr(self_), request] {
+        const auto self = weak.lock();
+        if (!self) return;
+        FocuserDevice& device = **self;
+        if (request.tag == u"newSwitchVector") return device.newSwitch(request);
+        if (request.tag == u"newNumberVector") return device.newNumber(request);
+        if (request.tag.startsWith(u"new")) device.message("INDI: " + request.name + " cannot be changed");
+    });
 }
 
 void FocuserDevice::getProperties(const Incoming& request) {
@@ -159,36 +155,19 @@ void FocuserDevice::refuse(Vector& vector, const QString& reason) {
 }
 
 // A client asking while another's connection attempt runs takes that
-// attempt's outcome once it has ended: the attempt lies further down this
-// one thread's stack, so waiting for it here would never end.
+// attempt's outcome once it has ended (Focuser::linkThen). The connection
+// switch ends Ok with the values of the linked focuser, or in Alert with
+// the reason the link failed.
 void FocuserDevice::connectLink() {
     connection_.state = State::Busy;
     publish(connection_);
-    if (ctx_.connecting) {
-        ctx_.afterConnecting.push_back([weak = std::weak_ptr(self_)] {
-            if (const auto self = weak.lock()) (*self)->joinRunningConnection();
-        });
-        return;
-    }
-    finishLink([this] { focuser_.setLink(true); });
-}
-
-void FocuserDevice::joinRunningConnection() {
-    finishLink([this] { focuser_.joinConnection(); });
-}
-
-// The connection switch ends Ok with the values of the linked focuser, or
-// in Alert with the reason the link failed.
-void FocuserDevice::finishLink(const std::function<void()>& link) {
-    try {
-        link();
+    focuser_.linkThen([this](const std::optional<DriverError>& failure) {
+        if (failure) return refuse(connection_, failure->description);
         connection_.state = State::Ok;
         connectedShown_ = true;
         refreshValues();
         publish(connection_);
-    } catch (const DriverError& e) {
-        refuse(connection_, e.description);
-    }
+    });
 }
 
 void FocuserDevice::disconnectLink() {

@@ -44,9 +44,6 @@ public:
     void receive(const QByteArray& bytes);
     // A message box of the driver, for the clients to show.
     void message(const QString& text);
-    // A request is being handled: it may have let events run, and the
-    // device must outlive it.
-    bool inUse() const { return handling_ > 0; }
 
 private:
     enum class Move { None, Absolute, Relative };
@@ -58,8 +55,6 @@ private:
     void newNumber(const Incoming& request);
 
     void connectLink();
-    void joinRunningConnection();
-    void finishLink(const std::function<void()>& link);
     void disconnectLink();
     void moveTo(double target);
     void moveBy(double steps);
@@ -113,7 +108,6 @@ private:
     Move move_ = Move::None;
     bool aborted_ = false;
     qint64 positionSentMs_ = 0;
-    int handling_ = 0;
 
     ui::Form form_{"indi", "", {}};
     ui::Timer timer_{form_, "publish", kPublishIntervalMs};

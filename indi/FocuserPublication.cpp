@@ -109,14 +109,14 @@ void FocuserDevice::followConnection() {
 // refused it, or taken another client's instead.
 void FocuserDevice::followMove() {
     if (move_ == Move::None) return;
-    if (ctx_.refusedClientMove && ctx_.refusedClientMove->owner == &focuser_) {
+    if (ctx_.clientMove.refused && ctx_.clientMove.refused->owner == &focuser_) {
         try {
             focuser_.IsMoving();
         } catch (const DriverError& e) {
             return endMove(State::Alert, e.description);
         }
     }
-    if (ctx_.moveOwner != &focuser_) return endMove(State::Idle);
+    if (ctx_.clientMove.owner != &focuser_) return endMove(State::Idle);
     if (moving()) {
         if (ctx_.runtime.nowMs() - positionSentMs_ >= kMovingReportMs) publish(absolute_);
         return;

@@ -10,11 +10,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
-#include <QThread>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <poll.h>
 
 namespace {
 
@@ -31,15 +34,17 @@ void follow(QTimer& driver, const ui::Timer& model) {
     if (!driver.isActive() || driver.interval() != interval) driver.start(interval);
 }
 
-// Brought up with the keyboard focus, so Return answers it, even above a
-// hand box that stays on top.
-int runBox(QMessageBox& box) {
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    QTimer::singleShot(0, &box, [&box] {
-        box.raise();
-        box.activateWindow();
-    });
-    return box.exec();
+// What a wait watches: the descriptor that ends it first, then the clients'.
+std::vector<pollfd> watched(const Runtime::ClientInput& clientInput, int wakeOn) {
+    std::vector<pollfd> fds{{wakeOn, POLLIN, 0}};
+    if (clientInput)
+        for (int fd : clientInput()) fds.push_back({fd, POLLIN, 0});
+    return fds;
+}
+
+bool hasInput(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
 }
 
 // One line on standard error for a box nobody can see.
@@ -63,19 +68,52 @@ bool QtRuntime::headless() const {
     return platform == u"offscreen" || platform == u"minimal";
 }
 
-void QtRuntime::sleepMs(int ms) {
-    if (ms > 0) QThread::msleep(ulong(ms));
-}
-
 void QtRuntime::processEvents() {
     QCoreApplication::processEvents();
 }
 
-void QtRuntime::processEventsWhileWaiting() {
-    holdingPosted_ = true;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    holdingPosted_ = false;
-    for (auto& work : std::exchange(heldPosted_, {})) post(std::move(work));
+// Serial characters do not wake the wait: only its own descriptor and the
+// clients' do. A client descriptor that still has input after its pass
+// (Qt has paused its notifier: a full buffer, a listener out of
+// descriptors) would wake every poll; it waits for the event loop instead.
+void QtRuntime::serveClients(int ms, const ClientInput& clientInput, int wakeOn) {
+    QDeadlineTimer deadline(std::max(0, ms));
+    ++holdingPosted_;
+    std::vector<int> paused;
+    for (qint64 left = deadline.remainingTime(); left > 0; left = deadline.remainingTime()) {
+        std::vector<pollfd> fds = watched(clientInput, wakeOn);
+        for (pollfd& p : fds)
+            if (std::find(paused.begin(), paused.end(), p.fd) != paused.end()) p.fd = -1;
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), int(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || fds.front().revents != 0) break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+        for (auto p = fds.begin() + 1; p != fds.end(); ++p)
+            if (p->revents != 0 && hasInput(p->fd)) paused.push_back(p->fd);
+    }
+    if (--holdingPosted_ == 0)
+        for (auto& work : std::exchange(heldPosted_, {})) post(std::move(work));
+}
+
+// Brought up with the keyboard focus, so Return answers it, even above a
+// hand box that stays on top.
+int QtRuntime::runBox(QMessageBox& box) {
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+    openBoxes_.push_back(&box);
+    const int answer = box.exec();
+    std::erase(openBoxes_, &box);
+    return answer;
+}
+
+void QtRuntime::endModals() {
+    for (const QPointer<QMessageBox>& box : openBoxes_)
+        if (box) box->done(QMessageBox::Ok);
+    for (const QPointer<ui::Form>& form : modalForms_)
+        if (form) form->setVisible(false);
 }
 
 void QtRuntime::messageBox(const QString& text) {
@@ -113,7 +151,9 @@ void QtRuntime::showModal(ui::Form& form) {
     QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
     form.setVisible(true);
     if (onModal) onModal(form, true);
+    modalForms_.push_back(shown);
     if (shown && shown->visible()) loop.exec();
+    std::erase(modalForms_, shown);
     if (shown && onModal) onModal(*shown, false);
 }
 
@@ -137,7 +177,7 @@ void QtRuntime::post(std::function<void()> work) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [this, work = std::move(work)]() mutable {
-            if (holdingPosted_)
+            if (holdingPosted_ > 0)
                 heldPosted_.push_back(std::move(work));
             else
                 work();

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "platform/Runtime.h"
+#include "ui/Form.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
+
+class QMessageBox;
 
 // The runtime of the application: the real clock, Qt's event loop, message
 // boxes and timers. Without a display (the headless flag, or Qt's
@@ -18,9 +22,12 @@ public:
     bool headless() const;
 
     qint64 nowMs() const override { return clock_.elapsed(); }
-    void sleepMs(int ms) override;
     void processEvents() override;
-    void processEventsWhileWaiting() override;
+    // Sleeps in poll() on the client descriptors and wakeOn; a descriptor
+    // with input gets one pass of the event loop without timers, user
+    // input or posted work.
+    void serveClients(int ms, const ClientInput& clientInput, int wakeOn) override;
+    void endModals() override;
     void messageBox(const QString& text) override;
     // Headless, printed as a message and taken as OK.
     bool confirmBox(const QString& text) override;
@@ -44,8 +51,12 @@ public:
     std::function<void(const QString& text)> onMessage;
 
 private:
+    int runBox(QMessageBox& box);
+
     bool headless_;
-    bool holdingPosted_ = false;
+    int holdingPosted_ = 0;
     std::vector<std::function<void()>> heldPosted_;
+    std::vector<QPointer<QMessageBox>> openBoxes_;
+    std::vector<QPointer<ui::Form>> modalForms_;
     QElapsedTimer clock_;
 };

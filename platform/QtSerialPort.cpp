@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSerialPortInfo>
-#include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 #include <poll.h>
@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int kWriteTimeoutMs = 1000;  // a few bytes at 9600 baud take milliseconds
-constexpr int kWaitSliceMs = 20;       // how often a receive lets whileWaiting run
 constexpr int kBitsPerCharacter = 10;  // start bit, 8 data bits, stop bit
+constexpr int kReadChunk = 256;        // bytes read from the device at a time
 
 QString openFailure(QSerialPort::SerialPortError error) {
     switch (error) {
@@ -49,12 +49,9 @@ qint64 lineUs(qint64 characters, int bitsPerSecond) {
     return characters * kBitsPerCharacter * 1'000'000 / std::max(1, bitsPerSecond);
 }
 
-// Sleeps while characters are still on the line: reading them when they can
-// all be in takes one wake-up (and one buffer) instead of one per character.
-// Never longer than a wait slice or the time left.
-void sleepWhileOnLine(qint64 us, qint64 leftMs) {
-    if (us <= 0) return;
-    QThread::usleep(ulong(std::min({us, leftMs * 1000, qint64(kWaitSliceMs) * 1000})));
+// Whole milliseconds, rounded up: a wait never ends before the characters can be in.
+qint64 ceilMs(qint64 us) {
+    return (us + 999) / 1000;
 }
 
 }  // namespace
@@ -124,6 +121,7 @@ bool QtSerialPort::deviceHungUp() const {
 }
 
 void QtSerialPort::clearBuffers() {
+    arrived_.clear();
     if (!port_.isOpen()) return;
     if (!port_.clear(QSerialPort::AllDirections))
         fail(QStringLiteral("Cannot clear the buffers of %1: %2").arg(name(), port_.errorString()));
@@ -131,6 +129,7 @@ void QtSerialPort::clearBuffers() {
 }
 
 void QtSerialPort::discardInput() {
+    arrived_.clear();
     if (!port_.isOpen()) return;
     port_.clear(QSerialPort::Input);
     port_.readAll();
@@ -166,36 +165,68 @@ qsizetype QtSerialPort::writeDirectly(const QByteArray& bytes) {
     return written > 0 ? qsizetype(written) : 0;
 }
 
+// A reply starts once the command is off the line, and can be complete
+// when all its characters can be in: until then nothing is worth waking
+// for. A reply that is late wakes the wait once, when it begins.
 QByteArray QtSerialPort::receiveCounted(int count) {
     requireOpen();
     QElapsedTimer clock;
     clock.start();
     const qint64 timeoutMs = qint64(receiveTimeoutS_) * 1000;
-    // A reply starts once the command is off the line; until its characters
-    // can all be in, there is nothing worth waking for.
-    sleepWhileOnLine(lineFreeUs_ + lineUs(count - port_.bytesAvailable(), speed_) - nowUs(), timeoutMs);
-    while (port_.bytesAvailable() < count) {
+    takeArrived();
+    qint64 onLineUs = lineFreeUs_ + lineUs(count - arrived_.size(), speed_) - nowUs();
+    for (;;) {
         const qint64 left = timeoutMs - clock.elapsed();
-        if (left <= 0) break;
-        // Clearing an error that is not there still emits errorOccurred and
-        // makes its text: a reply comes in several reads.
-        if (port_.error() != QSerialPort::NoError) port_.clearError();
-        if (port_.waitForReadyRead(int(std::min<qint64>(left, kWaitSliceMs)))) {
-            sleepWhileOnLine(lineUs(count - port_.bytesAvailable(), speed_), left);
-            continue;
-        }
-        if (whileWaiting) whileWaiting();
-        requireOpen();
-        if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
-            fail(QStringLiteral("Cannot read from %1: %2").arg(name(), port_.errorString()));
+        if (arrived_.size() >= count || left <= 0) break;
+        const qsizetype before = arrived_.size();
+        if (onLineUs > 0)
+            wait(std::min(ceilMs(onLineUs), left), false);
+        else
+            wait(left, true);
+        takeArrived();
+        // What is still missing after characters came is on its way.
+        onLineUs = arrived_.size() > before ? lineUs(count - arrived_.size(), speed_) : 0;
     }
-    if (port_.bytesAvailable() < count)
+    if (arrived_.size() < count)
         fail(QStringLiteral("No reply from %1: %2 of %3 bytes within %4 s")
                  .arg(name())
-                 .arg(port_.bytesAvailable())
+                 .arg(arrived_.size())
                  .arg(count)
                  .arg(receiveTimeoutS_));
-    return port_.read(count);
+    const QByteArray reply = arrived_.left(count);
+    arrived_.remove(0, count);
+    return reply;
+}
+
+// What the port's own notifier has read (in an event loop pass), then what
+// the device holds. A device that has gone away reads as the end of the
+// input, or fails: the port is lost.
+void QtSerialPort::takeArrived() {
+    requireOpen();
+    if (port_.bytesAvailable() > 0) arrived_ += port_.readAll();
+    char bytes[kReadChunk];
+    for (;;) {
+        const ssize_t n = ::read(int(port_.handle()), bytes, sizeof bytes);
+        if (n > 0) {
+            arrived_.append(bytes, n);
+            continue;
+        }
+        // With nothing to read a serial device reads 0 bytes, as one that hung up does.
+        if (n == 0 && !deviceHungUp()) return;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        lostReason_ = QStringLiteral("the device has gone away");
+        port_.close();
+        requireOpen();
+    }
+}
+
+// Through the wait hook, which serves the driver's clients meanwhile; a
+// port without one only sleeps.
+void QtSerialPort::wait(qint64 ms, bool wakeOnInput) {
+    const int wakeOn = wakeOnInput ? int(port_.handle()) : -1;
+    if (waitHook()) return waitHook()(int(ms), wakeOn);
+    pollfd p{wakeOn, POLLIN, 0};
+    ::poll(&p, 1, int(ms));
 }
 
 void QtSerialPort::requireOpen() const {

@@ -8,8 +8,9 @@
 #include <functional>
 
 // The serial port on QSerialPort: 8 data bits, no parity, one stop bit, no
-// flow control. Reads and writes block with a bound and pump no events,
-// which the driver's exchanges rely on. A device that disappears while open
+// flow control. Writes block with a bound; a receive waits through the wait
+// hook (or sleeps), waking only when its reply can be complete or, for a
+// late reply, when the reply begins: not for each character. A device that disappears while open
 // (adapter unplugged, simulator ended) leaves the port lost: it still reads
 // as connected, so the driver's next exchange fails as any failed exchange
 // does and its failure path closes the port.
@@ -34,9 +35,6 @@ public:
     QStringList devicesPresent() const override;
     QString deviceFor(int portNumber) const override { return resolvePath_(portNumber); }
 
-    // Runs every few milliseconds while a receive waits for its reply.
-    std::function<void()> whileWaiting;
-
     // The device path of the port as last opened.
     const QString& devicePath() const { return devicePath_; }
 
@@ -45,6 +43,8 @@ private:
     void onError(QSerialPort::SerialPortError error);
     bool deviceHungUp() const;
     qsizetype writeDirectly(const QByteArray& bytes);
+    void takeArrived();
+    void wait(qint64 ms, bool wakeOnInput);
     void requireOpen() const;
     QString name() const;
     [[noreturn]] void fail(const QString& what) const;
@@ -57,6 +57,7 @@ private:
     int receiveTimeoutS_ = 2;  // seconds a counted receive waits
     QString devicePath_;
     QString lostReason_;
+    QByteArray arrived_;  // taken from the device, not yet received
     QElapsedTimer lineClock_;
     qint64 lineFreeUs_ = 0;  // when the last character sent is off the line, on lineClock_
 };

@@ -4,28 +4,33 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 namespace ui {
 class Form;
 class Timer;
 }
 
-// The window system as the driver sees it. The driver runs on one thread;
-// its waits sleep and then let pending events run, which is where timer
-// ticks, clicks and client requests are served.
+// The window system as the driver sees it. The driver runs on one thread:
+// while it waits for the controller it serves client input, and where it
+// lets pending events run, timer ticks, clicks and posted work run too.
 class Runtime {
 public:
     virtual ~Runtime() = default;
     // Milliseconds on this runtime's clock.
     virtual qint64 nowMs() const = 0;
-    // Blocks the thread; nothing else runs meanwhile.
-    virtual void sleepMs(int ms) = 0;
     // Runs what is pending: due timers, posted work, window and network events.
     virtual void processEvents() = 0;
-    // What a wait for the controller's reply lets run: window and network
-    // events and timers, but neither the person's input nor posted work,
-    // which wait for the next processEvents().
-    virtual void processEventsWhileWaiting() = 0;
+    // Descriptors on which client input arrives (listeners, client
+    // connections, INDI's input), gathered anew whenever a wait wakes.
+    using ClientInput = std::function<std::vector<int>()>;
+    // Waits ms, answering client input as it arrives; returns early when
+    // the descriptor wakeOn has input (-1: nothing). Timers, posted work
+    // and a person's input wait for the next processEvents().
+    virtual void serveClients(int ms, const ClientInput& clientInput, int wakeOn) = 0;
+    // Closes the message boxes and modal forms that are up, as if they
+    // were acknowledged: the driver is ending and nobody must wait for them.
+    virtual void endModals() = 0;
     // A modal message box with an OK button; returns when it is acknowledged.
     virtual void messageBox(const QString& text) = 0;
     // A modal warning box with its own title, the exclamation icon and an

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 // Any failure of the serial link: a port that cannot be opened, a write
@@ -16,7 +17,14 @@ public:
 // The serial port as the driver uses it. Every operation may throw SerialError.
 class SerialPort {
 public:
+    // What a receive runs while its reply cannot be complete yet: it waits
+    // at most ms, and returns early when the descriptor wakeOn has input
+    // (-1: nothing to wake for). Whoever sets it decides what the thread
+    // does meanwhile.
+    using WaitHook = std::function<void(int ms, int wakeOn)>;
+
     virtual ~SerialPort() = default;
+    virtual void setWaitHook(WaitHook hook) { waitHook_ = std::move(hook); }
     virtual void setPortNumber(int number) = 0;
     virtual void setSpeed(int bitsPerSecond) = 0;
     virtual void setReceiveTimeout(int seconds) = 0;
@@ -37,4 +45,10 @@ public:
     virtual QStringList devicesPresent() const = 0;
     // The device a port number leads to, as a person would look for it.
     virtual QString deviceFor(int portNumber) const = 0;
+
+protected:
+    const WaitHook& waitHook() const { return waitHook_; }
+
+private:
+    WaitHook waitHook_;
 };

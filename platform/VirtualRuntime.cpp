@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <limits>
 
-void VirtualRuntime::sleepMs(int ms) {
+void VirtualRuntime::serveClients(int ms, const ClientInput&, int) {
+    if (!clientInput.empty()) {
+        auto arrived = std::move(clientInput.front());
+        clientInput.pop_front();
+        arrived();
+    }
     if (ms > 0) now_ += ms;
 }
 

@@ -8,17 +8,19 @@
 #include <functional>
 #include <vector>
 
-// A runtime on virtual time, for tests: sleeping advances a millisecond
+// A runtime on virtual time, for tests: a wait advances a millisecond
 // clock, processing events fires the timers that have come due and runs
 // posted work, and message boxes are recorded and acknowledged at once.
 // Nothing waits in real time, so retries and timeouts cost nothing.
 class VirtualRuntime : public Runtime {
 public:
     qint64 nowMs() const override { return now_; }
-    void sleepMs(int ms) override;
     void processEvents() override;
-    // Virtual waits take no time, so this is never needed between them.
-    void processEventsWhileWaiting() override { processEvents(); }
+    // Runs clientInput (the test's clients) once, then lets ms pass;
+    // timers and posted work wait for the next processEvents().
+    void serveClients(int ms, const ClientInput& clientInput, int wakeOn) override;
+    // Boxes are acknowledged as they come up: nothing is ever left open.
+    void endModals() override {}
     void messageBox(const QString& text) override;
     // Recorded as a message too; its title goes to warningTitles().
     void warningBox(const QString& title, const QString& text) override;
@@ -39,6 +41,9 @@ public:
     void clearMessages() { messages_.clear(); }
     const QStringList& warningTitles() const { return warningTitles_; }
     std::deque<bool> confirmAnswers;
+    // Client input that arrives during the next waits for the controller:
+    // each served wait runs (and removes) the first one.
+    std::deque<std::function<void()>> clientInput;
     // Runs while a message box is up, before it is acknowledged.
     std::function<void(const QString& text)> onMessage;
     // Runs while a form is shown modally; it should hide the form. A form

@@ -2,10 +2,10 @@
 
 #include "core/DeviceView.h"
 #include "core/DriverContext.h"
-#include "core/EventGuard.h"
 #include "core/SettingsStore.h"
 #include "core/Text.h"
 #include "core/WebLinks.h"
+#include "device/EventGuard.h"
 #include "device/Temperature.h"
 #include "platform/Desktop.h"
 #include "platform/PortMap.h"

@@ -42,15 +42,21 @@ QByteArray InProcessPort::receiveCounted(int count) {
     const qint64 deadline = now_() + qint64(qMax(0, timeoutSeconds_)) * 1000;
     const auto arrival = controller_.timeWhenAvailable(count);
     if (arrival && *arrival <= deadline) {
-        waitUntil_(*arrival);
+        waitUntil(*arrival);
         return controller_.read(count);
     }
-    waitUntil_(deadline);
+    waitUntil(deadline);
     throw SerialError(QStringLiteral("%1: %2 of %3 characters received in time")
                           .arg(portName(portNumber_))
                           .arg(controller_.availableAt(now_()))
                           .arg(count)
                           .toStdString());
+}
+
+// The wait hook serves the driver's clients meanwhile, as on a real port.
+void InProcessPort::waitUntil(qint64 ms) {
+    if (waitHook() && ms > now_()) waitHook()(int(ms - now_()), -1);
+    waitUntil_(ms);
 }
 
 void InProcessPort::requireOpen() const {

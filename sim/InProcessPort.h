@@ -46,6 +46,7 @@ public:
 private:
     void requireOpen() const;
     void discardArrived();
+    void waitUntil(qint64 ms);
 
     Controller& controller_;
     std::function<qint64()> now_;

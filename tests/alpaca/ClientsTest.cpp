@@ -91,7 +91,7 @@ TEST_F(UserStartedProcess, SecondLinkDuringAConnectionGetsThatConnectionsOutcome
         bool others = false;
         PollingClient other(d.runtime, 50);
         other.start([&] {
-            if (!d.ctx.connecting) return true;
+            if (!d.ctx.connection.running) return true;
             others = value(get("connecting", client(3))) == true;
             handler.serve({"PUT", "/api/v1/focuser/0/connected", {},
                            {{"Connected", "True"}, {"ClientID", "2"}, {"ClientTransactionID", "7"}}},

@@ -90,6 +90,7 @@ TEST(Startup, ClientStartedProcessOpensMinimisedAndSavesTheNormalPlace) {
     d.s.g_lPosition = 4321;
     d.s.g_dTemp = 2.5;
     hb.requestClose();
+    d.runtime.processEvents();  // the unload runs once the close's own handling has returned
     EXPECT_EQ(d.profile.readValue(kDriverId, "Position"), "4321");
     EXPECT_EQ(d.profile.readValue(kDriverId, "Temp"), "2.5");
     EXPECT_EQ(d.profile.readValue(kDriverId, "Left"), "300");
@@ -118,7 +119,8 @@ TEST(Startup, DescriptionsThatCannotBeLoadedAreReset) {
     sim::InProcessPort port(controller, [&] { return runtime.nowMs(); },
                             [&](qint64 ms) { runtime.advanceTo(ms); });
     RecordingDesktop desktop;
-    DriverContext ctx(runtime, profile, port, desktop);
+    Gate gate(runtime, port);
+    DriverContext ctx(runtime, profile, port, desktop, gate);
     DriverWindows windows(ctx);
     Main(ctx, windows, true);
     for (ui::TextBox* box : windows.handBox->descriptionBoxes())

@@ -166,7 +166,7 @@ TEST_F(MoveEngine, MoveWaitingForAClosedPortEndsAtShutdown) {
 
 TEST_F(MoveEngine, HaltEndsAClientMoveWaitingForAClosedPort) {
     d.port.setConnected(false);
-    d.runtime.post([&] { d.ctx.haltRequested = true; });
+    d.runtime.post([&] { d.ctx.clientMove.haltRequested = true; });
     d.s.g_bAbsolute = true;
     EXPECT_FALSE(ExecuteClientMove(d.ctx, 500));
     EXPECT_FALSE(d.s.g_bmoving);

@@ -135,6 +135,7 @@ TEST_F(UserStarted, ClosingTheHandBoxWithClientsLinkedAsksFirst) {
     d.runtime.clearMessages();
     d.runtime.confirmAnswers = {true};
     hb().requestClose();
+    d.runtime.processEvents();  // the unload runs once the close's own handling has returned
     EXPECT_TRUE(d.runtime.messages().value(0).startsWith("1 client is linked to the focuser."));
     EXPECT_TRUE(hb().unloadedAlready());
     EXPECT_FALSE(d.port.connected());
@@ -144,6 +145,7 @@ TEST_F(UserStarted, ClosingTheHandBoxWithNoClientLinkedAsksNothing) {
     client->setLink(false);
     d.runtime.clearMessages();
     hb().requestClose();
+    d.runtime.processEvents();
     EXPECT_TRUE(hb().unloadedAlready());
     EXPECT_FALSE(d.runtime.messages().join('|').contains("Close anyway?"));
 }

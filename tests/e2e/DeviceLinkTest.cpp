@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
+#include "device/Gate.h"
 #include "e2e/RealTime.h"
 #include "handbox/HandBox.h"
 #include "platform/IniProfile.h"
@@ -25,7 +26,8 @@ struct RealDriver {
         : profile(dir.filePath("settings.ini")),
           devicePath(simulator.start(simulatorArguments, binDir() + "/sim/varno-dravo-sim")),
           serial([this](int) { return devicePath; }),
-          ctx(runtime, profile, serial, desktop),
+          gate(runtime, serial),
+          ctx(runtime, profile, serial, desktop, gate),
           windows(ctx) {
         profile.writeValue(kDriverId, "RegVer", "6.0.0");
         Main(ctx, windows, true);
@@ -45,6 +47,7 @@ struct RealDriver {
     QtSerialPort serial;
     RecordingRuntime runtime;
     QtDesktop desktop;
+    Gate gate;
     DriverContext ctx;
     DriverWindows windows;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "handbox/HandBox.h"
-#include "handbox/PollLoop.h"
+#include "device/PollCycle.h"
 #include "support/TestDriver.h"
 #include "traffic/TrafficWindow.h"
 
@@ -23,7 +23,7 @@ protected:
 
     // One tick, with the timer stopped again afterwards.
     void tick() {
-        PollTimerTick(d.ctx, *d.windows.handBox);
+        PollTimerTick(d.ctx);
         hb().timer.setEnabled(false);
     }
     // Ticks up to and including the next one that reads the temperature

@@ -114,7 +114,7 @@ TEST_F(PollTick, TickDueInsideAClientMoveLeavesTheControllerAlone) {
         busyAfterNestedTick.push_back(d.s.g_bmoving);
     };
     d.runtime.post([&] { hb().timer.setEnabled(true); });
-    PollTimerTick(d.ctx, *d.windows.handBox);
+    PollTimerTick(d.ctx);
     hb().timer.onTimer = poll;
 
     EXPECT_GT(busyAfterNestedTick.size(), 100u);

@@ -7,10 +7,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -19,7 +23,7 @@ void serve(QtRuntime& runtime, int ms) {
     const qint64 end = runtime.nowMs() + ms;
     while (runtime.nowMs() < end) {
         runtime.processEvents();
-        runtime.sleepMs(1);
+        runtime.serveClients(1, {}, -1);
     }
 }
 
@@ -125,8 +129,50 @@ TEST(QtRuntime, ShowModalEndsWhenTheFormIsDestroyed) {
 TEST(QtRuntime, ClockIsMonotonicMilliseconds) {
     QtRuntime runtime;
     const qint64 before = runtime.nowMs();
-    runtime.sleepMs(20);
+    runtime.serveClients(20, {}, -1);
     EXPECT_GE(runtime.nowMs() - before, 20);
+}
+
+// A wait for the controller answers a client as its request arrives, and
+// nothing else: the poll timer and posted work wait for the event loop.
+TEST_F(TimerFixture, ServingClientsAnswersTheirInputAndHoldsTimersAndPostedWork) {
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+    ASSERT_TRUE(client.waitForConnected(1000));
+    ASSERT_TRUE(listener.waitForNewConnection(1000));
+    QTcpSocket* served = listener.nextPendingConnection();
+    QByteArray received;
+    QObject::connect(served, &QTcpSocket::readyRead, [&] { received += served->readAll(); });
+    bool posted = false;
+    runtime.post([&] { posted = true; });
+    timer->setEnabled(true);
+    client.write("GET");
+    ASSERT_TRUE(client.waitForBytesWritten(1000));
+
+    const qint64 start = runtime.nowMs();
+    runtime.serveClients(100, [served] { return std::vector<int>{int(served->socketDescriptor())}; }, -1);
+    EXPECT_GE(runtime.nowMs() - start, 100);
+    EXPECT_EQ(received, "GET");
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FALSE(posted);
+
+    runtime.processEvents();
+    EXPECT_TRUE(posted);
+    EXPECT_GE(ticks, 1);
+}
+
+TEST(QtRuntime, ServingClientsEndsWhenItsOwnDescriptorHasInput) {
+    QtRuntime runtime;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    const qint64 start = runtime.nowMs();
+    runtime.serveClients(2000, {}, fds[0]);
+    EXPECT_LT(runtime.nowMs() - start, 500);
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST(QtRuntime, TwipsPerPixelFollowsTheScreen) {

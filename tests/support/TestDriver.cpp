@@ -33,7 +33,8 @@ TestDriver::TestDriver(sim::Options options)
       simPort(controller, [this] { return runtime.nowMs(); },
               [this](qint64 ms) { runtime.advanceTo(ms); }),
       port(simPort),
-      ctxPtr(std::make_unique<DriverContext>(runtime, profile, port, desktop)),
+      gate(runtime, port),
+      ctxPtr(std::make_unique<DriverContext>(runtime, profile, port, desktop, gate)),
       ctx(*ctxPtr),
       s(ctx.state),
       windows(ctx) {}

@@ -2,6 +2,7 @@
 
 #include "app/DriverWindows.h"
 #include "core/DriverContext.h"
+#include "device/Gate.h"
 #include "platform/Desktop.h"
 #include "platform/MemoryProfile.h"
 #include "platform/VirtualRuntime.h"
@@ -29,6 +30,7 @@ public:
 class FaultyPort : public SerialPort {
 public:
     explicit FaultyPort(SerialPort& inner) : inner_(inner) {}
+    void setWaitHook(WaitHook hook) override { inner_.setWaitHook(std::move(hook)); }
     void setPortNumber(int number) override { inner_.setPortNumber(number); }
     void setSpeed(int bps) override { inner_.setSpeed(bps); }
     void setReceiveTimeout(int seconds) override { inner_.setReceiveTimeout(seconds); }
@@ -85,6 +87,7 @@ public:
     sim::InProcessPort simPort;
     FaultyPort port;
     RecordingDesktop desktop;
+    Gate gate;
     std::unique_ptr<DriverContext> ctxPtr;
     DriverContext& ctx;
     DriverState& s;

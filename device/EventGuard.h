@@ -1,23 +1,25 @@
 #pragma once
 
+#include "core/DriverContext.h"
 #include "core/DriverError.h"
+#include "device/Gate.h"
 
 #include <QString>
 
 #include <exception>
 #include <functional>
 
-class DriverContext;
-
 // Shows a failure that reached an event's boundary.
 void showFailure(DriverContext& ctx, const QString& what);
 
 // Runs driver code that an event started (a poll tick, a click, a typed
-// character) so that no exception reaches the event loop: a failure, such
-// as a settings file that cannot be written, is shown in a message box and
-// the driver goes on. A template, as the poll tick runs it 100 times a second.
+// character) as one of the gate's handlers, so that no exception reaches
+// the event loop: a failure, such as a settings file that cannot be
+// written, is shown in a message box and the driver goes on. A template,
+// as the poll tick runs it 100 times a second.
 template <typename Work>
 void runGuarded(DriverContext& ctx, Work&& work) {
+    const Gate::Handler handler(ctx.gate);
     try {
         work();
     } catch (const DriverError& e) {

@@ -1,17 +1,18 @@
-#include "handbox/PollLoop.h"
+#include "device/PollCycle.h"
 
+#include "core/DeviceView.h"
 #include "core/DriverContext.h"
-#include "core/EventGuard.h"
 #include "core/SettingsStore.h"
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "device/Dravo2.h"
+#include "device/EventGuard.h"
 #include "device/Exchange.h"
+#include "device/Gate.h"
 #include "device/LinkFailure.h"
 #include "device/MoveEngine.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
-#include "handbox/HandBox.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
 
@@ -78,17 +79,14 @@ void flushAfterFailedRead(DriverContext& ctx) {
 
 // The ":RT" reply (and, while the controller's compensation panel is live,
 // the ":RI" read). Empty when the ":RT" reply itself was lost.
-QByteArray readSensorReply(DriverContext& ctx, frmHandBoxT& hb, bool& failed) {
+QByteArray readSensorReply(DriverContext& ctx, bool& failed) {
     QByteArray reply;
     try {
         reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, protocol::ReplyShape::Temperature,
                       kReplyPauseMs);
-        if (hb.Comp_Timer_Value.enabled()) {
-            // Clients are served between the two reads, which a slow
-            // controller makes long.
-            ctx.runtime.processEvents();
+        if (ctx.view().compensationPanelLive()) {
             sendCommand(ctx, protocol::kReadLastCompTemperature);
-            ctx.runtime.sleepMs(kReplyPauseMs);
+            ctx.gate.wait(kReplyPauseMs);
             showLastCompTemperature(ctx);
         }
     } catch (const SerialError&) {
@@ -97,7 +95,7 @@ QByteArray readSensorReply(DriverContext& ctx, frmHandBoxT& hb, bool& failed) {
     return reply;
 }
 
-void storeReading(DriverContext& ctx, frmHandBoxT& hb, double celsius) {
+void storeReading(DriverContext& ctx, double celsius) {
     DriverState& s = ctx.state;
     const int count = int(text::roundHalfEven(s.g_dTempAvgCnt));
     s.g_adTempReadings[s.g_lTempIndex] = temperatureInUnit(celsius, s.g_bCentigrade);
@@ -106,14 +104,14 @@ void storeReading(DriverContext& ctx, frmHandBoxT& hb, double celsius) {
         for (int slot = 1; slot <= std::min(count, kMaxTempAvgCnt); ++slot)
             sum += s.g_adTempReadings[slot];
         s.g_dTemperature = sum / s.g_dTempAvgCnt;
-        hb.setTemp(s.g_dTemperature);
+        ctx.view().showTemperature(s.g_dTemperature);
         s.g_lTempIndex = 0;
     }
     s.g_lTempIndex = std::min(s.g_lTempIndex + 1, kMaxTempAvgCnt);
 }
 
 // A sensor is known: read it on every 100th tick.
-Tick readKnownSensor(DriverContext& ctx, frmHandBoxT& hb) {
+Tick readKnownSensor(DriverContext& ctx) {
     DriverState& s = ctx.state;
     if (++s.g_iPollCount < kSlowPollTicks) {
         CompensationStep(ctx);
@@ -126,7 +124,7 @@ Tick readKnownSensor(DriverContext& ctx, frmHandBoxT& hb) {
         return Tick::Continue;
     }
     bool failed = false;
-    const QByteArray reply = readSensorReply(ctx, hb, failed);
+    const QByteArray reply = readSensorReply(ctx, failed);
     const auto celsius = protocol::parseTenths(reply);
     const bool usable = celsius || reply == protocol::kNoSensorReply;
     if (failed || !usable) {
@@ -140,10 +138,10 @@ Tick readKnownSensor(DriverContext& ctx, frmHandBoxT& hb) {
     if (reply == protocol::kNoSensorReply) {
         s.g_dTemperature = kNoReading;
         showSensor(ctx, false);
-        hb.setTemp(kNoReading);
+        ctx.view().showTemperature(kNoReading);
         return Tick::End;
     }
-    storeReading(ctx, hb, *celsius);
+    storeReading(ctx, *celsius);
     CompensationStep(ctx);
     return Tick::Continue;
 }
@@ -174,7 +172,7 @@ void probeForSensor(DriverContext& ctx) {
     showSensor(ctx, false);
 }
 
-Tick readPosition(DriverContext& ctx, frmHandBoxT& hb) {
+Tick readPosition(DriverContext& ctx) {
     DriverState& s = ctx.state;
     PauseMs(ctx, kReplyPauseMs);
     if (ctx.shuttingDown()) return Tick::End;
@@ -187,21 +185,22 @@ Tick readPosition(DriverContext& ctx, frmHandBoxT& hb) {
         return Tick::End;
     }
     settings::write(ctx, setting::Position, s.g_lPosition);
-    hb.setPosition(s.g_lPosition);
+    ctx.view().showPosition(s.g_lPosition);
     return Tick::Continue;
 }
 
 // The device part of a tick, after the busy flag is taken.
-void runTick(DriverContext& ctx, frmHandBoxT& hb, qint16 button, qint16 held) {
+void runTick(DriverContext& ctx, qint16 button, qint16 held) {
     DriverState& s = ctx.state;
+    DeviceView& view = ctx.view();
     if (s.g_bMovePending) {
         // Taken off the queue first, so a request made during the move is kept.
         s.g_bMovePending = false;
         if (auto refusal = ExecuteClientMove(ctx, s.g_lMoveTarget))
-            ctx.refusedClientMove = DriverContext::RefusedMove{ctx.moveOwner, *refusal};
-        // The tick still runs: no second tick may talk to the controller meanwhile.
-        s.g_bmoving = true;
-        hb.timer.setEnabled(false);
+            ctx.clientMove.refused = DriverContext::ClientMove::Refusal{ctx.clientMove.owner, *refusal};
+        // The move has ended for its client (the busy flag is down), while
+        // the rest of the tick still keeps a second tick away.
+        view.setPollTimerEnabled(false);
     }
     if (held != 0) {
         TrafficEnd(ctx, TraceFilter::Always, "Button process!");
@@ -210,44 +209,42 @@ void runTick(DriverContext& ctx, frmHandBoxT& hb, qint16 button, qint16 held) {
     }
     pushChangedSettings(ctx);
     if (s.g_bCanTemp) {
-        if (readKnownSensor(ctx, hb) == Tick::End) return;
+        if (readKnownSensor(ctx) == Tick::End) return;
     } else {
         probeForSensor(ctx);
     }
-    hb.setTemp(s.g_dTemperature);
-    if (s.g_iPollCount == 0 && ctx.serial.connected() && readPosition(ctx, hb) == Tick::End) return;
-    hb.setPosition(s.g_lPosition);
+    view.showTemperature(s.g_dTemperature);
+    if (s.g_iPollCount == 0 && ctx.serial.connected() && readPosition(ctx) == Tick::End) return;
+    view.showPosition(s.g_lPosition);
 }
 
 }  // namespace
 
-void PollTimerTick(DriverContext& ctx, frmHandBoxT& hb) {
+void PollTimerTick(DriverContext& ctx) {
     DriverState& s = ctx.state;
-    hb.timer.setEnabled(false);
-    // An exchange is waiting for its reply: the controller is not free.
-    if (ctx.exchangeWaiting) {
-        hb.timer.setEnabled(true);
-        return;
-    }
-    const qint16 button = hb.ButtonState();
-    const qint16 held = hb.BtnState1();
+    DeviceView& view = ctx.view();
+    view.setPollTimerEnabled(false);
+    const qint16 button = view.takeButtonCode();
+    const qint16 held = view.heldButton();
     // Another tick or a client move owns the controller: leave its flag alone.
-    if (s.g_bmoving) {
+    if (s.g_bmoving || ctx.pollCycle.tickRunning) {
         TrafficEnd(ctx, TraceFilter::Always, "Startup g_bmoving true!");
         ctx.runtime.processEvents();
-        if (!ctx.shuttingDown()) hb.timer.setEnabled(true);
+        if (!ctx.shuttingDown()) view.setPollTimerEnabled(true);
         return;
     }
     s.g_bmoving = true;
+    ctx.pollCycle.tickRunning = true;
     // A failure inside the tick (a settings file that cannot be written) is
     // shown, and the loop runs on.
     const quint64 exchangesBefore = ctx.exchanges;
-    runGuarded(ctx, [&] { runTick(ctx, hb, button, held); });
+    runGuarded(ctx, [&] { runTick(ctx, button, held); });
     s.g_bmoving = false;
+    ctx.pollCycle.tickRunning = false;
     // A tick that talked to the controller serves what came meanwhile; an
     // idle one leaves nothing the event loop would not serve next anyway.
     if (ctx.exchanges != exchangesBefore) ctx.runtime.processEvents();
-    if (!ctx.shuttingDown()) hb.timer.setEnabled(true);
+    if (!ctx.shuttingDown()) view.setPollTimerEnabled(true);
 }
 
 // Moves the focuser by the steps a temperature change calls for, taking up

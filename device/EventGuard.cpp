@@ -1,4 +1,4 @@
-#include "core/EventGuard.h"
+#include "device/EventGuard.h"
 
 #include "core/DriverContext.h"
 

@@ -1,0 +1,116 @@
+#include "device/Gate.h"
+
+#include "platform/SerialPort.h"
+
+#include <QScopeGuard>
+
+#include <utility>
+
+Gate::Gate(Runtime& runtime, SerialPort& serial)
+    : runtime_(runtime), serial_(serial), self_(std::make_shared<Gate*>(this)) {
+    serial_.setWaitHook([this](int ms, int wakeOn) { wait(ms, wakeOn); });
+}
+
+Gate::~Gate() {
+    serial_.setWaitHook(nullptr);
+}
+
+void Gate::wait(int ms, int wakeOn) {
+    if (ms <= 0) return;
+    ++waiting_;
+    const auto done = qScopeGuard([this] {
+        if (--waiting_ > 0) return;
+        if (!held_.empty()) runHeldLater();
+        if (closing() && handlers_ == 0) runEndingsLater();
+    });
+    runtime_.serveClients(ms, [this] { return clientDescriptors(); }, wakeOn);
+}
+
+void Gate::admit(Access access, std::function<void()> work) {
+    if (access == Access::Reads || (!busy() && held_.empty())) {
+        const Handler handler(*this);
+        work();
+        return;
+    }
+    held_.push_back(std::move(work));
+    if (!busy()) runHeldLater();
+}
+
+void Gate::post(std::function<void()> work) {
+    runtime_.post([weak = std::weak_ptr(self_), work = std::move(work)] {
+        const auto self = weak.lock();
+        if (!self) return;
+        const Handler handler(**self);
+        work();
+    });
+}
+
+int Gate::addClientInput(Runtime::ClientInput descriptors) {
+    clientInput_.emplace(nextClientInput_, std::move(descriptors));
+    return nextClientInput_++;
+}
+
+void Gate::removeClientInput(int id) {
+    clientInput_.erase(id);
+}
+
+std::vector<int> Gate::clientDescriptors() const {
+    std::vector<int> all;
+    for (const auto& [id, source] : clientInput_) {
+        const std::vector<int> some = source();
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
+void Gate::runHeldLater() {
+    if (heldPosted_) return;
+    heldPosted_ = true;
+    runtime_.post([weak = std::weak_ptr(self_)] {
+        if (const auto self = weak.lock()) (*self)->runHeld();
+    });
+}
+
+// In the order the work came; work held by a wait inside one of them joins
+// the end of the line.
+void Gate::runHeld() {
+    heldPosted_ = false;
+    while (!held_.empty() && !busy()) {
+        std::function<void()> work = std::move(held_.front());
+        held_.pop_front();
+        const Handler handler(*this);
+        work();
+    }
+}
+
+Gate::Handler::Handler(Gate& gate) : gate_(gate) {
+    ++gate_.handlers_;
+}
+
+Gate::Handler::~Handler() {
+    if (--gate_.handlers_ == 0 && gate_.closing() && !gate_.busy()) gate_.runEndingsLater();
+}
+
+void Gate::whenIdle(std::function<void()> ending) {
+    if (handlers_ == 0 && !busy()) {
+        const Handler handler(*this);
+        ending();
+        return;
+    }
+    endings_.push_back(std::move(ending));
+    runtime_.endModals();
+}
+
+void Gate::runEndingsLater() {
+    runtime_.post([weak = std::weak_ptr(self_)] {
+        if (const auto self = weak.lock()) (*self)->runEndings();
+    });
+}
+
+// Posted, so that it runs from the main loop; a handler that has started
+// since keeps it waiting until that one returns too.
+void Gate::runEndings() {
+    if (handlers_ > 0 || busy()) return;
+    const Handler handler(*this);
+    for (auto& ending : std::exchange(endings_, {})) ending();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/Runtime.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class SerialPort;
+
+// What runs while the controller is busy. The driver has one thread, and
+// whenever device work waits (a pause, the settle after a command, the
+// reply's characters on the line, a late reply) the thread serves clients
+// here: a request that only reads the driver's state is answered at once;
+// anything else is held and runs, in the order it came, once the wait has
+// ended, where the event loop runs next. Timers, posted work and a
+// person's input are not served during such a wait at all.
+//
+// Every entry into driver code (a client request, a click, a poll tick,
+// posted work) runs as a handler. What ends the driver (a close, a signal,
+// the end of INDI input, an unload) never runs inside one: it waits until
+// the outermost handler has returned.
+class Gate {
+public:
+    enum class Access { Reads, Changes };
+
+    Gate(Runtime& runtime, SerialPort& serial);
+    ~Gate();
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+
+    // Device side: waits ms serving clients (see above); returns early when
+    // the descriptor wakeOn has input (-1: nothing). The serial port's
+    // receive waits come here too.
+    void wait(int ms, int wakeOn = -1);
+    // A device wait is under way.
+    bool busy() const { return waiting_ > 0; }
+
+    // Transport side: runs work as a handler, now when it only reads or
+    // nothing is held or under way, else after the wait, in order.
+    void admit(Access access, std::function<void()> work);
+    // Runs work later on the main loop, as a handler.
+    void post(std::function<void()> work);
+    // Where client input arrives; gathered whenever a wait wakes. Returns
+    // the number to remove it by.
+    int addClientInput(Runtime::ClientInput descriptors);
+    void removeClientInput(int id);
+
+    // A handler runs while one of these lives.
+    class Handler {
+    public:
+        explicit Handler(Gate& gate);
+        ~Handler();
+        Handler(const Handler&) = delete;
+        Handler& operator=(const Handler&) = delete;
+
+    private:
+        Gate& gate_;
+    };
+
+    // What ends the driver: runs now when no handler runs, else once the
+    // outermost one has returned. Open message boxes and modal forms are
+    // closed meanwhile, so that nothing waits for a person.
+    void whenIdle(std::function<void()> ending);
+    // An ending waits for the running handlers: long device work (a client
+    // move, a wait for a closed port) ends early.
+    bool closing() const { return !endings_.empty(); }
+
+private:
+    void runHeldLater();
+    void runHeld();
+    void runEndingsLater();
+    void runEndings();
+    std::vector<int> clientDescriptors() const;
+
+    Runtime& runtime_;
+    SerialPort& serial_;
+    int waiting_ = 0;
+    int handlers_ = 0;
+    std::deque<std::function<void()>> held_;
+    bool heldPosted_ = false;
+    std::vector<std::function<void()>> endings_;
+    std::map<int, Runtime::ClientInput> clientInput_;
+    int nextClientInput_ = 0;
+    // Lets work posted to the main loop see whether the gate still exists.
+    std::shared_ptr<Gate*> self_;
+};
