@@ -2,6 +2,8 @@
 
 #include "core/SettingsKeys.h"
 #include "core/SetupAccess.h"
+#include "handbox/HandBox.h"
+#include "setup/SetupDialog.h"
 
 #include <QRegularExpression>
 
@@ -51,6 +53,24 @@ TEST_F(SetupPage, ShowsTheDialogAsAFormNamedAfterItsControls) {
     EXPECT_TRUE(page.contains("name=\"MaxStepTF\" id=\"MaxStepTF\" value=\"36000\""));
     EXPECT_TRUE(page.contains("<option value=\"1\" selected>COM 2</option>"));
     EXPECT_TRUE(page.contains("<label for=\"MaxStepTF\">Maximum Position:</label>"));
+}
+
+// A post whose fill switches the unit reads the temperature, and a close
+// (a signal) during that reading's waits must not tear the form down under
+// it: the driver ends once the post has been answered.
+TEST_F(SetupPage, EndingWhileAPostReadsTheTemperatureFollowsThePost) {
+    const bool centigrade = d.windows.setupDialog().form().chkCentigrade.checked();
+    bool unloadedInside = true;
+    d.runtime.clientInput.push_back([&] {
+        d.windows.handBox->Form_Unload();
+        unloadedInside = d.windows.handBox->unloadedAlready();
+    });
+    const alpaca::Reply reply = post(formAsShown({{"chkCentigrade", centigrade ? "" : "1"}}));
+    EXPECT_EQ(reply.httpStatus, 200);
+    EXPECT_FALSE(unloadedInside);
+    EXPECT_TRUE(d.runtime.clientInput.empty()) << "the post read no temperature";
+    d.runtime.processEvents();
+    EXPECT_TRUE(d.windows.handBox->unloadedAlready());
 }
 
 TEST_F(SetupPage, RefusedValueIsShownBesideItsFieldAndNothingAfterItApplies) {

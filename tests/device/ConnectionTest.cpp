@@ -59,6 +59,20 @@ TEST_F(Connection, Dravo2IsConfiguredAndItsValuesShown) {
     EXPECT_TRUE(d.s.g_bCoilsOffLast);
 }
 
+// Clients are answered while each reply is awaited, but no poll tick runs
+// between the reads: it would push motor settings to a controller that is
+// not configured yet.
+TEST_F(Connection, PollTicksWaitUntilTheStoredValuesAreRead) {
+    hb().timer.setEnabled(true);
+    int served = 0;
+    for (int i = 0; i < 12; ++i) d.runtime.clientInput.push_back([&] { ++served; });
+    d.connect();
+    EXPECT_EQ(served, 12);
+    EXPECT_EQ(d.takeTranscript().mid(0, 14),
+              (QStringList{"#", "\x06", ":CS010#", ":RQ0", ":RQ1", ":RQ2", ":RQ3", ":RQ4", ":RA",
+                           ":RB", ":RE", ":RG", ":RH", ":RI"}));
+}
+
 TEST_F(Connection, EmptyPortIsStoredAsTwo) {
     d.profile.preset("COM PortF", "");
     d.connect();

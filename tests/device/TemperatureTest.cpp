@@ -50,6 +50,18 @@ TEST_F(Temperature, ReadingTakesTheSettleTime) {
     EXPECT_GE(d.runtime.nowMs() - before, 1100);
 }
 
+// Clients are answered during the settle wait; they read the temperature
+// as it was until the new one is complete, never the reading's running sum.
+TEST_F(Temperature, CurrentTemperatureKeepsItsValueWhileAReadingIsTaken) {
+    read(20, true, 1);
+    d.controller.setTemperature(12.5);
+    QList<double> seen;
+    for (int i = 0; i < 3; ++i) d.runtime.clientInput.push_back([&] { seen << d.s.g_dTemperature; });
+    ReadTemperature(d.ctx);
+    EXPECT_EQ(seen, (QList<double>{20, 20, 20}));
+    EXPECT_DOUBLE_EQ(d.s.g_dTemperature, 12.5);
+}
+
 TEST_F(Temperature, NoProbeDoesNotAskTheController) {
     for (const auto& [centigrade, expected] : {std::pair{true, -88.8}, std::pair{false, -127.84}}) {
         d.s.g_bCanTemp = false;

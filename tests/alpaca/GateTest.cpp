@@ -1,0 +1,108 @@
+#include "AlpacaHarness.h"
+
+#include "core/SettingsKeys.h"
+#include "device/Gate.h"
+#include "handbox/HandBox.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// Alpaca requests that arrive while the controller is busy: reads are
+// answered in the middle of an exchange, everything else after it.
+class Gated : public AlpacaHarness, public ::testing::Test {
+protected:
+    Gated() {
+        d.start();
+        link();
+    }
+    // A request as it comes over the network, its answer kept here.
+    void arrive(const QString& method, const QString& member, const alpaca::Parameters& form,
+                std::optional<alpaca::Reply>& answer) {
+        handler.serve({method, "/api/v1/focuser/0/" + member, method == "GET" ? form : alpaca::Parameters{},
+                       method == "GET" ? alpaca::Parameters{} : form},
+                      [&answer](const alpaca::Reply& reply) { answer = reply; });
+    }
+    // Runs work at the next wait for the controller that finds when() true.
+    void atWait(std::function<bool()> when, std::function<void()> work) {
+        d.runtime.clientInput.push_back([this, when, work] {
+            if (when())
+                work();
+            else
+                atWait(when, work);
+        });
+    }
+};
+
+TEST_F(Gated, ReadsAreAnsweredInTheExchangeAndAHaltIsActedOnAfterIt) {
+    ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0);
+    std::optional<alpaca::Reply> position, moving, halt;
+    bool answeredInside = false, haltHeld = false;
+    atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
+        arrive("GET", "position", {}, position);
+        arrive("GET", "ismoving", {}, moving);
+        arrive("PUT", "halt", {}, halt);
+        answeredInside = d.gate.busy() && position && moving;
+        haltHeld = !halt;
+    });
+    d.run(60'000);
+    ASSERT_TRUE(answeredInside);
+    EXPECT_GT(value(*position).toInt(), 1000);
+    EXPECT_TRUE(value(*moving).toBool());
+    EXPECT_TRUE(haltHeld);
+    ASSERT_TRUE(halt);
+    EXPECT_EQ(errorNumber(*halt), 0);
+    EXPECT_FALSE(value(get("ismoving")).toBool());
+    EXPECT_LT(value(get("position")).toInt(), 20000) << "the halt did not stop the move";
+}
+
+// The tick that carried out the move goes on to its once-a-second reading;
+// the client learns at once that its move has ended.
+TEST_F(Gated, IsMovingReadsFalseAsSoonAsTheMoveHasEnded) {
+    ASSERT_EQ(errorNumber(put("move", {{"Position", "3000"}})), 0);
+    d.s.g_iPollCount = 99;  // the tick that takes the move also reads the temperature
+    std::optional<alpaca::Reply> moving;
+    atWait([&] { return d.ctx.pollCycle.tickRunning && !d.ctx.clientMove.running && d.s.g_iPollCount == 0; },
+           [&] { arrive("GET", "ismoving", {}, moving); });
+    d.run(30'000);
+    ASSERT_TRUE(moving) << "no wait after the move within its tick";
+    EXPECT_FALSE(value(*moving).toBool());
+}
+
+// The second client's link is held while the first one's connection waits
+// for the controller, then joins that connection and takes its outcome.
+TEST_F(Gated, LinkAskedDuringAConnectionJoinsIt) {
+    put("connected", {{"Connected", "False"}, {"ClientID", "0"}});
+    d.windows.handBox->timer.setEnabled(false);
+    d.ctx.serial.setConnected(false);
+    std::optional<alpaca::Reply> second;
+    atWait([&] { return d.ctx.connection.running; },
+           [&] { arrive("PUT", "connected", {{"Connected", "True"}, {"ClientID", "2"}}, second); });
+    ASSERT_EQ(errorNumber(put("connected", {{"Connected", "True"}, {"ClientID", "1"}})), 0);
+    EXPECT_FALSE(second) << "answered before the connection it joined had ended";
+    d.run(100);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(errorNumber(*second), 0);
+    EXPECT_TRUE(value(get("connected", client(2))).toBool());
+}
+
+// Whatever ends the driver (a signal, the end of INDI input) waits while a
+// request is handled, and follows it.
+TEST_F(Gated, EndingDuringAMoveWaitsForTheMoveToStopAndFollowsIt) {
+    ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0);
+    bool unloadedInside = true;
+    atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
+        d.windows.handBox->Form_Unload();
+        unloadedInside = d.windows.handBox->unloadedAlready();
+    });
+    d.run(60'000);
+    EXPECT_FALSE(unloadedInside);
+    EXPECT_TRUE(d.windows.handBox->unloadedAlready());
+    EXPECT_FALSE(d.controller.moving()) << "the driver ended with the motor running";
+    EXPECT_LT(d.s.g_lPosition, 20000);
+    EXPECT_EQ(d.profile.readValue(kDriverId, "Position"), QString::number(d.controller.position()));
+}
+
+}  // namespace
