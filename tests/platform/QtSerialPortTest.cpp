@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <poll.h>
+
 namespace {
 
 QtSerialPort::PathResolver to(const QString& path) {
@@ -104,6 +110,32 @@ TEST_F(PtyPort, ShortReplyTimesOutAfterTheReceiveTimeoutAndStaysBuffered) {
     EXPECT_NE(message.find(devicePath.toStdString()), std::string::npos) << message;
     pty.write("c");
     EXPECT_EQ(port.receiveCounted(3), "abc");
+}
+
+// A receive waits through the wait hook: first for as long as the command
+// and the reply take on the line, without waking for characters; a late
+// reply then wakes it once as it begins, not once per character.
+TEST_F(PtyPort, WaitsThroughTheHookWakingWhenALateReplyBegins) {
+    std::vector<std::pair<int, int>> waits;  // ms, descriptor woken for
+    port.setWaitHook([&](int ms, int wakeOn) {
+        waits.emplace_back(ms, wakeOn);
+        pollfd p{wakeOn, POLLIN, 0};
+        ::poll(&p, 1, ms);
+    });
+    std::thread controller([this] {
+        QThread::msleep(100);
+        pty.write("+00");
+        QThread::msleep(20);
+        pty.write("1234");
+    });
+    port.transmit(":RP");
+    const QByteArray reply = port.receiveCounted(7);
+    controller.join();
+    EXPECT_EQ(reply, "+001234");
+    ASSERT_FALSE(waits.empty());
+    EXPECT_EQ(waits.front(), std::make_pair(11, -1)) << "10 characters at 9600 baud";
+    EXPECT_NE(waits.at(1).second, -1) << "a late reply wakes the wait";
+    EXPECT_LE(waits.size(), 5u);
 }
 
 TEST_F(PtyPort, ClearBuffersDiscardsUnreadInput) {
