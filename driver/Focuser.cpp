@@ -266,11 +266,13 @@ double Focuser::Temperature() {
 
 // A running client move is stopped at once and one still waiting is dropped.
 // Nothing else is sent: at rest a one-step move would only shift the focus.
+// Whoever's move it was, it no longer runs for its client.
 void Focuser::Halt() {
     reportRefusedMove();
     TrafficStart(ctx_, TraceFilter::MoveHalt, "Halt");
     CheckConnected();
     if (ctx_.clientMove.running) ctx_.clientMove.haltRequested = true;
+    if (ctx_.clientMove.running || ctx_.state.g_bMovePending) ctx_.clientMove.owner = nullptr;
     ctx_.state.g_bMovePending = false;
     TrafficEnd(ctx_, TraceFilter::MoveHalt, " (done)");
 }

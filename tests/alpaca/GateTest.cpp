@@ -71,6 +71,23 @@ TEST_F(Gated, IsMovingReadsFalseAsSoonAsTheMoveHasEnded) {
     EXPECT_FALSE(value(*moving).toBool());
 }
 
+// With a controller that answers late, a move that comes while another is
+// carried out replaces it, and is the one that runs to its end.
+TEST_F(Gated, LastAcceptedMoveRunsWithALateController) {
+    link(2);
+    d.controller.setLateMs(1500);
+    ASSERT_EQ(errorNumber(put("move", {{"Position", "5000"}, {"ClientID", "0"}})), 0);
+    std::optional<alpaca::Reply> replacing;
+    atWait([&] { return d.ctx.clientMove.running && d.s.g_lPosition > 500; },
+           [&] { arrive("PUT", "move", {{"Position", "2000"}, {"ClientID", "2"}}, replacing); });
+    d.run(120'000);
+    ASSERT_TRUE(replacing);
+    EXPECT_EQ(errorNumber(*replacing), 0);
+    EXPECT_FALSE(value(get("ismoving")).toBool());
+    EXPECT_EQ(d.controller.position(), 2000);
+    EXPECT_EQ(value(get("position")).toInt(), 2000);
+}
+
 // The second client's link is held while the first one's connection waits
 // for the controller, then joins that connection and takes its outcome.
 TEST_F(Gated, LinkAskedDuringAConnectionJoinsIt) {

@@ -4,6 +4,8 @@
 
 #include "indi/IndiHarness.h"
 
+#include "driver/Focuser.h"
+
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
@@ -169,6 +171,22 @@ TEST_F(IndiMoves, AbortEndsTheMoveWhereItIsAndLeavesThePositionIdle) {
     EXPECT_GT(d.controller.position(), 0);
     EXPECT_LT(d.controller.position(), 30000);
     EXPECT_EQ(position.back().members.value(kAbsoluteElement).toInt(), d.s.g_lPosition);
+}
+
+// Another client's halt stops this client's move too: it did not reach its
+// target, and the property says so.
+TEST_F(IndiMoves, AMoveHaltedByAnotherClientEndsIdle) {
+    connect();
+    Focuser other(d.ctx);
+    other.setLink(true);
+    newNumber(kAbsolutePosition, kAbsoluteElement, "30000");
+    Interruption halt(d.runtime, 3000, [&] { other.Halt(); });
+    run(4000);
+    untilStill();
+    const std::vector<SentElement> position = about(take(), kAbsolutePosition);
+    ASSERT_FALSE(position.empty());
+    EXPECT_EQ(position.back().state(), "Idle");
+    EXPECT_LT(d.controller.position(), 30000);
 }
 
 TEST_F(IndiMoves, PropertiesAreReadWhileAMoveRuns) {
