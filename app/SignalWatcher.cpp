@@ -35,6 +35,10 @@ SignalWatcher::SignalWatcher(std::function<void()> onSignal) : onSignal_(std::mo
     sigaction(SIGTERM, &action, nullptr);
 }
 
+int SignalWatcher::descriptor() const {
+    return pipeFds[0];
+}
+
 SignalWatcher::~SignalWatcher() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);

@@ -13,6 +13,9 @@ public:
     explicit SignalWatcher(std::function<void()> onSignal);
     ~SignalWatcher() override;
 
+    // Where the signals arrive, so that a wait for the controller wakes for them too.
+    int descriptor() const;
+
 private:
     std::function<void()> onSignal_;
     QSocketNotifier* notifier_ = nullptr;

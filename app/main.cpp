@@ -19,6 +19,7 @@
 #include "platform/QtSerialPort.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTcpServer>
 
 #include <cstdio>
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
         SignalWatcher shutdownOnSignal([&windows] {
             if (windows.handBox) windows.handBox->Form_Unload();
         });
+        const int signalInput = gate.addClientInput([&] { return std::vector<int>{shutdownOnSignal.descriptor()}; });
+        const auto forgetSignals = qScopeGuard([&] { gate.removeClientInput(signalInput); });
 
         std::optional<IndiMode> indi;
         if (line.indi) indi.emplace(ctx, runtime);

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "device/Dravo2.h"
 #include "device/Exchange.h"
+#include "device/Gate.h"
 #include "device/LinkFailure.h"
 #include "device/MotorSettings.h"
 #include "device/Protocol.h"
@@ -63,6 +64,14 @@ void send(DriverContext& ctx, const QByteArray& command) {
     sendNamed(ctx, command);
 }
 
+// The driver waits to end: the attempt stops between two exchanges, the
+// port closed and nobody told of a failure.
+struct Abandoned {};
+
+void abandonIfEnding(DriverContext& ctx) {
+    if (ctx.gate.closing()) throw Abandoned{};
+}
+
 // What a Dravo2 keeps: its five stored positions and its own compensation
 // values. Throws SerialError when the controller does not answer them.
 // Nothing else runs between the reads (clients are answered while each
@@ -72,10 +81,13 @@ void readStoredValues(DriverContext& ctx) {
     for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
         readStoredPosition(ctx, slot);
         view.showStoredPosition(slot);
+        abandonIfEnding(ctx);
     }
     for (CompValue value : {CompValue::TemperatureStep, CompValue::Steps, CompValue::Backlash,
-                            CompValue::Mode})
+                            CompValue::Mode}) {
         readCompValue(ctx, value);
+        abandonIfEnding(ctx);
+    }
     view.showCompensationValues();
     readCompValue(ctx, CompValue::Averaging);
     view.showCompensationAveraging();
@@ -126,14 +138,18 @@ void bringOnLine(DriverContext& ctx) {
         view.showDravo2Features(false);
     }
 
+    abandonIfEnding(ctx);
     probeSensor(ctx);
     if (!ctx.serial.connected()) return;
+    abandonIfEnding(ctx);
     ReadTemperature(ctx);
     if (!ctx.serial.connected()) return;
     for (int i = 0; i < kSettleWaitPasses; ++i) {
+        abandonIfEnding(ctx);
         PauseMs(ctx, kSettleWaitPauseMs);
         ctx.runtime.processEvents();
     }
+    abandonIfEnding(ctx);
     sendMotorSettings(ctx);
     takeControllerPosition(ctx);
 }
@@ -170,5 +186,7 @@ void ConnectDevice(DriverContext& ctx) {
                       portName(ctx) + " Disconnecting");
         // A sensor the probe found is as lost as the link.
         forgetSensor(ctx);
+    } catch (const Abandoned&) {
+        loseLink(ctx);
     }
 }

@@ -26,20 +26,22 @@ void Gate::wait(int ms, int wakeOn) {
     runtime_.serveClients(ms, [this] { return clientDescriptors(); }, wakeOn);
 }
 
+// Once the driver waits to end, nothing more that changes anything starts:
+// it would only keep the ending waiting.
 void Gate::admit(Access access, std::function<void()> work) {
-    if (access == Access::Reads || (!busy() && held_.empty())) {
+    if (access == Access::Reads || (!busy() && held_.empty() && !closing())) {
         const Handler handler(*this);
         work();
         return;
     }
     held_.push_back(std::move(work));
-    if (!busy()) runHeldLater();
+    if (!busy() && !closing()) runHeldLater();
 }
 
 void Gate::post(std::function<void()> work) {
     runtime_.post([weak = std::weak_ptr(self_), work = std::move(work)] {
         const auto self = weak.lock();
-        if (!self) return;
+        if (!self || (*self)->closing()) return;
         const Handler handler(**self);
         work();
     });
@@ -75,7 +77,7 @@ void Gate::runHeldLater() {
 // the end of the line.
 void Gate::runHeld() {
     heldPosted_ = false;
-    while (!held_.empty() && !busy()) {
+    while (!held_.empty() && !busy() && !closing()) {
         std::function<void()> work = std::move(held_.front());
         held_.pop_front();
         const Handler handler(*this);

@@ -39,9 +39,11 @@ public:
     bool busy() const { return waiting_ > 0; }
 
     // Transport side: runs work as a handler, now when it only reads or
-    // nothing is held or under way, else after the wait, in order.
+    // nothing is held or under way, else after the wait, in order. While an
+    // ending waits (closing()), only reads run.
     void admit(Access access, std::function<void()> work);
-    // Runs work later on the main loop, as a handler.
+    // Runs work later on the main loop, as a handler, unless an ending
+    // waits by then.
     void post(std::function<void()> work);
     // Where client input arrives; gathered whenever a wait wakes. Returns
     // the number to remove it by.

@@ -3,6 +3,7 @@
 #include "core/DeviceView.h"
 #include "core/DriverContext.h"
 #include "device/Exchange.h"
+#include "device/Gate.h"
 
 void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures) {
     ctx.message(retryText + portName(ctx) + " will retry 5 times, retry count = " +
@@ -13,6 +14,10 @@ void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures
 // to connect again while its client is told it still moves.
 void dropLink(DriverContext& ctx, const QString& dropText) {
     ctx.message(dropText + portName(ctx) + " Disconnecting");
+    loseLink(ctx);
+}
+
+void loseLink(DriverContext& ctx) {
     closePort(ctx);
     ctx.view().showDisconnected();
     forgetSensor(ctx);
@@ -28,6 +33,11 @@ void forgetSensor(DriverContext& ctx) {
 }
 
 AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& failures) {
+    // The driver waits to end: it makes no retries, and tells of none.
+    if (ctx.gate.closing()) {
+        loseLink(ctx);
+        return AfterFailure::Dropped;
+    }
     showRetryMessage(ctx, policy.retryText, ++failures);
     if (failures >= kAttempts) {
         dropLink(ctx, policy.dropText);

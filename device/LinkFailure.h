@@ -18,7 +18,8 @@ enum class AfterFailure { Retry, Dropped };
 
 // Counts one failed exchange and shows its retry message; the last allowed
 // failure also shows the drop message and drops the link, any other
-// recovers the controller for the next try.
+// recovers the controller for the next try. While the driver waits to end,
+// the first failure drops the link without a message.
 AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& failures);
 
 // The retry message of a failed exchange, with the port and the count.
@@ -27,5 +28,7 @@ void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures
 // box is cleared for the person, the sensor is forgotten and a client's
 // move, running or waiting, ends.
 void dropLink(DriverContext& ctx, const QString& dropText);
+// The same without the message.
+void loseLink(DriverContext& ctx);
 // What every lost link forgets: the sensor, host compensation and the reading.
 void forgetSensor(DriverContext& ctx);

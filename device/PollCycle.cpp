@@ -224,6 +224,8 @@ void PollTimerTick(DriverContext& ctx) {
     DriverState& s = ctx.state;
     DeviceView& view = ctx.view();
     view.setPollTimerEnabled(false);
+    // The driver waits to end: a tick would only keep it waiting.
+    if (ctx.gate.closing()) return;
     const qint16 button = view.takeButtonCode();
     const qint16 held = view.heldButton();
     // Another tick or a client move owns the controller: leave its flag alone.

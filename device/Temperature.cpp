@@ -4,6 +4,7 @@
 #include "core/DriverContext.h"
 #include "core/Text.h"
 #include "device/Exchange.h"
+#include "device/Gate.h"
 #include "device/LinkFailure.h"
 #include "device/Protocol.h"
 #include "platform/Runtime.h"
@@ -54,7 +55,7 @@ void ReadTemperature(DriverContext& ctx) {
 
     const int count = std::clamp<int>(text::roundHalfEven(s.g_dTempAvgCnt), 0, kMaxTempAvgCnt);
     if (ctx.serial.connected()) {
-        for (int i = 0; i < kSettlePasses; ++i) {
+        for (int i = 0; i < kSettlePasses && !ctx.gate.closing(); ++i) {
             PauseMs(ctx, kSettlePauseMs);
             ctx.runtime.processEvents();
         }

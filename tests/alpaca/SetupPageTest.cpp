@@ -60,12 +60,13 @@ TEST_F(SetupPage, ShowsTheDialogAsAFormNamedAfterItsControls) {
 // it: the driver ends once the post has been answered.
 TEST_F(SetupPage, EndingWhileAPostReadsTheTemperatureFollowsThePost) {
     const bool centigrade = d.windows.setupDialog().form().chkCentigrade.checked();
+    const alpaca::Parameters form = formAsShown({{"chkCentigrade", centigrade ? "" : "1"}});
     bool unloadedInside = true;
     d.runtime.clientInput.push_back([&] {
         d.windows.handBox->Form_Unload();
         unloadedInside = d.windows.handBox->unloadedAlready();
     });
-    const alpaca::Reply reply = post(formAsShown({{"chkCentigrade", centigrade ? "" : "1"}}));
+    const alpaca::Reply reply = post(form);
     EXPECT_EQ(reply.httpStatus, 200);
     EXPECT_FALSE(unloadedInside);
     EXPECT_TRUE(d.runtime.clientInput.empty()) << "the post read no temperature";
