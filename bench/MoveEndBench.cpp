@@ -6,9 +6,10 @@
 // every millisecond. Each move runs the motor 1 % slower than the one
 // before: the stop then falls at a different point of the move engine's
 // status pass each time, as it does for moves of all sizes, instead of at
-// the same point for every move of the same size. Reports the median, min
-// and max of 20 moves, in milliseconds after the stop; a status pass of the
-// final wait takes 27 to 33 ms.
+// the same point for every move of the same size. Reports the median, min,
+// max and 90th percentile of 20 moves, in milliseconds after the stop, and
+// the 90th percentile in status passes of the final wait (position, then
+// status), which take 27 to 33 ms here.
 
 #include "bench/ChildProgram.h"
 #include "bench/DriverProgram.h"
@@ -39,6 +40,11 @@ constexpr auto kMoveLimit = std::chrono::seconds(60);  // a move that takes long
 // about a minute; the driver's passes keep their real pace.
 constexpr double kMotorSpeed = 50;
 constexpr double kSlowerEachMove = 0.01;
+// One status pass of the move engine's final wait, position and status
+// with their pauses: 27 to 33 ms here, timed from the simulator's --trace
+// lines as they came. This benchmark keeps the simulator's output in a
+// file, untimed, so it takes the pass as given.
+constexpr double kStatusPassMs = 30;
 
 const QByteArray kFocuser = "/api/v1/focuser/0/";
 
@@ -92,6 +98,9 @@ void moveEnd(benchmark::State& state) {
     state.counters["over_after_stop_ms_median"] = spread.median;
     state.counters["over_after_stop_ms_min"] = spread.min;
     state.counters["over_after_stop_ms_max"] = spread.max;
+    const double p90 = percentile(afterStopMs, 0.90);
+    state.counters["over_after_stop_ms_p90"] = p90;
+    state.counters["over_after_stop_passes_p90"] = p90 / kStatusPassMs;
 }
 
 }  // namespace
