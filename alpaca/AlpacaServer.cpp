@@ -5,6 +5,7 @@
 #include "alpaca/RequestHandler.h"
 #include "core/DriverContext.h"
 #include "device/Gate.h"
+#include "platform/Runtime.h"
 
 namespace alpaca {
 
@@ -22,13 +23,10 @@ AlpacaServer::AlpacaServer(DriverContext& ctx, ServerOptions options, QObject* p
       options_(std::move(options)),
       handler_(std::make_unique<RequestHandler>(ctx)),
       http_(std::make_unique<HttpBinding>(*handler_, options_.connectionIdleMs)) {
-    idleClientSweep_.setInterval(kIdleClientSweepMs);
-    connect(&idleClientSweep_, &QTimer::timeout, this, [this] {
-        ctx_.gate.admit(Gate::Access::Changes, [this] { handler_->releaseIdleClients(); });
-    });
 }
 
 AlpacaServer::~AlpacaServer() {
+    if (idleClientSweep_ >= 0) ctx_.runtime.stopTimer(idleClientSweep_);
     if (clientInput_ >= 0) ctx_.gate.removeClientInput(clientInput_);
 }
 
@@ -37,7 +35,9 @@ bool AlpacaServer::start(QString* error) {
     ctx_.setupPageAddress = QStringLiteral("http://%1:%2/setup/v1/focuser/0/setup")
                                 .arg(options_.address.toString())
                                 .arg(http_->port());
-    idleClientSweep_.start();
+    idleClientSweep_ = ctx_.runtime.startTimer(kIdleClientSweepMs, [this] {
+        ctx_.gate.admit(Gate::Access::Changes, [this] { handler_->releaseIdleClients(); });
+    });
     // While the controller is busy, requests are answered as they arrive.
     clientInput_ = ctx_.gate.addClientInput([this] {
         std::vector<int> fds = http_->descriptors();

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <memory>
 
@@ -56,7 +55,7 @@ private:
     std::unique_ptr<RequestHandler> handler_;
     std::unique_ptr<HttpBinding> http_;
     std::unique_ptr<DiscoveryResponder> discovery_;
-    QTimer idleClientSweep_;
+    int idleClientSweep_ = -1;
     int clientInput_ = -1;
     QStringList warnings_;
 };

@@ -52,13 +52,11 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       tempComp_(property::tempComp()),
       stepSize_(property::stepSize()),
       maxIncrement_(property::maxIncrement()) {
-    timer_.onTimer = [this] { tick(); };
-    ctx_.runtime.attachTimer(timer_);
-    timer_.setEnabled(true);
+    publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
 }
 
 FocuserDevice::~FocuserDevice() {
-    ctx_.runtime.detachTimer(timer_);
+    ctx_.runtime.stopTimer(publishTimer_);
 }
 
 std::vector<Vector*> FocuserDevice::vectors() {

@@ -3,8 +3,6 @@
 #include "driver/Focuser.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
-#include "ui/Controls.h"
-#include "ui/Form.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -108,9 +106,7 @@ private:
     Move move_ = Move::None;
     bool aborted_ = false;
     qint64 positionSentMs_ = 0;
-
-    ui::Form form_{"indi", "", {}};
-    ui::Timer timer_{form_, "publish", kPublishIntervalMs};
+    int publishTimer_ = -1;
 };
 
 }  // namespace indi

@@ -173,6 +173,18 @@ void QtRuntime::detachTimer(ui::Timer& timer) {
         delete driver;
 }
 
+int QtRuntime::startTimer(int intervalMs, std::function<void()> tick) {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, std::move(tick));
+    timer->start(std::max(1, intervalMs));
+    timers_.emplace(nextTimer_, std::move(timer));
+    return nextTimer_++;
+}
+
+void QtRuntime::stopTimer(int id) {
+    timers_.erase(id);
+}
+
 void QtRuntime::post(std::function<void()> work) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

@@ -5,11 +5,15 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 class QMessageBox;
+
 
 // The runtime of the application: the real clock, Qt's event loop, message
 // boxes and timers. Without a display (the headless flag, or Qt's
@@ -39,6 +43,8 @@ public:
     // is destroyed first.
     void attachTimer(ui::Timer& timer) override;
     void detachTimer(ui::Timer& timer) override;
+    int startTimer(int intervalMs, std::function<void()> tick) override;
+    void stopTimer(int id) override;
     void post(std::function<void()> work) override;
     // 1440 / the primary screen's logical DPI; 15 without a screen.
     double twipsPerPixel() const override;
@@ -58,5 +64,7 @@ private:
     std::vector<std::function<void()>> heldPosted_;
     std::vector<QPointer<QMessageBox>> openBoxes_;
     std::vector<QPointer<ui::Form>> modalForms_;
+    std::map<int, std::unique_ptr<QTimer>> timers_;
+    int nextTimer_ = 0;
     QElapsedTimer clock_;
 };

@@ -43,6 +43,10 @@ public:
     // Drives a timer control: while enabled, its tick runs every interval.
     virtual void attachTimer(ui::Timer& timer) = 0;
     virtual void detachTimer(ui::Timer& timer) = 0;
+    // A timer of the driver's own, no window's control: runs tick every
+    // intervalMs until it is stopped by the number returned.
+    virtual int startTimer(int intervalMs, std::function<void()> tick) = 0;
+    virtual void stopTimer(int id) = 0;
     // Runs work later on the main loop.
     virtual void post(std::function<void()> work) = 0;
     // Screen measure for converting window places between twips and pixels.

@@ -35,6 +35,7 @@ void VirtualRuntime::processEvents() {
         it->due = now_ + std::max(1, timer->interval());
         timer->fire();
     }
+    fireOwnTimers();
     for (auto pending = posted_.size(); pending > 0 && !posted_.empty(); --pending) {
         auto work = std::move(posted_.front());
         posted_.pop_front();
@@ -50,6 +51,7 @@ void VirtualRuntime::run(qint64 ms) {
             refresh(a);
             if (a.timer->enabled()) next = std::min(next, std::max(a.due, now_ + 1));
         }
+        for (const auto& [id, own] : ownTimers_) next = std::min(next, std::max(own.due, now_ + 1));
         if (!posted_.empty()) next = now_;
         advanceTo(next);
         processEvents();
@@ -86,6 +88,31 @@ void VirtualRuntime::attachTimer(ui::Timer& timer) {
 
 void VirtualRuntime::detachTimer(ui::Timer& timer) {
     std::erase_if(timers_, [&timer](const Attached& a) { return a.timer == &timer; });
+}
+
+int VirtualRuntime::startTimer(int intervalMs, std::function<void()> tick) {
+    const int interval = std::max(1, intervalMs);
+    ownTimers_.emplace(nextOwnTimer_, OwnTimer{interval, now_ + interval, std::move(tick)});
+    return nextOwnTimer_++;
+}
+
+void VirtualRuntime::stopTimer(int id) {
+    ownTimers_.erase(id);
+}
+
+// Each due one once, as the window timers; a timer stopped by another's
+// tick does not fire.
+void VirtualRuntime::fireOwnTimers() {
+    std::vector<int> due;
+    for (const auto& [id, own] : ownTimers_)
+        if (own.due <= now_) due.push_back(id);
+    for (int id : due) {
+        const auto it = ownTimers_.find(id);
+        if (it == ownTimers_.end()) continue;
+        it->second.due = now_ + it->second.interval;
+        const std::function<void()> tick = it->second.tick;
+        tick();
+    }
 }
 
 void VirtualRuntime::post(std::function<void()> work) {

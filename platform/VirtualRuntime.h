@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 // A runtime on virtual time, for tests: a wait advances a millisecond
@@ -29,6 +30,8 @@ public:
     void showModal(ui::Form& form) override;
     void attachTimer(ui::Timer& timer) override;
     void detachTimer(ui::Timer& timer) override;
+    int startTimer(int intervalMs, std::function<void()> tick) override;
+    void stopTimer(int id) override;
     void post(std::function<void()> work) override;
     double twipsPerPixel() const override { return 15.0; }
 
@@ -59,8 +62,17 @@ private:
     };
     void refresh(Attached& attached);
 
+    struct OwnTimer {
+        int interval;
+        qint64 due;
+        std::function<void()> tick;
+    };
+    void fireOwnTimers();
+
     qint64 now_ = 0;
     std::vector<Attached> timers_;
+    std::map<int, OwnTimer> ownTimers_;
+    int nextOwnTimer_ = 0;
     std::deque<std::function<void()>> posted_;
     QStringList messages_;
     QStringList warningTitles_;

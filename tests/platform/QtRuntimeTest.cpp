@@ -79,6 +79,18 @@ TEST_F(TimerFixture, StopsWhenDetachedOrDestroyed) {
     EXPECT_EQ(ticks, 0);
 }
 
+TEST(QtRuntime, OwnTimerTicksUntilStopped) {
+    QtRuntime runtime;
+    int ticks = 0;
+    const int id = runtime.startTimer(10, [&] { ++ticks; });
+    serve(runtime, 100);
+    EXPECT_GE(ticks, 3);
+    runtime.stopTimer(id);
+    const int stoppedAt = ticks;
+    serve(runtime, 50);
+    EXPECT_EQ(ticks, stoppedAt);
+}
+
 TEST(QtRuntime, PostedWorkRunsLaterInOrder) {
     QtRuntime runtime;
     QStringList done;
