@@ -38,7 +38,7 @@ using Endpoint = Result (*)(const Call&);
 
 // A member that only reads the driver's state is answered even while the
 // controller is busy; any other waits its turn at the gate.
-enum class Access { Reads, Changes };
+using Access = Gate::Access;
 
 struct Member {
     const char* name;
@@ -193,9 +193,9 @@ const Member* findMember(const QString& method, const QString& name) {
 
 }  // namespace
 
-bool FocuserApi::onlyReads(const QString& method, const QString& member) {
+Gate::Access FocuserApi::access(const QString& method, const QString& member) {
     const Member* m = findMember(method, member);
-    return m && m->access == Access::Reads;
+    return m ? m->access : Access::Changes;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "alpaca/Envelope.h"
 #include "alpaca/Request.h"
+#include "device/Gate.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,9 @@ public:
 
     // The names accepted by the action member, as supportedactions lists them.
     static QStringList supportedActions();
-    // The member only reads the driver's state (its row in the member table says so).
-    static bool onlyReads(const QString& method, const QString& member);
+    // Whether the member only reads the driver's state, as its row in the
+    // member table says; an unknown one is taken as a change.
+    static Gate::Access access(const QString& method, const QString& member);
 
 private:
     DriverContext& ctx_;

@@ -18,23 +18,22 @@ RequestHandler::RequestHandler(DriverContext& ctx)
 
 namespace {
 
-// The management API and the members marked so only read the driver's state.
-bool onlyReads(const Request& request) {
-    if (request.method != QLatin1String("GET")) return false;
+// The management API only reads; so do the focuser members marked so.
+Gate::Access access(const Request& request) {
+    if (request.method != QLatin1String("GET")) return Gate::Access::Changes;
     const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
-    if (parts.value(0) == QLatin1String("management")) return true;
-    return parts.size() == 5 && parts[0] == QLatin1String("api") &&
-           FocuserApi::onlyReads(request.method, parts[4]);
+    if (parts.value(0) == QLatin1String("management")) return Gate::Access::Reads;
+    if (parts.size() == 5 && parts[0] == QLatin1String("api")) return FocuserApi::access(request.method, parts[4]);
+    return Gate::Access::Changes;
 }
 
 }  // namespace
 
 void RequestHandler::serve(const Request& request, const Send& send) {
-    ctx_.gate.admit(onlyReads(request) ? Gate::Access::Reads : Gate::Access::Changes,
-                    [this, request, send] {
-                        const Reply reply = route(request, send);
-                        if (!reply.isLater()) send(reply);
-                    });
+    ctx_.gate.admit(access(request), [this, request, send] {
+        const Reply reply = route(request, send);
+        if (!reply.isLater()) send(reply);
+    });
 }
 
 Reply RequestHandler::handle(const Request& request) {
