@@ -162,7 +162,7 @@ void ConnectDevice(DriverContext& ctx) {
     ctx.connection.running = true;
     const auto done = qScopeGuard([&ctx] {
         ctx.connection.running = false;
-        for (auto& work : std::exchange(ctx.connection.waiting, {})) ctx.runtime.post(std::move(work));
+        for (auto& work : std::exchange(ctx.connection.waiting, {})) ctx.gate.post(std::move(work));
     });
     QString port = settings::read(ctx, setting::ComPort);
     if (port.isEmpty()) {
