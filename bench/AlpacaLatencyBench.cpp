@@ -118,16 +118,6 @@ void compare(benchmark::State& state, LinkedDriver& driver, Floor& floor, const 
         [&](int round) { return window(floor.client, floor.port(), load, round); });
 }
 
-template <typename Run>
-void registerCase(const char* name, Run run) {
-    benchmark::RegisterBenchmark(name, [run](benchmark::State& state) {
-        for (auto _ : state) run(state);
-    })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kSecond);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,21 +136,21 @@ int main(int argc, char** argv) {
             if (!bare) bare = std::make_unique<Floor>();
             return *bare;
         };
-        registerCase("PositionGet/Idle", [&](benchmark::State& state) { compare(state, driver(), floor(), {}); });
-        registerCase("PositionGet/IdleRandomPolling", [&](benchmark::State& state) {
+        registerOnce("PositionGet/Idle", [&](benchmark::State& state) { compare(state, driver(), floor(), {}); });
+        registerOnce("PositionGet/IdleRandomPolling", [&](benchmark::State& state) {
             compare(state, driver(), floor(), {.pace = {.randomGapMax = kRandomGapMax}, .window = kRandomWindow});
         });
-        registerCase("PositionGet/Moving", [&](benchmark::State& state) {
+        registerOnce("PositionGet/Moving", [&](benchmark::State& state) {
             driver().startLongMove();
             compare(state, driver(), floor(), {});
             driver().halt();
         });
-        registerCase("PositionGet/MovingWith8Pollers", [&](benchmark::State& state) {
+        registerOnce("PositionGet/MovingWith8Pollers", [&](benchmark::State& state) {
             driver().startLongMove();
             compare(state, driver(), floor(), {.pollers = true});
             driver().halt();
         });
-        registerCase("PositionGet/LateController", [&](benchmark::State& state) {
+        registerOnce("PositionGet/LateController", [&](benchmark::State& state) {
             LinkedDriver slow({"--sim-late", QString::number(kLateReplyMs)});
             compare(state, slow, floor(), {.pace = {.interval = kLateInterval}});
         });

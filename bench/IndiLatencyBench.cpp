@@ -179,16 +179,6 @@ void compare(benchmark::State& state, LinkedIndi& driver, const Load& load) {
         });
 }
 
-template <typename Run>
-void registerCase(const char* name, Run run) {
-    benchmark::RegisterBenchmark(name, [run](benchmark::State& state) {
-        for (auto _ : state) run(state);
-    })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kSecond);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,21 +192,21 @@ int main(int argc, char** argv) {
             if (!linked) linked = std::make_unique<LinkedIndi>();
             return *linked;
         };
-        registerCase("IndiRead/Idle", [&](benchmark::State& state) { compare(state, driver(), {}); });
-        registerCase("IndiRead/IdleRandomReads", [&](benchmark::State& state) {
+        registerOnce("IndiRead/Idle", [&](benchmark::State& state) { compare(state, driver(), {}); });
+        registerOnce("IndiRead/IdleRandomReads", [&](benchmark::State& state) {
             compare(state, driver(), {.pace = {.randomGapMax = kRandomGapMax}, .window = kRandomWindow});
         });
-        registerCase("IndiRead/Moving", [&](benchmark::State& state) {
+        registerOnce("IndiRead/Moving", [&](benchmark::State& state) {
             driver().startLongMove();
             compare(state, driver(), {});
             driver().abortMove();
         });
-        registerCase("IndiRead/MovingWith8Pollers", [&](benchmark::State& state) {
+        registerOnce("IndiRead/MovingWith8Pollers", [&](benchmark::State& state) {
             driver().startLongMove();
             compare(state, driver(), {.pollers = true});
             driver().abortMove();
         });
-        registerCase("IndiRead/LateController", [&](benchmark::State& state) {
+        registerOnce("IndiRead/LateController", [&](benchmark::State& state) {
             LinkedIndi slow("--sim-late " + QString::number(kLateReplyMs));
             compare(state, slow, {.pace = {.interval = kLateInterval}});
         });

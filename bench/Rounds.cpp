@@ -50,3 +50,12 @@ void compareInRounds(benchmark::State& state, int rounds, const char* nameA, con
     reportRatios(state, "p99", p99Ratios);
     state.counters["rounds"] = rounds;
 }
+
+void registerOnce(const char* name, std::function<void(benchmark::State&)> run) {
+    benchmark::RegisterBenchmark(name, [run = std::move(run)](benchmark::State& state) {
+        for (auto _ : state) run(state);
+    })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+}

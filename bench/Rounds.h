@@ -21,3 +21,7 @@ using SideWindow = std::function<std::vector<double>(int round)>;
 // p99_ratio_max). The time of the rounds is the iteration's manual time.
 void compareInRounds(benchmark::State& state, int rounds, const char* nameA, const SideWindow& a,
                      const char* nameB, const SideWindow& b);
+
+// Registers a case that runs once, its time the one run sets by hand (the
+// rounds' time), in seconds.
+void registerOnce(const char* name, std::function<void(benchmark::State&)> run);
