@@ -31,9 +31,9 @@ public:
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
 
-    // Device side: waits ms serving clients (see above); returns early when
-    // the descriptor wakeOn has input (-1: nothing). The serial port's
-    // receive waits come here too.
+    // Device side: waits ms serving clients (see above), as
+    // Runtime::serveClients does with wakeOn. The serial port's receive
+    // waits come here too.
     void wait(int ms, int wakeOn = -1);
     // A device wait is under way.
     bool busy() const { return waiting_ > 0; }

@@ -88,6 +88,9 @@ void QtRuntime::serveClients(int ms, const ClientInput& clientInput, int wakeOn)
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || fds.front().revents != 0) break;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+        // The pass may have read wakeOn's input too (a serial port reads
+        // what comes in on the event loop): its caller looks again.
+        if (wakeOn >= 0) break;
         for (auto p = fds.begin() + 1; p != fds.end(); ++p)
             if (p->revents != 0 && hasInput(p->fd)) paused.push_back(p->fd);
     }

@@ -25,8 +25,10 @@ public:
     // connections, INDI's input), gathered anew whenever a wait wakes.
     using ClientInput = std::function<std::vector<int>()>;
     // Waits ms, answering client input as it arrives; returns early when
-    // the descriptor wakeOn has input (-1: nothing). Timers, posted work
-    // and a person's input wait for the next processEvents().
+    // the descriptor wakeOn has input (-1: nothing), and may return after
+    // answering client input when it has one (its caller looks again).
+    // Timers, posted work and a person's input wait for the next
+    // processEvents().
     virtual void serveClients(int ms, const ClientInput& clientInput, int wakeOn) = 0;
     // Closes the message boxes and modal forms that are up, as if they
     // were acknowledged: the driver is ending and nobody must wait for them.

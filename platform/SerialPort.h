@@ -19,8 +19,9 @@ class SerialPort {
 public:
     // What a receive runs while its reply cannot be complete yet: it waits
     // at most ms, and returns early when the descriptor wakeOn has input
-    // (-1: nothing to wake for). Whoever sets it decides what the thread
-    // does meanwhile.
+    // (-1: nothing to wake for), or whenever it likes once it has one (the
+    // receive looks again). Whoever sets it decides what the thread does
+    // meanwhile.
     using WaitHook = std::function<void(int ms, int wakeOn)>;
 
     virtual ~SerialPort() = default;
