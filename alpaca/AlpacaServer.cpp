@@ -39,10 +39,9 @@ bool AlpacaServer::start(QString* error) {
         ctx_.gate.admit(Gate::Access::Changes, [this] { handler_->releaseIdleClients(); });
     });
     // While the controller is busy, requests are answered as they arrive.
-    clientInput_ = ctx_.gate.addClientInput([this] {
-        std::vector<int> fds = http_->descriptors();
+    clientInput_ = ctx_.gate.addClientInput([this](std::vector<int>& fds) {
+        http_->addDescriptors(fds);
         if (discovery_) fds.push_back(discovery_->descriptor());
-        return fds;
     });
     if (!options_.discovery) return true;
     discovery_ = std::make_unique<DiscoveryResponder>(options_.address, http_->port());

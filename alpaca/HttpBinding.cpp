@@ -104,8 +104,8 @@ int HttpBinding::openConnections() const {
     return tcp_ ? tcp_->openConnections() : 0;
 }
 
-std::vector<int> HttpBinding::descriptors() const {
-    return tcp_ ? tcp_->descriptors() : std::vector<int>{};
+void HttpBinding::addDescriptors(std::vector<int>& fds) const {
+    if (tcp_) tcp_->addDescriptors(fds);
 }
 
 // Calls can let events run, and a client that hangs up meanwhile takes its

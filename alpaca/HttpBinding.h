@@ -25,8 +25,8 @@ public:
     // The port listened on; 0 before listen succeeded.
     quint16 port() const;
     int openConnections() const;
-    // Where requests arrive; none before listen succeeded.
-    std::vector<int> descriptors() const;
+    // Adds where requests arrive; nothing before listen succeeded.
+    void addDescriptors(std::vector<int>& fds) const;
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;

@@ -34,10 +34,10 @@ IdleClosingTcpServer::~IdleClosingTcpServer() {
     for (QTcpSocket* socket : connections_.keys()) socket->disconnect(this);
 }
 
-std::vector<int> IdleClosingTcpServer::descriptors() const {
-    std::vector<int> fds{int(socketDescriptor())};
-    for (const QTcpSocket* socket : connections_.keys()) fds.push_back(int(socket->socketDescriptor()));
-    return fds;
+void IdleClosingTcpServer::addDescriptors(std::vector<int>& fds) const {
+    fds.push_back(int(socketDescriptor()));
+    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it)
+        fds.push_back(int(it.key()->socketDescriptor()));
 }
 
 // Accepting again at once would fail again at once, and spin.

@@ -29,8 +29,8 @@ public:
     // long the answer takes (a connection attempt, a modal dialog).
     void setAnswering(QTcpSocket* socket, bool answering);
     int openConnections() const { return int(connections_.size()); }
-    // Where requests arrive: the listener and the open connections.
-    std::vector<int> descriptors() const;
+    // Adds where requests arrive: the listener and the open connections.
+    void addDescriptors(std::vector<int>& fds) const;
 
 protected:
     void incomingConnection(qintptr descriptor) override;

@@ -45,7 +45,7 @@ IndiMode::IndiMode(DriverContext& ctx, QtRuntime& runtime) : ctx_(ctx), runtime_
         [this] { releaseClient(); });
     runtime_.onMessage = [this](const QString& text) { message(text); };
     // While the controller is busy, requests are answered as they arrive.
-    clientInput_ = ctx_.gate.addClientInput([] { return std::vector<int>{STDIN_FILENO}; });
+    clientInput_ = ctx_.gate.addClientInput([](std::vector<int>& fds) { fds.push_back(STDIN_FILENO); });
 }
 
 IndiMode::~IndiMode() {

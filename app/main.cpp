@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
         SignalWatcher shutdownOnSignal([&windows] {
             if (windows.handBox) windows.handBox->Form_Unload();
         });
-        const int signalInput = gate.addClientInput([&] { return std::vector<int>{shutdownOnSignal.descriptor()}; });
+        const int signalInput =
+            gate.addClientInput([&](std::vector<int>& fds) { fds.push_back(shutdownOnSignal.descriptor()); });
         const auto forgetSignals = qScopeGuard([&] { gate.removeClientInput(signalInput); });
 
         std::optional<IndiMode> indi;

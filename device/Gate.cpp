@@ -7,7 +7,10 @@
 #include <utility>
 
 Gate::Gate(Runtime& runtime, SerialPort& serial)
-    : runtime_(runtime), serial_(serial), self_(std::make_shared<Gate*>(this)) {
+    : runtime_(runtime),
+      serial_(serial),
+      gathered_([this](std::vector<int>& descriptors) { gatherClientInput(descriptors); }),
+      self_(std::make_shared<Gate*>(this)) {
     serial_.setWaitHook([this](int ms, int wakeOn) { wait(ms, wakeOn); });
 }
 
@@ -23,7 +26,7 @@ void Gate::wait(int ms, int wakeOn) {
         if (!held_.empty()) runHeldLater();
         if (closing() && handlers_ == 0) runEndingsLater();
     });
-    runtime_.serveClients(ms, [this] { return clientDescriptors(); }, wakeOn);
+    runtime_.serveClients(ms, gathered_, wakeOn);
 }
 
 // Once the driver waits to end, nothing more that changes anything starts:
@@ -56,13 +59,8 @@ void Gate::removeClientInput(int id) {
     clientInput_.erase(id);
 }
 
-std::vector<int> Gate::clientDescriptors() const {
-    std::vector<int> all;
-    for (const auto& [id, source] : clientInput_) {
-        const std::vector<int> some = source();
-        all.insert(all.end(), some.begin(), some.end());
-    }
-    return all;
+void Gate::gatherClientInput(std::vector<int>& descriptors) const {
+    for (const auto& [id, source] : clientInput_) source(descriptors);
 }
 
 void Gate::runHeldLater() {

@@ -75,7 +75,7 @@ private:
     void runHeld();
     void runEndingsLater();
     void runEndings();
-    std::vector<int> clientDescriptors() const;
+    void gatherClientInput(std::vector<int>& descriptors) const;
 
     Runtime& runtime_;
     SerialPort& serial_;
@@ -86,6 +86,7 @@ private:
     std::vector<std::function<void()>> endings_;
     std::map<int, Runtime::ClientInput> clientInput_;
     int nextClientInput_ = 0;
+    const Runtime::ClientInput gathered_;
     // Lets work posted to the main loop see whether the gate still exists.
     std::shared_ptr<Gate*> self_;
 };

@@ -34,12 +34,17 @@ void follow(QTimer& driver, const ui::Timer& model) {
     if (!driver.isActive() || driver.interval() != interval) driver.start(interval);
 }
 
-// What a wait watches: the descriptor that ends it first, then the clients'.
-std::vector<pollfd> watched(const Runtime::ClientInput& clientInput, int wakeOn) {
-    std::vector<pollfd> fds{{wakeOn, POLLIN, 0}};
-    if (clientInput)
-        for (int fd : clientInput()) fds.push_back({fd, POLLIN, 0});
-    return fds;
+// What a wait watches: the descriptor that ends it first, then the
+// clients' but those paused. The vectors are kept from wait to wait: the
+// once-a-second reading alone waits a dozen times.
+void watch(std::vector<pollfd>& fds, std::vector<int>& clients, const Runtime::ClientInput& clientInput,
+           int wakeOn, const std::vector<int>& paused) {
+    clients.clear();
+    if (clientInput) clientInput(clients);
+    fds.clear();
+    fds.push_back({wakeOn, POLLIN, 0});
+    for (int fd : clients)
+        if (std::find(paused.begin(), paused.end(), fd) == paused.end()) fds.push_back({fd, POLLIN, 0});
 }
 
 bool hasInput(int fd) {
@@ -80,10 +85,9 @@ void QtRuntime::serveClients(int ms, const ClientInput& clientInput, int wakeOn)
     QDeadlineTimer deadline(std::max(0, ms));
     ++holdingPosted_;
     std::vector<int> paused;
+    std::vector<pollfd>& fds = watched_;
     for (qint64 left = deadline.remainingTime(); left > 0; left = deadline.remainingTime()) {
-        std::vector<pollfd> fds = watched(clientInput, wakeOn);
-        for (pollfd& p : fds)
-            if (std::find(paused.begin(), paused.end(), p.fd) != paused.end()) p.fd = -1;
+        watch(fds, clientFds_, clientInput, wakeOn, paused);
         const int ready = ::poll(fds.data(), nfds_t(fds.size()), int(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || fds.front().revents != 0) break;

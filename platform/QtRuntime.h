@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <poll.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +67,8 @@ private:
     std::vector<QPointer<QMessageBox>> openBoxes_;
     std::vector<QPointer<ui::Form>> modalForms_;
     std::map<int, std::unique_ptr<QTimer>> timers_;
+    std::vector<pollfd> watched_;
+    std::vector<int> clientFds_;
     int nextTimer_ = 0;
     QElapsedTimer clock_;
 };

@@ -178,14 +178,13 @@ QByteArray QtSerialPort::receiveCounted(int count) {
     for (;;) {
         const qint64 left = timeoutMs - clock.elapsed();
         if (arrived_.size() >= count || left <= 0) break;
-        const qsizetype before = arrived_.size();
-        if (onLineUs > 0)
-            wait(std::min(ceilMs(onLineUs), left), false);
-        else
-            wait(left, true);
-        takeArrived();
+        const bool late = onLineUs <= 0;
+        wait(late ? left : std::min(ceilMs(onLineUs), left), late);
+        const qsizetype taken = takeArrived();
+        // Input that reads as none: a serial device that has hung up.
+        if (late && taken == 0 && deviceHungUp()) lose();
         // What is still missing after characters came is on its way.
-        onLineUs = arrived_.size() > before ? lineUs(count - arrived_.size(), speed_) : 0;
+        onLineUs = taken > 0 ? lineUs(count - arrived_.size(), speed_) : 0;
     }
     if (arrived_.size() < count)
         fail(QStringLiteral("No reply from %1: %2 of %3 bytes within %4 s")
@@ -199,10 +198,11 @@ QByteArray QtSerialPort::receiveCounted(int count) {
 }
 
 // What the port's own notifier has read (in an event loop pass), then what
-// the device holds. A device that has gone away reads as the end of the
-// input, or fails: the port is lost.
-void QtSerialPort::takeArrived() {
+// the device holds; returns how many bytes that was. With nothing to read a
+// serial device reads 0 bytes; one that has gone away may fail instead.
+qsizetype QtSerialPort::takeArrived() {
     requireOpen();
+    const qsizetype before = arrived_.size();
     if (port_.bytesAvailable() > 0) arrived_ += port_.readAll();
     char bytes[kReadChunk];
     for (;;) {
@@ -211,13 +211,19 @@ void QtSerialPort::takeArrived() {
             arrived_.append(bytes, n);
             continue;
         }
-        // With nothing to read a serial device reads 0 bytes, as one that hung up does.
-        if (n == 0 && !deviceHungUp()) return;
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-        lostReason_ = QStringLiteral("the device has gone away");
-        port_.close();
-        requireOpen();
+        if (n < 0 && errno != EAGAIN && errno != EINTR) lose();
+        return arrived_.size() - before;
     }
+}
+
+void QtSerialPort::lose() {
+    lostReason_ = QStringLiteral("the device has gone away");
+    port_.close();
+    failLost();
+}
+
+void QtSerialPort::failLost() const {
+    fail(QStringLiteral("%1 was lost: %2").arg(name(), lostReason_));
 }
 
 // Through the wait hook, which serves the driver's clients meanwhile; a
@@ -231,7 +237,7 @@ void QtSerialPort::wait(qint64 ms, bool wakeOnInput) {
 
 void QtSerialPort::requireOpen() const {
     if (port_.isOpen()) return;
-    if (!lostReason_.isEmpty()) fail(QStringLiteral("%1 was lost: %2").arg(name(), lostReason_));
+    if (!lostReason_.isEmpty()) failLost();
     fail(QStringLiteral("%1 is not open").arg(name()));
 }
 

@@ -43,7 +43,9 @@ private:
     void onError(QSerialPort::SerialPortError error);
     bool deviceHungUp() const;
     qsizetype writeDirectly(const QByteArray& bytes);
-    void takeArrived();
+    qsizetype takeArrived();
+    [[noreturn]] void lose();
+    [[noreturn]] void failLost() const;
     void wait(qint64 ms, bool wakeOnInput);
     void requireOpen() const;
     QString name() const;

@@ -21,9 +21,9 @@ public:
     virtual qint64 nowMs() const = 0;
     // Runs what is pending: due timers, posted work, window and network events.
     virtual void processEvents() = 0;
-    // Descriptors on which client input arrives (listeners, client
-    // connections, INDI's input), gathered anew whenever a wait wakes.
-    using ClientInput = std::function<std::vector<int>()>;
+    // Adds the descriptors on which client input arrives (listeners,
+    // client connections, INDI's input); gathered anew whenever a wait wakes.
+    using ClientInput = std::function<void(std::vector<int>& descriptors)>;
     // Waits ms, answering client input as it arrives; returns early when
     // the descriptor wakeOn has input (-1: nothing), and may return after
     // answering client input when it has one (its caller looks again).

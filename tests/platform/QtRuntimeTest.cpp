@@ -164,7 +164,8 @@ TEST_F(TimerFixture, ServingClientsAnswersTheirInputAndHoldsTimersAndPostedWork)
     ASSERT_TRUE(client.waitForBytesWritten(1000));
 
     const qint64 start = runtime.nowMs();
-    runtime.serveClients(100, [served] { return std::vector<int>{int(served->socketDescriptor())}; }, -1);
+    runtime.serveClients(
+        100, [served](std::vector<int>& fds) { fds.push_back(int(served->socketDescriptor())); }, -1);
     EXPECT_GE(runtime.nowMs() - start, 100);
     EXPECT_EQ(received, "GET");
     EXPECT_EQ(ticks, 0);
