@@ -31,13 +31,12 @@ IdleClosingTcpServer::IdleClosingTcpServer(int idleMs, QObject* parent, int maxC
 // The sockets still held go with the server, after its own members: they
 // must not report back to it.
 IdleClosingTcpServer::~IdleClosingTcpServer() {
-    for (QTcpSocket* socket : connections_.keys()) socket->disconnect(this);
+    for (const auto& [socket, connection] : connections_) socket->disconnect(this);
 }
 
 void IdleClosingTcpServer::addDescriptors(std::vector<int>& fds) const {
     fds.push_back(int(socketDescriptor()));
-    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it)
-        fds.push_back(int(it.key()->socketDescriptor()));
+    for (const auto& [socket, connection] : connections_) fds.push_back(int(socket->socketDescriptor()));
 }
 
 // Accepting again at once would fail again at once, and spin.
@@ -45,19 +44,19 @@ void IdleClosingTcpServer::acceptFailed(QAbstractSocket::SocketError error) {
     if (error != QAbstractSocket::SocketResourceError) return;
     pauseAccepting();
     QTimer::singleShot(kOutOfDescriptorsPauseMs, this, [this] {
-        if (connections_.size() < maxConnections_) resumeAccepting();
+        if (openConnections() < maxConnections_) resumeAccepting();
     });
 }
 
 void IdleClosingTcpServer::connectionClosed(QTcpSocket* socket) {
-    connections_.remove(socket);
-    if (connections_.size() < maxConnections_) resumeAccepting();
+    connections_.erase(socket);
+    if (openConnections() < maxConnections_) resumeAccepting();
 }
 
 // A connection past the cap is closed at once: the system hands over
 // several in a row, before pausing takes effect.
 void IdleClosingTcpServer::incomingConnection(qintptr descriptor) {
-    if (connections_.size() >= maxConnections_) {
+    if (openConnections() >= maxConnections_) {
         pauseAccepting();
         ::close(int(descriptor));
         return;
@@ -67,32 +66,32 @@ void IdleClosingTcpServer::incomingConnection(qintptr descriptor) {
         delete socket;
         return;
     }
-    connections_.insert(socket, {clock_.elapsed(), 0});
+    connections_.emplace(socket, Connection{clock_.elapsed(), 0});
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { touch(socket); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { touch(socket); });
     connect(socket, &QObject::destroyed, this, [this, socket] { connectionClosed(socket); });
     addPendingConnection(socket);
-    if (connections_.size() >= maxConnections_) pauseAccepting();
+    if (openConnections() >= maxConnections_) pauseAccepting();
 }
 
 void IdleClosingTcpServer::setAnswering(QTcpSocket* socket, bool answering) {
     const auto it = connections_.find(socket);
     if (it == connections_.end()) return;
-    it->answering += answering ? 1 : -1;
-    it->lastActivityMs = clock_.elapsed();
+    it->second.answering += answering ? 1 : -1;
+    it->second.lastActivityMs = clock_.elapsed();
 }
 
 void IdleClosingTcpServer::touch(QTcpSocket* socket) {
     const auto it = connections_.find(socket);
-    if (it != connections_.end()) it->lastActivityMs = clock_.elapsed();
+    if (it != connections_.end()) it->second.lastActivityMs = clock_.elapsed();
 }
 
 // The HTTP server deletes a socket once it has disconnected.
 void IdleClosingTcpServer::closeIdleConnections() {
     const qint64 now = clock_.elapsed();
     QList<QTcpSocket*> idle;
-    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it)
-        if (it->answering == 0 && now - it->lastActivityMs >= idleMs_) idle << it.key();
+    for (const auto& [socket, connection] : connections_)
+        if (connection.answering == 0 && now - connection.lastActivityMs >= idleMs_) idle << socket;
     for (QTcpSocket* socket : idle) socket->disconnectFromHost();
 }
 

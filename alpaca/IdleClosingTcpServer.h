@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QTcpServer>
 #include <QTimer>
 
+#include <map>
 #include <vector>
 
 class QTcpSocket;
@@ -49,7 +49,9 @@ private:
     int maxConnections_;
     QElapsedTimer clock_;
     QTimer sweep_;
-    QHash<QTcpSocket*, Connection> connections_;
+    // A map, not a hash: every wait for the controller walks it, and Qt's
+    // hash takes as long to walk as its table is large.
+    std::map<QTcpSocket*, Connection> connections_;
 };
 
 }  // namespace alpaca
