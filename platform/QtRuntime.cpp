@@ -85,9 +85,13 @@ void QtRuntime::serveClients(int ms, const ClientInput& clientInput, int wakeOn)
     QDeadlineTimer deadline(std::max(0, ms));
     ++holdingPosted_;
     std::vector<int> paused;
-    std::vector<pollfd>& fds = watched_;
+    // A wait inside a pass of another (never meant to happen) has vectors of its own.
+    std::vector<pollfd> ownFds;
+    std::vector<int> ownClients;
+    std::vector<pollfd>& fds = holdingPosted_ == 1 ? watched_ : ownFds;
+    std::vector<int>& clients = holdingPosted_ == 1 ? clientFds_ : ownClients;
     for (qint64 left = deadline.remainingTime(); left > 0; left = deadline.remainingTime()) {
-        watch(fds, clientFds_, clientInput, wakeOn, paused);
+        watch(fds, clients, clientInput, wakeOn, paused);
         const int ready = ::poll(fds.data(), nfds_t(fds.size()), int(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || fds.front().revents != 0) break;
