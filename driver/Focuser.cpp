@@ -77,15 +77,18 @@ bool Focuser::Absolute() {
     return ctx_.state.g_bAbsolute;
 }
 
+// Not the poll cycle's busy flag, which is up for its once-a-second
+// reading too.
+bool Focuser::moving() const {
+    return ctx_.state.g_bMovePending || ctx_.clientMove.running || ctx_.pollCycle.deviceMoveRunning;
+}
+
 bool Focuser::IsMoving() {
     reportRefusedMove();
-    const DriverState& s = ctx_.state;
-    // What moves the motor, not the poll cycle's busy flag, which is up for
-    // its once-a-second reading too.
-    const bool moving = s.g_bMovePending || ctx_.clientMove.running || ctx_.pollCycle.deviceMoveRunning;
-    TrafficChar(ctx_, TraceFilter::IsMoving, moving ? "IsMoving: True" : "IsMoving: False");
+    const bool result = moving();
+    TrafficChar(ctx_, TraceFilter::IsMoving, result ? "IsMoving: True" : "IsMoving: False");
     CheckConnected();
-    return moving;
+    return result;
 }
 
 bool Focuser::Link() {
@@ -221,13 +224,16 @@ bool Focuser::TempComp() {
     const DriverState& s = ctx_.state;
     TrafficStart(ctx_, TraceFilter::TempRelated, "TempComp: ");
     CheckConnected();
-    bool result = s.g_bAllowTempComp && s.g_bCanTemp;
-    if (s.dravo2.compensating()) {
+    if (s.dravo2.compensating())
         TrafficEnd(ctx_, TraceFilter::TempRelated, "Internal comp manual or auto, disbabled");
-        result = false;
-    }
+    const bool result = hostCompensating();
     TrafficEnd(ctx_, TraceFilter::TempRelated, text::boolText(result));
     return result;
+}
+
+bool Focuser::hostCompensating() const {
+    const DriverState& s = ctx_.state;
+    return s.g_bAllowTempComp && s.g_bCanTemp && !s.dravo2.compensating();
 }
 
 void Focuser::setTempComp(bool value) {

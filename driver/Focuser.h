@@ -46,6 +46,13 @@ public:
     // Linked, and the driver's link and port up: what Link reads, untraced,
     // for a transport that shows the link as it changes.
     bool connected() const { return connectedNow(); }
+    // What IsMoving reads: what moves the motor, a client move queued or
+    // under way or a hand-box or compensation move. Untraced, for a
+    // transport that shows it as it changes.
+    bool moving() const;
+    // What TempComp reads, untraced: host compensation allowed, with a
+    // sensor, and the controller not compensating itself.
+    bool hostCompensating() const;
     // How a link went: nothing, or why it failed.
     using LinkDone = std::function<void(const std::optional<DriverError>& failure)>;
     // Links this client and tells done how it went: at once, or, while a

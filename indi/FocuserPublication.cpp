@@ -61,8 +61,7 @@ void FocuserDevice::refreshValues() {
     max.value = max.max = s.g_lMaxStep;
     temperature_.elements.front().value = celsius(s);
     // Host compensation as switched on, which the controller's own keeps off.
-    const bool compensating = s.g_bTempComp && !s.dravo2.compensating();
-    tempComp_.select(compensating ? kTempCompOn : kTempCompOff);
+    tempComp_.select(focuser_.hostCompensating() ? kTempCompOn : kTempCompOff);
     stepSize_.elements.front().value = s.g_dStepSize;
     Element& increment = maxIncrement_.elements.front();
     increment.value = increment.max = s.g_lMaxInc;
@@ -79,7 +78,7 @@ bool FocuserDevice::present(const Vector& vector) const {
 }
 
 bool FocuserDevice::moving() const {
-    return ctx_.state.g_bMovePending || ctx_.state.g_bmoving;
+    return focuser_.moving();
 }
 
 void FocuserDevice::followPresence() {

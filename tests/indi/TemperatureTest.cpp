@@ -3,6 +3,8 @@
 
 #include "indi/IndiHarness.h"
 
+#include "driver/Focuser.h"
+
 using namespace indi::property;
 
 namespace {
@@ -51,4 +53,27 @@ TEST_F(IndiTemperature, IsGoneWhileNotConnected) {
     const std::vector<SentElement> sent = temperatureAfter(1000);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].tag, "delProperty");
+}
+
+// The compensation switch shows the host compensation an Alpaca client
+// reads as TempComp, and switching it off switches it off.
+TEST(IndiTemperatureCompensation, ShowsAndSetsWhatTempCompReads) {
+    IndiHarness indi(true, {.model = sim::Model::Plain, .speed = IndiHarness::kFastMotor});
+    indi.connect();
+    Focuser alpacaClient(indi.d.ctx);
+    alpacaClient.setLink(true);
+    const auto shown = [&] {
+        indi.run(1000);
+        const std::vector<SentElement> sent = IndiHarness::about(indi.take(), kTempComp);
+        return sent.empty() ? QString() : sent.back().members.value(kTempCompOn);
+    };
+    EXPECT_FALSE(alpacaClient.TempComp());
+
+    indi.newSwitch(kTempComp, kTempCompOn);
+    EXPECT_EQ(shown(), "On");
+    EXPECT_TRUE(alpacaClient.TempComp());
+
+    indi.newSwitch(kTempComp, kTempCompOff);
+    EXPECT_EQ(shown(), "Off");
+    EXPECT_FALSE(alpacaClient.TempComp());
 }
