@@ -11,30 +11,61 @@ const QByteArray kStreamRoot = "<indi-stream>";
 constexpr int kRequestDepth = 2;
 constexpr int kMemberDepth = 3;
 
+// Where the character of the given number starts in UTF-8 text, counted as
+// QString counts (a character beyond the basic plane is two).
+qsizetype byteOfCharacter(const QByteArray& utf8, qint64 characters) {
+    qsizetype byte = 0;
+    for (qint64 counted = 0; byte < utf8.size() && counted < characters; ++byte) {
+        const auto c = static_cast<unsigned char>(utf8[byte]);
+        if ((c & 0xC0) != 0x80) counted += c >= 0xF0 ? 2 : 1;
+    }
+    while (byte < utf8.size() && (static_cast<unsigned char>(utf8[byte]) & 0xC0) == 0x80) ++byte;
+    return byte;
+}
+
+bool unreadable(const QXmlStreamReader& xml) {
+    return xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError;
+}
+
 }  // namespace
 
 WireReader::WireReader() {
     restart();
 }
 
-void WireReader::restart() {
+void WireReader::restart(const QByteArray& unread) {
     xml_.clear();
     xml_.addData(kStreamRoot);
+    xml_.addData(unread);
+    given_ = unread;
+    requestsEnd_ = kStreamRoot.size();
     depth_ = 0;
     current_ = {};
-    bytesInElement_ = 0;
+}
+
+// The input after a point the reader has got to.
+QByteArray WireReader::givenAfter(qint64 characterOffset) const {
+    return given_.mid(byteOfCharacter(given_, characterOffset - kStreamRoot.size()));
 }
 
 Parsed WireReader::feed(const QByteArray& bytes) {
     Parsed parsed;
-    bytesInElement_ += bytes.size();
+    given_ += bytes;
     xml_.addData(bytes);
     take(parsed);
-    if (xml_.hasError() && xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+    while (unreadable(xml_)) {
         parsed.errors << "INDI input not understood (" + xml_.errorString() + "), dropped";
-        restart();
-    } else if (depth_ >= kRequestDepth && bytesInElement_ > kMaxElementBytes) {
-        parsed.errors << QString("An INDI element longer than %1 bytes, dropped").arg(kMaxElementBytes);
+        // From the next '<': at the bad input's end, or past its start.
+        const QByteArray rest = givenAfter(xml_.characterOffset());
+        const qsizetype next = rest.indexOf('<', rest.size() < given_.size() ? 0 : 1);
+        restart(next < 0 ? QByteArray() : rest.mid(next));
+        take(parsed);
+    }
+    // The requests read are let go; what is kept is at most the one still
+    // coming, read again from its start with the next input.
+    if (requestsEnd_ > kStreamRoot.size()) restart(givenAfter(requestsEnd_));
+    if (given_.size() > kMaxElementBytes) {
+        parsed.errors << QString("INDI input open for more than %1 bytes, dropped").arg(kMaxElementBytes);
         restart();
     }
     return parsed;
@@ -81,7 +112,7 @@ void WireReader::endElement(Parsed& parsed) {
     } else if (depth_ == kRequestDepth) {
         parsed.elements.push_back(std::move(current_));
         current_ = {};
-        bytesInElement_ = 0;
+        requestsEnd_ = xml_.characterOffset();
     }
 }
 

@@ -29,8 +29,9 @@ struct Parsed {
 // anywhere. QXmlStreamReader takes one document with one root element and
 // ends it with "Extra content" at the second, so the stream is read as the
 // children of a root element given at the start. After input that is not
-// XML, or an element too long to be a request, the reader starts anew with
-// the next chunk.
+// XML the reader starts anew at the next '<' after it, so that a request
+// in the same chunk is still taken; input that stays open longer than a
+// request can be (an element, a comment, a CDATA section) is dropped.
 class WireReader {
 public:
     // The longest element taken, bytes; a focuser request is a few hundred.
@@ -40,7 +41,8 @@ public:
     Parsed feed(const QByteArray& bytes);
 
 private:
-    void restart();
+    void restart(const QByteArray& unread = {});
+    QByteArray givenAfter(qint64 characterOffset) const;
     void take(Parsed& parsed);
     void startElement();
     void endElement(Parsed& parsed);
@@ -50,7 +52,10 @@ private:
     Incoming current_;
     QString memberName_;
     QString memberText_;
-    qsizetype bytesInElement_ = 0;
+    // What was given to the reader since it last started, and where in it
+    // (as the reader counts) the last request ended.
+    QByteArray given_;
+    qint64 requestsEnd_ = 0;
 };
 
 }  // namespace indi

@@ -139,6 +139,46 @@ TEST_F(IndiProperties, InputThatIsNotXmlIsReportedAndTheNextRequestIsServed) {
     }
 }
 
+// Requests before and after input that is not XML, in the same read, are
+// answered; so is one after a comment, a CDATA section or a processing
+// instruction that never ends, once it has been given up.
+TEST_F(IndiProperties, RequestsAroundBadInputAreServed) {
+    const QByteArray ask = "<getProperties version='1.7' name='FOCUS_MAX'/>";
+    struct Case {
+        const char* what;
+        QByteArray input;
+        int messages;
+    } const cases[] = {
+        {"a broken attribute between two requests", ask + "<getProperties version=1.7/>" + ask, 1},
+        {"a stray end tag before a request", "</nothing>" + ask, 1},
+        {"an unterminated comment", "<!-- " + QByteArray(70'000, 'c'), 1},
+        {"an unterminated CDATA section", "<![CDATA[" + QByteArray(70'000, 'c'), 1},
+        {"an unterminated processing instruction", "<?x " + QByteArray(70'000, 'c'), 1},
+    };
+    for (const Case& c : cases) {
+        for (qsizetype at = 0; at < c.input.size(); at += 4096) device->receive(c.input.mid(at, 4096));
+        send(ask);
+        const std::vector<SentElement> sent = take();
+        int messages = 0;
+        QStringList answered;
+        for (const SentElement& e : sent) {
+            if (e.tag == "message") ++messages;
+            else answered << e.attributes.value("name");
+        }
+        EXPECT_EQ(messages, c.messages) << c.what;
+        EXPECT_EQ(answered.count(kMax), c.input.count(ask) + 1) << c.what;
+    }
+}
+
+// A long stream of requests is no element too long: only what stays open counts.
+TEST_F(IndiProperties, ManyRequestsInOneReadAreAllServed) {
+    QByteArray many;
+    for (int i = 0; i < 2000; ++i) many += "<getProperties version='1.7' name='FOCUS_MAX'/>";
+    device->receive(many + "<getProperties version='1.7' ");
+    device->receive("name='FOCUS_MAX'/>");
+    EXPECT_EQ(names(take()).count(kMax), 2001);
+}
+
 TEST_F(IndiProperties, UnknownPropertiesAndDevicesChangeNothing) {
     getProperties();
     take();
