@@ -165,6 +165,7 @@ void FocuserDevice::connectLink() {
         connectedShown_ = true;
         refreshValues();
         publish(connection_);
+        if (announced_) followPresence();
     });
 }
 
@@ -174,6 +175,7 @@ void FocuserDevice::disconnectLink() {
     connection_.state = State::Idle;
     refreshValues();
     publish(connection_);
+    if (announced_) followPresence();
 }
 
 // The property's limits are INDI's range for the request: a target

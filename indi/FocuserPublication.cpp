@@ -67,12 +67,16 @@ void FocuserDevice::refreshValues() {
     increment.value = increment.max = s.g_lMaxInc;
 }
 
-// The temperature is there while a probe answers, the absolute position
-// while the focuser is absolute, the step size while it is known.
+// The connection and the driver's description are always there; the
+// focuser's own properties while it is connected, as libindi's focusers
+// define them: the temperature while a probe answers, the absolute
+// position while the focuser is absolute, the step size while it is known.
 bool FocuserDevice::present(const Vector& vector) const {
+    if (&vector == &connection_ || &vector == &info_) return true;
+    if (!focuser_.connected()) return false;
     const DriverState& s = ctx_.state;
     if (&vector == &absolute_) return s.g_bAbsolute;
-    if (&vector == &temperature_) return s.g_bCanTemp && focuser_.connected();
+    if (&vector == &temperature_) return s.g_bCanTemp;
     if (&vector == &stepSize_) return s.g_bCanStepSize;
     return true;
 }

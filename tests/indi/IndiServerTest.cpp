@@ -132,14 +132,17 @@ protected:
 
 TEST_F(IndiServerTest, ListsConnectsMovesAbortsReadsTemperatureBesideAnAlpacaClientAndEndsWithIndiserver) {
     ASSERT_TRUE(reads("CONNECTION.DISCONNECT", "On", kConnectTimeoutMs)) << serverLog_.toStdString();
-    const QString all = getprop("*.*");
-    for (const char* element : {"DRIVER_INFO.DRIVER_INTERFACE=8", "ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=",
-                             "REL_FOCUS_POSITION.FOCUS_RELATIVE_POSITION=", "FOCUS_MOTION.FOCUS_INWARD=",
-                             "FOCUS_MAX.FOCUS_MAX_VALUE=36000", "FOCUS_ABORT_MOTION.ABORT=Off"})
-        EXPECT_TRUE(all.contains(kDevice + "." + element)) << element << "\n" << all.toStdString();
+    const QString unconnected = getprop("*.*");
+    EXPECT_TRUE(unconnected.contains(kDevice + ".DRIVER_INFO.DRIVER_INTERFACE=8")) << unconnected.toStdString();
+    EXPECT_FALSE(unconnected.contains(kDevice + ".FOCUS_MAX.")) << "defined before CONNECT";
 
     setprop("CONNECTION.CONNECT=On");
     ASSERT_TRUE(reads("CONNECTION.CONNECT", "On", kConnectTimeoutMs));
+    const QString all = getprop("*.*");
+    for (const char* element : {"ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=", "REL_FOCUS_POSITION.FOCUS_RELATIVE_POSITION=",
+                                "FOCUS_MOTION.FOCUS_INWARD=", "FOCUS_MAX.FOCUS_MAX_VALUE=36000",
+                                "FOCUS_ABORT_MOTION.ABORT=Off"})
+        EXPECT_TRUE(all.contains(kDevice + "." + element)) << element << "\n" << all.toStdString();
     EXPECT_TRUE(reads("FOCUS_TEMPERATURE.TEMPERATURE", "20", kToolTimeoutMs));
 
     setprop("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=1500");

@@ -108,39 +108,33 @@ TEST_F(IndiRelativeMoves, ARelativeFocuserTakesTheSignedStepCount) {
 TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
     struct Case {
         const char* what;
-        bool connected;
         std::function<void(IndiHarness&)> request;
         QString property;
         QString message;
     };
     const QString outOfRange = "Move: The property value is out of range";
     const Case cases[] = {
-        {"a move before connecting", false,
-         [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "100"); }, kAbsolutePosition,
-         "The scope is not connected"},
-        {"beyond the travel", true,
+        {"beyond the travel",
          [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "36001"); }, kAbsolutePosition,
          outOfRange},
-        {"below zero", true, [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "-1"); },
+        {"below zero", [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "-1"); },
          kAbsolutePosition, outOfRange},
-        {"more than the increment", true,
+        {"more than the increment",
          [](IndiHarness& t) { t.newNumber(kRelativePosition, kRelativeElement, "1000"); }, kRelativePosition,
          outOfRange},
-        {"not a number", true, [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "far"); },
+        {"not a number", [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "far"); },
          kAbsolutePosition, "FOCUS_ABSOLUTE_POSITION: far is not a number"},
-        {"host compensation while the controller's runs", true,
+        {"host compensation while the controller's runs",
          [](IndiHarness& t) {
              t.d.s.dravo2.compMode = "1";
              t.newSwitch(kTempComp, kTempCompOn);
          },
          kTempComp, "Internal Comp enabled, ignored is not implemented by this telescope driver object."},
-        {"an abort before connecting", false, [](IndiHarness& t) { t.newSwitch(kAbort, kAbortElement); }, kAbort,
-         "The scope is not connected"},
     };
     for (const Case& c : cases) {
         IndiHarness t;
         t.getProperties();
-        if (c.connected) t.connect();
+        t.connect();
         t.take();
         c.request(t);
         const std::vector<SentElement> sent = IndiHarness::about(t.take(), c.property);
@@ -150,6 +144,24 @@ TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
         t.untilStill();
         EXPECT_EQ(t.d.controller.position(), 0) << c.what;
     }
+}
+
+// Before CONNECT the focuser's properties are not there: a request for one
+// is answered with a message, and nothing moves.
+TEST(IndiRefusals, RequestsBeforeConnectingAreAnsweredWithAMessage) {
+    IndiHarness t;
+    t.getProperties();
+    t.take();
+    t.newNumber(kAbsolutePosition, kAbsoluteElement, "100");
+    t.newSwitch(kAbort, kAbortElement);
+    QStringList messages;
+    for (const SentElement& e : t.take()) {
+        EXPECT_EQ(e.tag, "message");
+        messages << e.message();
+    }
+    EXPECT_EQ(messages, QStringList({"INDI: no settable number " + kAbsolutePosition, "The scope is not connected"}));
+    t.run(2000);
+    EXPECT_EQ(t.d.controller.position(), 0);
 }
 
 TEST_F(IndiMoves, AbortEndsTheMoveWhereItIsAndLeavesThePositionIdle) {

@@ -34,21 +34,35 @@ protected:
 
 }  // namespace
 
-TEST_F(IndiProperties, GetPropertiesDefinesTheStandardFocuserPropertiesAndNoMore) {
+// As libindi's focusers do: the connection and the driver's description
+// always, the focuser's own properties from CONNECT to DISCONNECT.
+TEST_F(IndiProperties, TheFocuserPropertiesAreDefinedWhileConnected) {
     getProperties();
-    const std::vector<SentElement> sent = take();
-    EXPECT_EQ(names(sent), QStringList({kConnection, kDriverInfo, kAbsolutePosition, kRelativePosition, kMotion,
-                                        kMax, kAbort, kTempComp, kStepSize, kMaxIncrement}));
+    std::vector<SentElement> sent = take();
+    EXPECT_EQ(names(sent), QStringList({kConnection, kDriverInfo}));
     const SentElement& info = *find(sent, kDriverInfo);
     EXPECT_EQ(info.members.value("DRIVER_NAME"), "VARNO DRAVO");
     EXPECT_EQ(info.members.value("DRIVER_EXEC"), "indi_varno_dravo");
     EXPECT_TRUE(info.members.value("DRIVER_INTERFACE").toInt() & kFocuserInterface);
     EXPECT_EQ(find(sent, kConnection)->members.value(kDisconnect), "On");
+
+    connect();
+    getProperties();
+    sent = take();
+    const QStringList focuser{kAbsolutePosition, kRelativePosition, kMotion,      kMax,      kAbort,
+                              kTemperature,      kTempComp,        kStepSize,    kMaxIncrement};
+    EXPECT_EQ(names(sent), QStringList({kConnection, kDriverInfo}) + focuser);
     EXPECT_EQ(find(sent, kMax)->members.value(kMaxElement), "36000");
     EXPECT_EQ(find(sent, kAbsolutePosition)->attributes.value("perm"), "rw");
     EXPECT_EQ(find(sent, kAbsolutePosition)->attributes.value("group"), kMainGroup);
     EXPECT_EQ(find(sent, kTempComp)->attributes.value("group"), kCompensationGroup);
     EXPECT_EQ(find(sent, kMaxIncrement)->attributes.value("group"), kStepsGroup);
+
+    newSwitch(kConnection, kDisconnect);
+    QStringList deleted;
+    for (const SentElement& e : take())
+        if (e.tag == "delProperty") deleted << e.name();
+    EXPECT_EQ(deleted, focuser);
 }
 
 TEST_F(IndiProperties, OurProtocolVersionIsLibindisAndTheFocuserBitIsItsValue) {
@@ -57,6 +71,7 @@ TEST_F(IndiProperties, OurProtocolVersionIsLibindisAndTheFocuserBitIsItsValue) {
 }
 
 TEST_F(IndiProperties, GetPropertiesForOneNameOrAnotherDevice) {
+    connect();
     send("<getProperties version='1.7' device='VARNO DRAVO' name='FOCUS_MAX'/>");
     EXPECT_EQ(names(take()), QStringList{kMax});
     send("<getProperties version='1.7' device='Another Focuser'/>");
@@ -64,6 +79,7 @@ TEST_F(IndiProperties, GetPropertiesForOneNameOrAnotherDevice) {
 }
 
 TEST_F(IndiRelativeFocuser, HasNoAbsolutePosition) {
+    connect();
     getProperties();
     const QStringList defined = names(take());
     EXPECT_FALSE(defined.contains(kAbsolutePosition));
@@ -113,9 +129,9 @@ TEST_F(IndiProperties, MessageBoxesReachTheClientsAsMessages) {
 }
 
 TEST_F(IndiProperties, ARequestCutIntoSingleBytesIsTakenWhole) {
-    const QByteArray request = "<getProperties version='1.7'/>\n<getProperties version='1.7' name='FOCUS_MAX'/>";
+    const QByteArray request = "<getProperties version='1.7'/>\n<getProperties version='1.7' name='CONNECTION'/>";
     for (const char c : request) device->receive(QByteArray(1, c));
-    EXPECT_EQ(names(take()).count(kMax), 2);
+    EXPECT_EQ(names(take()).count(kConnection), 2);
 }
 
 TEST_F(IndiProperties, InputThatIsNotXmlIsReportedAndTheNextRequestIsServed) {
@@ -134,8 +150,8 @@ TEST_F(IndiProperties, InputThatIsNotXmlIsReportedAndTheNextRequestIsServed) {
         const std::vector<SentElement> sent = take();
         ASSERT_EQ(sent.size(), 1u) << c.what;
         EXPECT_EQ(sent[0].tag, "message") << c.what;
-        send("<getProperties version='1.7' name='FOCUS_MAX'/>");
-        EXPECT_EQ(names(take()), QStringList{kMax}) << c.what;
+        send("<getProperties version='1.7' name='CONNECTION'/>");
+        EXPECT_EQ(names(take()), QStringList{kConnection}) << c.what;
     }
 }
 
@@ -143,7 +159,7 @@ TEST_F(IndiProperties, InputThatIsNotXmlIsReportedAndTheNextRequestIsServed) {
 // answered; so is one after a comment, a CDATA section or a processing
 // instruction that never ends, once it has been given up.
 TEST_F(IndiProperties, RequestsAroundBadInputAreServed) {
-    const QByteArray ask = "<getProperties version='1.7' name='FOCUS_MAX'/>";
+    const QByteArray ask = "<getProperties version='1.7' name='CONNECTION'/>";
     struct Case {
         const char* what;
         QByteArray input;
@@ -166,17 +182,17 @@ TEST_F(IndiProperties, RequestsAroundBadInputAreServed) {
             else answered << e.attributes.value("name");
         }
         EXPECT_EQ(messages, c.messages) << c.what;
-        EXPECT_EQ(answered.count(kMax), c.input.count(ask) + 1) << c.what;
+        EXPECT_EQ(answered.count(kConnection), c.input.count(ask) + 1) << c.what;
     }
 }
 
 // A long stream of requests is no element too long: only what stays open counts.
 TEST_F(IndiProperties, ManyRequestsInOneReadAreAllServed) {
     QByteArray many;
-    for (int i = 0; i < 2000; ++i) many += "<getProperties version='1.7' name='FOCUS_MAX'/>";
+    for (int i = 0; i < 2000; ++i) many += "<getProperties version='1.7' name='CONNECTION'/>";
     device->receive(many + "<getProperties version='1.7' ");
-    device->receive("name='FOCUS_MAX'/>");
-    EXPECT_EQ(names(take()).count(kMax), 2001);
+    device->receive("name='CONNECTION'/>");
+    EXPECT_EQ(names(take()).count(kConnection), 2001);
 }
 
 TEST_F(IndiProperties, UnknownPropertiesAndDevicesChangeNothing) {
