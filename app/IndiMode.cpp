@@ -29,7 +29,8 @@ CommandLine parseProgramCommandLine(const QString& programPath, const QStringLis
 }
 
 void tellIndiClients(const QString& text) {
-    const QByteArray xml = indi::wire::message(indi::property::kDeviceName, text);
+    const QByteArray xml =
+        indi::wire::message(indi::property::kDeviceName, indi::wire::withSeverity(MessageKind::Error, text));
     std::fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
     std::fflush(stdout);
 }
@@ -43,7 +44,7 @@ IndiMode::IndiMode(DriverContext& ctx, QtRuntime& runtime) : ctx_(ctx), runtime_
             if (device_) device_->receive(bytes);
         },
         [this] { releaseClient(); });
-    runtime_.onMessage = [this](const QString& text) { message(text); };
+    runtime_.onMessage = [this](const QString& text, MessageKind kind) { message(text, kind); };
     // While the controller is busy, requests are answered as they arrive.
     clientInput_ = ctx_.gate.addClientInput([](std::vector<int>& fds) { fds.push_back(STDIN_FILENO); });
 }
@@ -59,11 +60,14 @@ void IndiMode::start() {
     channel_->start();
 }
 
-void IndiMode::message(const QString& text) {
+// The start-up trail goes to standard error only, which indiserver logs:
+// INDI clients are spared it.
+void IndiMode::message(const QString& text, MessageKind kind) {
+    if (kind == MessageKind::Trail) return;
     if (device_)
-        device_->message(text);
+        device_->message(text, kind);
     else
-        channel_->write(indi::wire::message(indi::property::kDeviceName, text));
+        channel_->write(indi::wire::message(indi::property::kDeviceName, indi::wire::withSeverity(kind, text)));
 }
 
 // Once no handler runs, so that no call of the device is under way when it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "platform/Runtime.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ public:
     void start();
 
 private:
-    void message(const QString& text);
+    void message(const QString& text, MessageKind kind);
     void releaseClient();
 
     DriverContext& ctx_;

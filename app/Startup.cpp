@@ -20,17 +20,22 @@ namespace {
 constexpr int kPollIntervalMs = 10;
 constexpr int kSafeScreenEdge = 100;  // pixels; where a window placed off screen goes
 
+// The start-up's trail of boxes, each waiting for OK before the next step.
+void trail(DriverContext& ctx, const QString& text) {
+    ctx.message(text, MessageKind::Trail);
+}
+
 void loadDescriptions(DriverContext& ctx, frmHandBoxT& hb) {
-    ctx.message("VARNO DRAVO loadfrmhandbox");
-    ctx.message("VARNO DRAVO Init loading descriptions");
+    trail(ctx, "VARNO DRAVO loadfrmhandbox");
+    trail(ctx, "VARNO DRAVO Init loading descriptions");
     const auto boxes = hb.descriptionBoxes();
     for (int slot = 0; slot < int(boxes.size()); ++slot) {
         const QString description = settings::read(ctx, setting::DescriptionPosition[slot]);
-        if (slot == 0) ctx.message("VARNO DRAVO Read Pos0 returned <" + description + ">");
+        if (slot == 0) trail(ctx, "VARNO DRAVO Read Pos0 returned <" + description + ">");
         boxes[slot]->setText(description);
-        if (slot == 0) ctx.message("VARNO DRAVO assigned Pos0 ");
+        if (slot == 0) trail(ctx, "VARNO DRAVO assigned Pos0 ");
     }
-    ctx.message("VARNO DRAVO assigned all Pos text ");
+    trail(ctx, "VARNO DRAVO assigned all Pos text ");
 }
 
 
@@ -41,7 +46,7 @@ void placeHandBox(DriverContext& ctx, frmHandBoxT& hb) {
     qint32 left = settings::read(ctx, setting::Left);
     qint32 top = settings::read(ctx, setting::Top);
     hb.move(int(left * tpp), int(top * tpp));
-    ctx.message("VARNO DRAVO checking screen position");
+    trail(ctx, "VARNO DRAVO checking screen position");
     if (left < 0) {
         left = kSafeScreenEdge;
         settings::write(ctx, setting::Left, left);
@@ -65,56 +70,56 @@ void initHandBoxData(DriverContext& ctx, frmHandBoxT& hb) {
 
 void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     DriverState& s = ctx.state;
-    ctx.message("VARNO DRAVO entered Main");
-    ctx.message("VARNO DRAVO Init 1");
+    trail(ctx, "VARNO DRAVO entered Main");
+    trail(ctx, "VARNO DRAVO Init 1");
     frmHandBoxT& hb = windows.createHandBox();
     ctx.formCreated(hb);
     hb.timer.onTimer = [&ctx] { PollTimerTick(ctx); };
     ctx.runtime.attachTimer(hb.timer);
     hb.Form_Load();
-    ctx.message("VARNO DRAVO Init 2");
+    trail(ctx, "VARNO DRAVO Init 2");
     ctx.profile.setDeviceType("Focuser");
     s.g_bStandalone = standalone;
     s.g_iUserCount = 0;
-    ctx.message("VARNO DRAVO Init 2");
+    trail(ctx, "VARNO DRAVO Init 2");
     s.g_bLinked = s.g_bmoving = s.g_bTempComp = s.g_bTempCompActive = false;
     s.g_lLastMoveDelta = 0;
     s.g_iPollCount = 0;
-    ctx.message("VARNO DRAVO calling self REG");
+    trail(ctx, "VARNO DRAVO calling self REG");
     ctx.profile.registerDriver(kDriverId, kDriverDescription);
-    ctx.message("VARNO DRAVO Init Checking ASCOM profile");
+    trail(ctx, "VARNO DRAVO Init Checking ASCOM profile");
     CheckSettingsVersion(ctx);
-    ctx.message("VARNO DRAVO loading from ASCOM profile");
+    trail(ctx, "VARNO DRAVO loading from ASCOM profile");
     LoadSettings(ctx);
     LoadDescriptionsOrFallBack(ctx, QStringLiteral("Enter position description"),
                                [&] { loadDescriptions(ctx, hb); });
 
-    ctx.message("VARNO DRAVO about to set StepsSecond to " + QString::number(s.g_lStepTime));
+    trail(ctx, "VARNO DRAVO about to set StepsSecond to " + QString::number(s.g_lStepTime));
     hb.showStepsPerSecond(s.g_lStepTime);
-    ctx.message("VARNO DRAVO about to set slider");
+    trail(ctx, "VARNO DRAVO about to set slider");
     hb.SliderSpeed.setValue(s.g_lStepTime);
-    ctx.message("VARNO DRAVO disabling dependencies");
+    trail(ctx, "VARNO DRAVO disabling dependencies");
     hb.DisableDeviceFeatures();
-    ctx.message("VARNO DRAVO loading frmSetup");
+    trail(ctx, "VARNO DRAVO loading frmSetup");
     windows.setupDialog().form();
-    ctx.message("VARNO DRAVO initing handbox data");
+    trail(ctx, "VARNO DRAVO initing handbox data");
     initHandBoxData(ctx, hb);
-    ctx.message("VARNO DRAVO load frmsetup 2");
+    trail(ctx, "VARNO DRAVO load frmsetup 2");
     windows.setupDialog().form();
-    ctx.message("VARNO DRAVO loadfrmhandbox");
+    trail(ctx, "VARNO DRAVO loadfrmhandbox");
     hb.setMoveButtonsEnabled(false);
-    ctx.message("VARNO DRAVO setting dependencies");
+    trail(ctx, "VARNO DRAVO setting dependencies");
     hb.RefreshHandBox();
     placeHandBox(ctx, hb);
-    ctx.message("VARNO DRAVO checking run state");
+    trail(ctx, "VARNO DRAVO checking run state");
     hb.setWindowState(s.g_bStandalone ? ui::WindowState::Normal : ui::WindowState::Minimized);
 
     s.g_lTempIndex = 1;
     s.g_dTempAvgCnt = s.g_lTempAvgCnt;
     s.g_dTemperature = 0;
-    ctx.message("VARNO DRAVO priming temps");
+    trail(ctx, "VARNO DRAVO priming temps");
     ReadTemperature(ctx);
-    ctx.message("VARNO DRAVO handbox show");
+    trail(ctx, "VARNO DRAVO handbox show");
     // The load handling placed the window before the settings were read.
     ctx.desktop.setTopMost(hb, s.g_bAlwaysOnTop);
     hb.setVisible(true);
@@ -122,9 +127,9 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     hb.setManStepSize(s.g_lManMaxStep);
     hb.FastMode.setChecked(s.g_bFastMode);
     hb.timer.setInterval(kPollIntervalMs);
-    ctx.message("VARNO DRAVO starting timer");
+    trail(ctx, "VARNO DRAVO starting timer");
     hb.timer.setEnabled(true);
-    ctx.message("VARNO DRAVO Done open");
+    trail(ctx, "VARNO DRAVO Done open");
 }
 
 void LoadDescriptionsOrFallBack(DriverContext& ctx, const QString& fallback,

@@ -79,7 +79,7 @@ void reportWriteFailures(IniProfile& profile, QtRuntime& runtime, bool headless)
     profile.onWriteFailure = [&runtime, headless](const QString& reason) {
         const QString report = reason + ". The driver goes on with its settings in memory.";
         say("varno-dravo: " + report);
-        if (!headless) runtime.post([&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report); });
+        if (!headless) runtime.post([&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report, MessageKind::Error); });
     };
 }
 
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         // INDI clients are served without the Alpaca server.
         if (const QString taken = alpacaPortTaken(line); !taken.isEmpty() && !line.indi) {
             say("varno-dravo: " + taken);
-            if (!line.headless) QtRuntime().messageBox(taken);
+            if (!line.headless) QtRuntime().messageBox(taken, MessageKind::Error);
             return 1;
         }
         if (line.simulate) {

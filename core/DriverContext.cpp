@@ -24,7 +24,7 @@ void DriverContext::writeSetting(const QString& key, const QString& value, const
     profile.writeValue(kDriverId, key, value, subkey);
 }
 
-void DriverContext::message(const QString& text) {
+void DriverContext::message(const QString& text, MessageKind kind) {
     lastMessage = text;
-    runtime.messageBox(text);
+    runtime.messageBox(text, kind);
 }

@@ -2,6 +2,7 @@
 
 #include "core/DriverError.h"
 #include "core/DriverState.h"
+#include "platform/Runtime.h"
 
 #include <QString>
 
@@ -102,7 +103,7 @@ public:
     QString readSetting(const QString& key, const QString& subkey = {});
     void writeSetting(const QString& key, const QString& value, const QString& subkey = {});
     // A modal message box with an OK button.
-    void message(const QString& text);
+    void message(const QString& text, MessageKind kind = MessageKind::Info);
 
 private:
     bool shuttingDown_ = false;

@@ -89,7 +89,7 @@ bool BringSettingsVersionUp(DriverContext& ctx) {
 
 void CheckSettingsVersion(DriverContext& ctx) {
     if (BringSettingsVersionUp(ctx)) return;
-    ctx.message("VARNO DRAVO Init Initing ASCOM profile");
+    ctx.message("VARNO DRAVO Init Initing ASCOM profile", MessageKind::Trail);
     writeFirstTimeDefaults(ctx);
 }
 

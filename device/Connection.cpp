@@ -56,7 +56,7 @@ Opened openAndIdentify(DriverContext& ctx, const QString& port) {
 
 void fail(DriverContext& ctx, const QString& text) {
     closePort(ctx);
-    ctx.message(text);
+    ctx.message(text, MessageKind::Error);
     ctx.view().showDisconnected();
 }
 

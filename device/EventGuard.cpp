@@ -3,5 +3,5 @@
 #include "core/DriverContext.h"
 
 void showFailure(DriverContext& ctx, const QString& what) {
-    ctx.message("VARNO DRAVO error: " + what);
+    ctx.message("VARNO DRAVO error: " + what, MessageKind::Error);
 }

@@ -6,14 +6,14 @@
 #include "device/Gate.h"
 
 void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures) {
-    ctx.message(retryText + portName(ctx) + " will retry 5 times, retry count = " +
-                QString::number(failures));
+    ctx.message(retryText + portName(ctx) + " will retry 5 times, retry count = " + QString::number(failures),
+                MessageKind::Warning);
 }
 
 // A client's move ends with the link: it would otherwise wait for a person
 // to connect again while its client is told it still moves.
 void dropLink(DriverContext& ctx, const QString& dropText) {
-    ctx.message(dropText + portName(ctx) + " Disconnecting");
+    ctx.message(dropText + portName(ctx) + " Disconnecting", MessageKind::Error);
     loseLink(ctx);
 }
 

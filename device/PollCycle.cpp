@@ -180,7 +180,7 @@ Tick readPosition(DriverContext& ctx) {
         s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed,
                                     kReplyPauseMs);
     } catch (const SerialError&) {
-        ctx.message("VARNO DRAVO did not respond to get position");
+        ctx.message("VARNO DRAVO did not respond to get position", MessageKind::Warning);
         recoverQuietly(ctx);
         return Tick::End;
     }

@@ -137,7 +137,7 @@ void frmHandBoxT::manStepSizeChanged() {
 }
 
 void frmHandBoxT::refuseStepSize(const QString& message) {
-    ctx_.message(message);
+    ctx_.message(message, MessageKind::Warning);
     ManStepSize.setText(QString::number(ctx_.state.g_lManMaxStep));
 }
 

@@ -66,7 +66,7 @@ std::vector<Vector*> FocuserDevice::vectors() {
 
 void FocuserDevice::receive(const QByteArray& bytes) {
     Parsed parsed = reader_.feed(bytes);
-    for (const QString& error : parsed.errors) message(error);
+    for (const QString& error : parsed.errors) message(error, MessageKind::Error);
     for (Incoming& request : parsed.elements) pending_.push_back(std::move(request));
     drain();
 }
@@ -81,8 +81,8 @@ void FocuserDevice::drain() {
     }
 }
 
-void FocuserDevice::message(const QString& text) {
-    send_(wire::message(kDeviceName, text));
+void FocuserDevice::message(const QString& text, MessageKind kind) {
+    send_(wire::message(kDeviceName, wire::withSeverity(kind, text)));
 }
 
 // getProperties only reads: it is answered even while the controller is
@@ -96,7 +96,7 @@ void FocuserDevice::handle(const Incoming& request) {
         FocuserDevice& device = **self;
         if (request.tag == u"newSwitchVector") return device.newSwitch(request);
         if (request.tag == u"newNumberVector") return device.newNumber(request);
-        if (request.tag.startsWith(u"new")) device.message("INDI: " + request.name + " cannot be changed");
+        if (request.tag.startsWith(u"new")) device.message("INDI: " + request.name + " cannot be changed", MessageKind::Error);
     });
 }
 
@@ -125,7 +125,7 @@ void FocuserDevice::newSwitch(const Incoming& request) {
     } else if (request.name == kTempComp) {
         if (on == kTempCompOn || on == kTempCompOff) switchTempComp(on == kTempCompOn);
     } else {
-        message("INDI: no switch " + request.name);
+        message("INDI: no switch " + request.name, MessageKind::Error);
     }
 }
 
@@ -133,7 +133,7 @@ void FocuserDevice::newNumber(const Incoming& request) {
     Vector* target = request.name == kAbsolutePosition && present(absolute_) ? &absolute_
                      : request.name == kRelativePosition                    ? &relative_
                                                                              : nullptr;
-    if (!target) return message("INDI: no settable number " + request.name);
+    if (!target) return message("INDI: no settable number " + request.name, MessageKind::Error);
     const QString& element = target->elements.front().name;
     const std::optional<QString> text = member(request, element);
     if (!text) return refuse(*target, "Move: " + element + " is missing");

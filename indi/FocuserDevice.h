@@ -3,6 +3,7 @@
 #include "driver/Focuser.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
+#include "platform/Runtime.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -40,8 +41,8 @@ public:
 
     // Bytes of the INDI stream from the clients, cut anywhere.
     void receive(const QByteArray& bytes);
-    // A message box of the driver, for the clients to show.
-    void message(const QString& text);
+    // A message for the clients to show, with its severity's prefix.
+    void message(const QString& text, MessageKind kind);
 
 private:
     enum class Move { None, Absolute, Relative };

@@ -158,14 +158,16 @@ void FocuserDevice::define(Vector& vector) {
     send_(wire::define(kDeviceName, vector));
 }
 
+// A message that goes with a property says why a request failed or why it
+// ended in an alert.
 void FocuserDevice::publish(Vector& vector, const QString& message) {
     if (!announced_ || !defined_.contains(vector.name)) {
-        if (!message.isEmpty()) this->message(message);
+        if (!message.isEmpty()) this->message(message, MessageKind::Error);
         return;
     }
     sentValues_[vector.name] = valuesText(vector);
     if (&vector == &absolute_) positionSentMs_ = ctx_.runtime.nowMs();
-    send_(wire::set(kDeviceName, vector, message));
+    send_(wire::set(kDeviceName, vector, message.isEmpty() ? message : wire::withSeverity(MessageKind::Error, message)));
 }
 
 }  // namespace indi

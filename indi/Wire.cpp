@@ -142,6 +142,16 @@ QByteArray remove(const QString& device, const QString& name) {
     return doc.finish();
 }
 
+QString withSeverity(MessageKind kind, const QString& text) {
+    switch (kind) {
+    case MessageKind::Trail: return "[DEBUG] " + text;
+    case MessageKind::Info: return "[INFO] " + text;
+    case MessageKind::Warning: return "[WARNING] " + text;
+    case MessageKind::Error: break;
+    }
+    return "[ERROR] " + text;
+}
+
 QByteArray message(const QString& device, const QString& text) {
     Document doc("message");
     doc.xml().writeAttribute("device", device);

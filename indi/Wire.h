@@ -1,6 +1,7 @@
 #pragma once
 
 #include "indi/Vector.h"
+#include "platform/Runtime.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +17,9 @@ QByteArray define(const QString& device, const Vector& vector);
 QByteArray set(const QString& device, const Vector& vector, const QString& message = {});
 QByteArray remove(const QString& device, const QString& name);
 QByteArray message(const QString& device, const QString& text);
+// The text with the severity prefix INDI clients go by ("[ERROR] ", ...):
+// KStars shows a driver's message only when it has one.
+QString withSeverity(MessageKind kind, const QString& text);
 
 // INDI's texts for the enumerations.
 QString stateText(State state);

@@ -127,22 +127,22 @@ void QtRuntime::endModals() {
         if (form) form->setVisible(false);
 }
 
-void QtRuntime::messageBox(const QString& text) {
-    if (onMessage) onMessage(text);
+void QtRuntime::messageBox(const QString& text, MessageKind kind) {
+    if (onMessage) onMessage(text, kind);
     if (headless()) return printMessage(text);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNO DRAVO"), text, QMessageBox::Ok);
     runBox(box);
 }
 
 void QtRuntime::warningBox(const QString& title, const QString& text) {
-    if (onMessage) onMessage(text);
+    if (onMessage) onMessage(text, MessageKind::Warning);
     if (headless()) return printMessage(text);
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
     runBox(box);
 }
 
 bool QtRuntime::confirmBox(const QString& text) {
-    if (onMessage) onMessage(text);
+    if (onMessage) onMessage(text, MessageKind::Info);
     if (headless()) {
         printMessage(text);
         return true;

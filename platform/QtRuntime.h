@@ -34,7 +34,7 @@ public:
     // input or posted work.
     void serveClients(int ms, const ClientInput& clientInput, int wakeOn) override;
     void endModals() override;
-    void messageBox(const QString& text) override;
+    void messageBox(const QString& text, MessageKind kind) override;
     // Headless, printed as a message and taken as OK.
     bool confirmBox(const QString& text) override;
     void warningBox(const QString& title, const QString& text) override;
@@ -56,7 +56,7 @@ public:
     std::function<void(ui::Form& form, bool modal)> onModal;
     // Told of each message, warning and question box as it comes up, so
     // that clients far away (INDI's) can be shown its text too.
-    std::function<void(const QString& text)> onMessage;
+    std::function<void(const QString& text, MessageKind kind)> onMessage;
 
 private:
     int runBox(QMessageBox& box);

@@ -11,6 +11,11 @@ class Form;
 class Timer;
 }
 
+// What a message is, for those who show it somewhere else than in a box
+// (INDI clients): the start-up trail, something a person should know, a
+// warning, a failure.
+enum class MessageKind { Trail, Info, Warning, Error };
+
 // The window system as the driver sees it. The driver runs on one thread:
 // while it waits for the controller it serves client input, and where it
 // lets pending events run, timer ticks, clicks and posted work run too.
@@ -34,7 +39,7 @@ public:
     // were acknowledged: the driver is ending and nobody must wait for them.
     virtual void endModals() = 0;
     // A modal message box with an OK button; returns when it is acknowledged.
-    virtual void messageBox(const QString& text) = 0;
+    virtual void messageBox(const QString& text, MessageKind kind) = 0;
     // A modal warning box with its own title, the exclamation icon and an
     // OK button, brought to the foreground.
     virtual void warningBox(const QString& title, const QString& text) = 0;

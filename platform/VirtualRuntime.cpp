@@ -58,18 +58,19 @@ void VirtualRuntime::run(qint64 ms) {
     }
 }
 
-void VirtualRuntime::messageBox(const QString& text) {
+void VirtualRuntime::messageBox(const QString& text, MessageKind kind) {
     messages_ << text;
-    if (onMessage) onMessage(text);
+    messageKinds_.push_back(kind);
+    if (onMessage) onMessage(text, kind);
 }
 
 void VirtualRuntime::warningBox(const QString& title, const QString& text) {
     warningTitles_ << title;
-    messageBox(text);
+    messageBox(text, MessageKind::Warning);
 }
 
 bool VirtualRuntime::confirmBox(const QString& text) {
-    messageBox(text);
+    messageBox(text, MessageKind::Info);
     if (confirmAnswers.empty()) return true;
     const bool answer = confirmAnswers.front();
     confirmAnswers.pop_front();

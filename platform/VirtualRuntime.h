@@ -22,7 +22,9 @@ public:
     void serveClients(int ms, const ClientInput& clientInput, int wakeOn) override;
     // Boxes are acknowledged as they come up: nothing is ever left open.
     void endModals() override {}
-    void messageBox(const QString& text) override;
+    void messageBox(const QString& text, MessageKind kind) override;
+    // The kinds of the recorded messages, in order.
+    const std::vector<MessageKind>& messageKinds() const { return messageKinds_; }
     // Recorded as a message too; its title goes to warningTitles().
     void warningBox(const QString& title, const QString& text) override;
     // Recorded as a message too; answered from confirmAnswers (OK when empty).
@@ -41,14 +43,17 @@ public:
     void run(qint64 ms);
 
     const QStringList& messages() const { return messages_; }
-    void clearMessages() { messages_.clear(); }
+    void clearMessages() {
+        messages_.clear();
+        messageKinds_.clear();
+    }
     const QStringList& warningTitles() const { return warningTitles_; }
     std::deque<bool> confirmAnswers;
     // Client input that arrives during the next waits for the controller:
     // each served wait runs (and removes) the first one.
     std::deque<std::function<void()>> clientInput;
     // Runs while a message box is up, before it is acknowledged.
-    std::function<void(const QString& text)> onMessage;
+    std::function<void(const QString& text, MessageKind kind)> onMessage;
     // Runs while a form is shown modally; it should hide the form. A form
     // still visible afterwards is hidden by the runtime.
     std::function<void(ui::Form& form)> onModal;
@@ -75,5 +80,6 @@ private:
     int nextOwnTimer_ = 0;
     std::deque<std::function<void()>> posted_;
     QStringList messages_;
+    std::vector<MessageKind> messageKinds_;
     QStringList warningTitles_;
 };

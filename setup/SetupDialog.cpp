@@ -161,7 +161,7 @@ void frmSetup::resetPosition() {
     } else if (const auto maxStep = text::toReal(f.MaxStepTF.text())) {
         ctx_.state.g_lPosition = qint32(text::roundHalfEven(*maxStep / 2));
     } else {
-        ctx_.message("invalid input in Maximum Position");
+        ctx_.message("invalid input in Maximum Position", MessageKind::Warning);
         return;
     }
     positionReset = true;
@@ -208,7 +208,7 @@ double frmSetup::apply(const FieldRead& read, ui::TextBox& box) {
         if (onRefusal)
             onRefusal(box.name(), message);
         else
-            ctx_.message(message);
+            ctx_.message(message, MessageKind::Warning);
     }
     return read.value;
 }

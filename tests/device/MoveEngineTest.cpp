@@ -136,7 +136,7 @@ TEST_F(MoveEngine, SilentControllerIsRetriedThenTheLinkDropped) {
     d.s.g_bAbsolute = true;
     d.controller.setMuted(true);
     // After the drop the move waits for the port; closing the window ends it.
-    d.runtime.onMessage = [&](const QString& text) {
+    d.runtime.onMessage = [&](const QString& text, MessageKind) {
         if (text.endsWith("Disconnecting")) d.runtime.post([&] { hb().requestClose(); });
     };
     ExecuteClientMove(d.ctx, 500);

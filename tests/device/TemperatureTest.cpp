@@ -103,7 +103,7 @@ TEST_F(Temperature, SilentControllerIsRetriedThenDropped) {
 
 TEST_F(Temperature, GarbageIsAFailedReadingThatRecovers) {
     d.controller.setGarbage(true);
-    d.runtime.onMessage = [&](const QString&) { d.controller.setGarbage(false); };
+    d.runtime.onMessage = [&](const QString&, MessageKind) { d.controller.setGarbage(false); };
     read(12.5, true, 1);
     EXPECT_EQ(d.runtime.messages().size(), 1);
     EXPECT_DOUBLE_EQ(d.s.g_dTemperature, 12.5);

@@ -53,9 +53,9 @@ inline int startHeadlessDriver(QProcess& driver, const QString& settingsFile,
 class RecordingRuntime : public QtRuntime {
 public:
     RecordingRuntime() : QtRuntime(true) {}
-    void messageBox(const QString& text) override {
+    void messageBox(const QString& text, MessageKind kind) override {
         messages << text;
-        QtRuntime::messageBox(text);
+        QtRuntime::messageBox(text, kind);
     }
     QStringList messages;
 };

@@ -112,7 +112,7 @@ TEST_F(PollTemperature, ProbeThatFailsTwiceThenFindsTheSensor) {
     d.s.g_bCanTemp = d.s.g_bTempComp = false;
     d.controller.setTemperature(12.5);
     d.port.noReplyTo = ":RT";
-    d.runtime.onMessage = [&](const QString&) {
+    d.runtime.onMessage = [&](const QString&, MessageKind) {
         if (d.runtime.messages().size() == 2) d.port.noReplyTo.clear();
     };
     slowPollTick();

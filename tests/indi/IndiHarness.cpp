@@ -27,8 +27,9 @@ IndiHarness::IndiHarness(bool absolute, sim::Options options) : d(options) {
         output_ += bytes;
         sentAtMs_.push_back(d.runtime.nowMs());
     });
-    d.runtime.onMessage = [this](const QString& text) {
-        if (device) device->message(text);
+    // As INDI mode routes message boxes: the start-up trail is not sent.
+    d.runtime.onMessage = [this](const QString& text, MessageKind kind) {
+        if (device && kind != MessageKind::Trail) device->message(text, kind);
     };
     d.runtime.clearMessages();
     output_.clear();

@@ -140,7 +140,7 @@ TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
         const std::vector<SentElement> sent = IndiHarness::about(t.take(), c.property);
         ASSERT_EQ(sent.size(), 1u) << c.what;
         EXPECT_EQ(sent[0].state(), "Alert") << c.what;
-        EXPECT_EQ(sent[0].message(), c.message) << c.what;
+        EXPECT_EQ(sent[0].message(), "[ERROR] " + c.message) << c.what;
         t.untilStill();
         EXPECT_EQ(t.d.controller.position(), 0) << c.what;
     }
@@ -159,7 +159,8 @@ TEST(IndiRefusals, RequestsBeforeConnectingAreAnsweredWithAMessage) {
         EXPECT_EQ(e.tag, "message");
         messages << e.message();
     }
-    EXPECT_EQ(messages, QStringList({"INDI: no settable number " + kAbsolutePosition, "The scope is not connected"}));
+    EXPECT_EQ(messages, QStringList({"[ERROR] INDI: no settable number " + kAbsolutePosition,
+                                     "[ERROR] The scope is not connected"}));
     t.run(2000);
     EXPECT_EQ(t.d.controller.position(), 0);
 }

@@ -119,13 +119,23 @@ TEST_F(IndiProperties, AControllerThatDoesNotAnswerLeavesConnectionInAlertWithTh
     EXPECT_EQ(connection.back().members.value(kDisconnect), "On");
 }
 
-TEST_F(IndiProperties, MessageBoxesReachTheClientsAsMessages) {
-    d.ctx.message("VARNO DRAVO did not respond");
+// With the prefix KStars goes by; the start-up trail stays on standard error.
+TEST_F(IndiProperties, MessageBoxesReachTheClientsAsMessagesOfTheirSeverity) {
+    d.ctx.message("VARNO DRAVO entered Main", MessageKind::Trail);
+    d.ctx.message("Device Temp Comp set to Auto");
+    d.ctx.message("VARNO DRAVO did not respond to read temp1 command", MessageKind::Warning);
+    d.ctx.message("VARNO DRAVO did not respond Disconnecting", MessageKind::Error);
     const std::vector<SentElement> sent = take();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].tag, "message");
-    EXPECT_EQ(sent[0].attributes.value("device"), "VARNO DRAVO");
-    EXPECT_EQ(sent[0].message(), "VARNO DRAVO did not respond");
+    QStringList texts;
+    for (const SentElement& e : sent) {
+        EXPECT_EQ(e.tag, "message");
+        EXPECT_EQ(e.attributes.value("device"), "VARNO DRAVO");
+        EXPECT_FALSE(e.attributes.value("timestamp").isEmpty());
+        texts << e.message();
+    }
+    EXPECT_EQ(texts, QStringList({"[INFO] Device Temp Comp set to Auto",
+                                  "[WARNING] VARNO DRAVO did not respond to read temp1 command",
+                                  "[ERROR] VARNO DRAVO did not respond Disconnecting"}));
 }
 
 TEST_F(IndiProperties, ARequestCutIntoSingleBytesIsTakenWhole) {

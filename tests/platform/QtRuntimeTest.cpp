@@ -104,8 +104,8 @@ TEST(QtRuntime, PostedWorkRunsLaterInOrder) {
 TEST(QtRuntime, HeadlessMessageBoxIsOneLineOnStandardError) {
     QtRuntime runtime(true);
     StderrCapture err;
-    runtime.messageBox("VARNO DRAVO Init 2");
-    runtime.messageBox("COM2 will retry 5 times\nretry count = 1");
+    runtime.messageBox("VARNO DRAVO Init 2", MessageKind::Trail);
+    runtime.messageBox("COM2 will retry 5 times\nretry count = 1", MessageKind::Warning);
     EXPECT_EQ(err.text(),
               "message: VARNO DRAVO Init 2\nmessage: COM2 will retry 5 times retry count = 1\n");
 }
