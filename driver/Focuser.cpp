@@ -52,9 +52,10 @@ Focuser::~Focuser() {
 }
 
 // Linked, and the port still open: a controller that went away leaves
-// every client unlinked until one connects again.
+// every client unlinked until one connects again. While a connection
+// attempt runs, the controller is not set up yet: nobody is connected.
 bool Focuser::connectedNow() const {
-    return linked_ && ctx_.state.g_bLinked && ctx_.serial.connected();
+    return linked_ && ctx_.state.g_bLinked && ctx_.serial.connected() && !ctx_.connection.running;
 }
 
 void Focuser::CheckConnected() {

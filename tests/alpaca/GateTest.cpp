@@ -88,6 +88,26 @@ TEST_F(Gated, LastAcceptedMoveRunsWithALateController) {
     EXPECT_EQ(value(get("position")).toInt(), 2000);
 }
 
+// While a connection attempt runs, the link is not up for anyone: a client
+// linked before the controller went away reads not connected and moves
+// nothing, until the attempt has set the controller up.
+TEST_F(Gated, NobodyIsConnectedWhileAConnectionAttemptRuns) {
+    link(2);
+    d.ctx.serial.setConnected(false);
+    std::optional<alpaca::Reply> connected, move;
+    atWait([&] { return d.ctx.connection.running && d.ctx.serial.connected(); }, [&] {
+        arrive("GET", "connected", client(2), connected);
+        arrive("PUT", "move", {{"Position", "3000"}, {"ClientID", "2"}}, move);
+    });
+    ASSERT_EQ(errorNumber(put("connected", {{"Connected", "True"}, {"ClientID", "1"}})), 0);
+    ASSERT_TRUE(connected);
+    EXPECT_FALSE(value(*connected).toBool());
+    d.run(100);
+    ASSERT_TRUE(move);
+    EXPECT_EQ(errorNumber(*move), 0x407) << "a move taken during the connection";
+    EXPECT_TRUE(value(get("connected", client(2))).toBool());
+}
+
 // The second client's link is held while the first one's connection waits
 // for the controller, then joins that connection and takes its outcome.
 TEST_F(Gated, LinkAskedDuringAConnectionJoinsIt) {
