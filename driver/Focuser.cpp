@@ -314,6 +314,14 @@ void Focuser::queueMove(qint32 target) {
     ctx_.clientMove.owner = this;
 }
 
+void Focuser::setReverse(bool value) {
+    DriverState& s = ctx_.state;
+    TrafficLine(ctx_, TraceFilter::OtherCalls,
+                "Reverse: " + text::boolText(s.g_bReverse) + " -> " + text::boolText(value));
+    s.g_bReverse = value;
+    settings::write(ctx_, setting::Reverse, value);
+}
+
 void Focuser::do_tempcomp() {
     reportRefusedMove();
     HostTempComp(ctx_);

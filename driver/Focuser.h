@@ -39,6 +39,10 @@ public:
     void Move(qint32 target);
     // One host temperature-compensation step; needs no link.
     void do_tempcomp();
+    // Not a member of the interface: the Reverse setting, which swaps the
+    // direction of every move from the next one on (INDI's
+    // FOCUS_REVERSE_MOTION).
+    void setReverse(bool value);
 
     // This client has linked and not unlinked since, whether or not the
     // driver's link is still up.

@@ -50,6 +50,7 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       abort_(property::abort()),
       temperature_(property::temperature()),
       tempComp_(property::tempComp()),
+      reverse_(property::reverseMotion()),
       stepSize_(property::stepSize()),
       maxIncrement_(property::maxIncrement()) {
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
@@ -61,7 +62,7 @@ FocuserDevice::~FocuserDevice() {
 
 std::vector<Vector*> FocuserDevice::vectors() {
     return {&connection_, &info_,     &absolute_, &relative_, &motion_,       &max_,
-            &abort_,      &temperature_, &tempComp_, &stepSize_, &maxIncrement_};
+            &abort_,      &temperature_, &tempComp_, &reverse_,  &stepSize_, &maxIncrement_};
 }
 
 void FocuserDevice::receive(const QByteArray& bytes) {
@@ -124,6 +125,8 @@ void FocuserDevice::newSwitch(const Incoming& request) {
         if (on == kAbortElement) abortMove();
     } else if (request.name == kTempComp) {
         if (on == kTempCompOn || on == kTempCompOff) switchTempComp(on == kTempCompOn);
+    } else if (request.name == kReverse && present(reverse_)) {
+        if (on == kReverseOn || on == kReverseOff) switchReverse(on == kReverseOn);
     } else {
         message("INDI: no switch " + request.name, MessageKind::Error);
     }
@@ -243,6 +246,13 @@ void FocuserDevice::switchTempComp(bool on) {
     tempComp_.state = State::Ok;
     refreshValues();
     publish(tempComp_);
+}
+
+void FocuserDevice::switchReverse(bool on) {
+    focuser_.setReverse(on);
+    reverse_.state = State::Ok;
+    refreshValues();
+    publish(reverse_);
 }
 
 }  // namespace indi

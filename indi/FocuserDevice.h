@@ -60,6 +60,7 @@ private:
     void startMove(qint32 target, Move kind);
     void abortMove();
     void switchTempComp(bool on);
+    void switchReverse(bool on);
     void refuse(Vector& vector, const QString& reason);
 
     void tick();
@@ -93,6 +94,7 @@ private:
     Vector abort_;
     Vector temperature_;
     Vector tempComp_;
+    Vector reverse_;
     Vector stepSize_;
     Vector maxIncrement_;
 

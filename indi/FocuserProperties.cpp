@@ -73,6 +73,12 @@ Vector tempComp() {
             .elements = {choice(kTempCompOn, "On"), {.name = kTempCompOff, .label = "Off", .on = true}}};
 }
 
+Vector reverseMotion() {
+    return {.kind = Kind::Switch, .name = kReverse, .label = "Reverse Motion", .group = kMainGroup,
+            .perm = Perm::ReadWrite, .rule = Rule::OneOfMany,
+            .elements = {choice(kReverseOn, "Enabled"), {.name = kReverseOff, .label = "Disabled", .on = true}}};
+}
+
 Vector stepSize() {
     return {.kind = Kind::Number, .name = kStepSize, .label = "Step Size", .group = kStepsGroup,
             .perm = Perm::ReadOnly,

@@ -39,6 +39,9 @@ inline const QString kTemperatureElement = QStringLiteral("TEMPERATURE");
 inline const QString kTempComp = QStringLiteral("TEMPERATURE_COMPENSATION");
 inline const QString kTempCompOn = QStringLiteral("TEMP_COMP_ON");
 inline const QString kTempCompOff = QStringLiteral("TEMP_COMP_OFF");
+inline const QString kReverse = QStringLiteral("FOCUS_REVERSE_MOTION");
+inline const QString kReverseOn = QStringLiteral("INDI_ENABLED");
+inline const QString kReverseOff = QStringLiteral("INDI_DISABLED");
 inline const QString kStepSize = QStringLiteral("STEP_SIZE");
 inline const QString kStepSizeElement = QStringLiteral("STEP_SIZE_MICRONS");
 inline const QString kMaxIncrement = QStringLiteral("MAX_INCREMENT");
@@ -56,6 +59,8 @@ Vector maxPosition();
 Vector abort();
 Vector temperature();
 Vector tempComp();
+// The Reverse setting: every move's direction swapped.
+Vector reverseMotion();
 Vector stepSize();
 Vector maxIncrement();
 

@@ -62,6 +62,7 @@ void FocuserDevice::refreshValues() {
     temperature_.elements.front().value = celsius(s);
     // Host compensation as switched on, which the controller's own keeps off.
     tempComp_.select(focuser_.hostCompensating() ? kTempCompOn : kTempCompOff);
+    reverse_.select(s.g_bReverse ? kReverseOn : kReverseOff);
     stepSize_.elements.front().value = s.g_dStepSize;
     Element& increment = maxIncrement_.elements.front();
     increment.value = increment.max = s.g_lMaxInc;

@@ -4,6 +4,7 @@
 
 #include "indi/IndiHarness.h"
 
+#include "core/SettingsKeys.h"
 #include "indi/Wire.h"
 
 #include <libindi/indiapi.h>
@@ -49,8 +50,8 @@ TEST_F(IndiProperties, TheFocuserPropertiesAreDefinedWhileConnected) {
     connect();
     getProperties();
     sent = take();
-    const QStringList focuser{kAbsolutePosition, kRelativePosition, kMotion,      kMax,      kAbort,
-                              kTemperature,      kTempComp,        kStepSize,    kMaxIncrement};
+    const QStringList focuser{kAbsolutePosition, kRelativePosition, kMotion,   kMax,      kAbort,
+                              kTemperature,      kTempComp,        kReverse, kStepSize, kMaxIncrement};
     EXPECT_EQ(names(sent), QStringList({kConnection, kDriverInfo}) + focuser);
     EXPECT_EQ(find(sent, kMax)->members.value(kMaxElement), "36000");
     EXPECT_EQ(find(sent, kAbsolutePosition)->attributes.value("perm"), "rw");
@@ -63,6 +64,26 @@ TEST_F(IndiProperties, TheFocuserPropertiesAreDefinedWhileConnected) {
     for (const SentElement& e : take())
         if (e.tag == "delProperty") deleted << e.name();
     EXPECT_EQ(deleted, focuser);
+}
+
+// The Reverse setting, as the setup dialog sets it: stored, and the next
+// move goes the other way on the wire.
+TEST_F(IndiProperties, ReverseMotionIsTheReverseSetting) {
+    connect();
+    getProperties();
+    EXPECT_EQ(find(take(), kReverse)->members.value(kReverseOff), "On");
+    newSwitch(kReverse, kReverseOn);
+    const std::vector<SentElement> sent = about(take(), kReverse);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].state(), "Ok");
+    EXPECT_EQ(sent[0].members.value(kReverseOn), "On");
+    EXPECT_TRUE(d.s.g_bReverse);
+    EXPECT_EQ(d.profile.readValue(kDriverId, "Reverse"), "True");
+
+    d.takeTranscript();
+    newNumber(kAbsolutePosition, kAbsoluteElement, "500");
+    untilStill();
+    EXPECT_EQ(TestDriver::moveCommands(d.takeTranscript()), QStringList{":F00500#"});
 }
 
 TEST_F(IndiProperties, OurProtocolVersionIsLibindisAndTheFocuserBitIsItsValue) {
