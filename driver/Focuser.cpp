@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "device/Connection.h"
+#include "device/Exchange.h"
 #include "device/Protocol.h"
 #include "driver/HostTempComp.h"
 #include "platform/SerialPort.h"
@@ -320,6 +321,23 @@ void Focuser::setReverse(bool value) {
                 "Reverse: " + text::boolText(s.g_bReverse) + " -> " + text::boolText(value));
     s.g_bReverse = value;
     settings::write(ctx_, setting::Reverse, value);
+}
+
+void Focuser::sync(qint32 position) {
+    DriverState& s = ctx_.state;
+    TrafficStart(ctx_, TraceFilter::MoveHalt, "Sync: " + QString::number(position));
+    if (!s.g_bAbsolute) throw notImplemented("Method Sync");
+    CheckConnected();
+    if (moving()) throw DriverError{error_number::kInvalidOperation, "Sync: the focuser is moving"};
+    try {
+        sendNamed(ctx_, protocol::setPosition(position));
+    } catch (const CommandFailed&) {
+        throw DriverError{error_number::kDriverError, "Sync: the controller did not take the position"};
+    }
+    s.g_lPosition = position;
+    settings::write(ctx_, setting::Position, position);
+    ctx_.view().showPosition(position);
+    TrafficEnd(ctx_, TraceFilter::MoveHalt, " (done)");
 }
 
 void Focuser::do_tempcomp() {

@@ -43,6 +43,10 @@ public:
     // direction of every move from the next one on (INDI's
     // FOCUS_REVERSE_MOTION).
     void setReverse(bool value);
+    // Not a member of the interface either: the controller counts from
+    // position from now on, as the setup dialog's Reset Position makes it
+    // (INDI's FOCUS_SYNC). Absolute focusers only; refused while moving.
+    void sync(qint32 position);
 
     // This client has linked and not unlinked since, whether or not the
     // driver's link is still up.

@@ -47,6 +47,7 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       relative_(relativePosition()),
       motion_(property::motion()),
       max_(maxPosition()),
+      sync_(syncPosition()),
       abort_(property::abort()),
       temperature_(property::temperature()),
       tempComp_(property::tempComp()),
@@ -61,7 +62,7 @@ FocuserDevice::~FocuserDevice() {
 }
 
 std::vector<Vector*> FocuserDevice::vectors() {
-    return {&connection_, &info_,     &absolute_, &relative_, &motion_,       &max_,
+    return {&connection_, &info_,     &absolute_, &relative_, &motion_,       &max_,      &sync_,
             &abort_,      &temperature_, &tempComp_, &reverse_,  &stepSize_, &maxIncrement_};
 }
 
@@ -135,6 +136,7 @@ void FocuserDevice::newSwitch(const Incoming& request) {
 void FocuserDevice::newNumber(const Incoming& request) {
     Vector* target = request.name == kAbsolutePosition && present(absolute_) ? &absolute_
                      : request.name == kRelativePosition                    ? &relative_
+                     : request.name == kSync && present(sync_)              ? &sync_
                                                                              : nullptr;
     if (!target) return message("INDI: no settable number " + request.name, MessageKind::Error);
     const QString& element = target->elements.front().name;
@@ -145,6 +147,8 @@ void FocuserDevice::newNumber(const Incoming& request) {
     if (!ok || !std::isfinite(value)) return refuse(*target, kNotANumber.arg(element, *text));
     if (target == &absolute_)
         moveTo(value);
+    else if (target == &sync_)
+        syncTo(value);
     else
         moveBy(value);
 }
@@ -204,6 +208,21 @@ void FocuserDevice::moveBy(double steps) {
                                              std::numeric_limits<qint32>::min(),
                                              std::numeric_limits<qint32>::max());
     startMove(qint32(target), Move::Relative);
+}
+
+// Within the travel, as a move is.
+void FocuserDevice::syncTo(double position) {
+    refreshValues();
+    const Element& e = sync_.elements.front();
+    if (position < e.min || position > e.max) return refuse(sync_, "Sync: " + kOutOfRangeText);
+    try {
+        focuser_.sync(qint32(std::lround(position)));
+    } catch (const DriverError& e) {
+        return refuse(sync_, e.description);
+    }
+    sync_.state = State::Ok;
+    refreshValues();
+    publish(sync_);
 }
 
 void FocuserDevice::startMove(qint32 target, Move kind) {

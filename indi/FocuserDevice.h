@@ -57,6 +57,7 @@ private:
     void disconnectLink();
     void moveTo(double target);
     void moveBy(double steps);
+    void syncTo(double position);
     void startMove(qint32 target, Move kind);
     void abortMove();
     void switchTempComp(bool on);
@@ -91,6 +92,7 @@ private:
     Vector relative_;
     Vector motion_;
     Vector max_;
+    Vector sync_;
     Vector abort_;
     Vector temperature_;
     Vector tempComp_;

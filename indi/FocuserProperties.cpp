@@ -55,6 +55,11 @@ Vector maxPosition() {
             .perm = Perm::ReadOnly, .elements = {steps(kMaxElement, "Steps")}};
 }
 
+Vector syncPosition() {
+    return {.kind = Kind::Number, .name = kSync, .label = "Sync", .group = kMainGroup, .perm = Perm::ReadWrite,
+            .elements = {steps(kSyncElement, "Steps")}};
+}
+
 Vector abort() {
     return {.kind = Kind::Switch, .name = kAbort, .label = "Abort Motion", .group = kMainGroup,
             .perm = Perm::ReadWrite, .rule = Rule::AtMostOne, .elements = {choice(kAbortElement, "Abort")}};

@@ -32,6 +32,8 @@ inline const QString kInward = QStringLiteral("FOCUS_INWARD");
 inline const QString kOutward = QStringLiteral("FOCUS_OUTWARD");
 inline const QString kMax = QStringLiteral("FOCUS_MAX");
 inline const QString kMaxElement = QStringLiteral("FOCUS_MAX_VALUE");
+inline const QString kSync = QStringLiteral("FOCUS_SYNC");
+inline const QString kSyncElement = QStringLiteral("FOCUS_SYNC_VALUE");
 inline const QString kAbort = QStringLiteral("FOCUS_ABORT_MOTION");
 inline const QString kAbortElement = QStringLiteral("ABORT");
 inline const QString kTemperature = QStringLiteral("FOCUS_TEMPERATURE");
@@ -56,6 +58,8 @@ Vector absolutePosition();
 Vector relativePosition();
 Vector motion();
 Vector maxPosition();
+// Sets the position the controller counts from.
+Vector syncPosition();
 Vector abort();
 Vector temperature();
 Vector tempComp();

@@ -55,6 +55,7 @@ void FocuserDevice::refreshValues() {
     Element& position = absolute_.elements.front();
     position.value = s.g_lPosition;
     position.max = std::max(0, s.g_lMaxStep);
+    sync_.elements.front().max = position.max;
     Element& relative = relative_.elements.front();
     relative.max = std::max(0, s.g_lMaxInc);
     Element& max = max_.elements.front();
@@ -76,7 +77,7 @@ bool FocuserDevice::present(const Vector& vector) const {
     if (&vector == &connection_ || &vector == &info_) return true;
     if (!focuser_.connected()) return false;
     const DriverState& s = ctx_.state;
-    if (&vector == &absolute_) return s.g_bAbsolute;
+    if (&vector == &absolute_ || &vector == &sync_) return s.g_bAbsolute;
     if (&vector == &temperature_) return s.g_bCanTemp;
     if (&vector == &stepSize_) return s.g_bCanStepSize;
     return true;

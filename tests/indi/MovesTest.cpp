@@ -4,6 +4,7 @@
 
 #include "indi/IndiHarness.h"
 
+#include "core/SettingsKeys.h"
 #include "driver/Focuser.h"
 
 #include "ui/Controls.h"
@@ -144,6 +145,30 @@ TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
         t.untilStill();
         EXPECT_EQ(t.d.controller.position(), 0) << c.what;
     }
+}
+
+// Sync makes the controller count from the given position, as the setup
+// dialog's Reset Position does; a position outside the travel is refused.
+TEST_F(IndiMoves, SyncSetsThePositionTheControllerCountsFrom) {
+    connect();
+    d.takeTranscript();
+    newNumber(kSync, kSyncElement, "1234");
+    std::vector<SentElement> sent = take();
+    ASSERT_EQ(about(sent, kSync).size(), 1u);
+    EXPECT_EQ(about(sent, kSync)[0].state(), "Ok");
+    EXPECT_EQ(d.takeTranscript(), QStringList{":CP+001234#"});
+    EXPECT_EQ(d.s.g_lPosition, 1234);
+    EXPECT_EQ(d.profile.readValue(kDriverId, "Position"), "1234");
+    run(3000);
+    EXPECT_EQ(d.controller.position(), 1234);
+    EXPECT_EQ(about(take(), kAbsolutePosition).back().members.value(kAbsoluteElement), "1234");
+
+    newNumber(kSync, kSyncElement, "36001");
+    sent = about(take(), kSync);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].state(), "Alert");
+    EXPECT_EQ(sent[0].message(), "[ERROR] Sync: The property value is out of range");
+    EXPECT_EQ(d.s.g_lPosition, 1234);
 }
 
 // Before CONNECT the focuser's properties are not there: a request for one

@@ -50,7 +50,7 @@ TEST_F(IndiProperties, TheFocuserPropertiesAreDefinedWhileConnected) {
     connect();
     getProperties();
     sent = take();
-    const QStringList focuser{kAbsolutePosition, kRelativePosition, kMotion,   kMax,      kAbort,
+    const QStringList focuser{kAbsolutePosition, kRelativePosition, kMotion, kMax,      kSync,        kAbort,
                               kTemperature,      kTempComp,        kReverse, kStepSize, kMaxIncrement};
     EXPECT_EQ(names(sent), QStringList({kConnection, kDriverInfo}) + focuser);
     EXPECT_EQ(find(sent, kMax)->members.value(kMaxElement), "36000");
@@ -104,6 +104,7 @@ TEST_F(IndiRelativeFocuser, HasNoAbsolutePosition) {
     getProperties();
     const QStringList defined = names(take());
     EXPECT_FALSE(defined.contains(kAbsolutePosition));
+    EXPECT_FALSE(defined.contains(kSync));
     EXPECT_TRUE(defined.contains(kRelativePosition));
 }
 
