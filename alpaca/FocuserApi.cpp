@@ -157,7 +157,8 @@ const Member kMembers[] = {
     {"position", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().Position(); }},
     {"stepsize", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().StepSize(); }},
     {"tempcomp", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().TempComp(); }},
-    {"tempcompavailable", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().TempCompAvailable(); }},
+    {"tempcompavailable", "GET", Access::Reads,
+     [](const Call& c) -> Result { return c.focuser().TempCompAvailable(); }},
     {"temperature", "GET", Access::Reads, temperature},
     {"connected", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().Link(); }},
     // The one connection attempt, whoever started it.

@@ -79,7 +79,8 @@ void reportWriteFailures(IniProfile& profile, QtRuntime& runtime, bool headless)
     profile.onWriteFailure = [&runtime, headless](const QString& reason) {
         const QString report = reason + ". The driver goes on with its settings in memory.";
         say("varno-dravo: " + report);
-        if (!headless) runtime.post([&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report, MessageKind::Error); });
+        if (!headless)
+            runtime.post([&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report, MessageKind::Error); });
     };
 }
 

@@ -36,8 +36,9 @@ void sendCommand(DriverContext& ctx, const QByteArray& command);
 // The same; a failure throws CommandFailed.
 void sendNamed(DriverContext& ctx, const QByteArray& command);
 // Sends a query, waits pauseMs (none when 0) answering only reads, and
-// reads exactly replyLength characters, which must have the reply's shape. Whatever waited unread before the query is dropped first:
-// a late reply to an earlier command is never taken for this one's.
+// reads exactly replyLength characters, which must have the reply's shape.
+// Whatever waited unread before the query is dropped first: a late reply
+// to an earlier command is never taken for this one's.
 QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,
                  protocol::ReplyShape shape, int pauseMs = 0);
 // The same, with the reply parsed as a number.

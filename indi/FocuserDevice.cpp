@@ -90,7 +90,8 @@ void FocuserDevice::message(const QString& text, MessageKind kind) {
 // getProperties only reads: it is answered even while the controller is
 // busy. Whatever changes the state waits its turn at the gate.
 void FocuserDevice::handle(const Incoming& request) {
-    if (request.tag == u"getProperties") return ctx_.gate.admit(Gate::Access::Reads, [&] { getProperties(request); });
+    if (request.tag == u"getProperties")
+        return ctx_.gate.admit(Gate::Access::Reads, [&] { getProperties(request); });
     if (request.device != kDeviceName) return;
     ctx_.gate.admit(Gate::Access::Changes, [weak = std::weak_ptr(self_), request] {
         const auto self = weak.lock();
@@ -98,7 +99,8 @@ void FocuserDevice::handle(const Incoming& request) {
         FocuserDevice& device = **self;
         if (request.tag == u"newSwitchVector") return device.newSwitch(request);
         if (request.tag == u"newNumberVector") return device.newNumber(request);
-        if (request.tag.startsWith(u"new")) device.message("INDI: " + request.name + " cannot be changed", MessageKind::Error);
+        if (request.tag.startsWith(u"new"))
+            device.message("INDI: " + request.name + " cannot be changed", MessageKind::Error);
     });
 }
 

@@ -169,7 +169,8 @@ void FocuserDevice::publish(Vector& vector, const QString& message) {
     }
     sentValues_[vector.name] = valuesText(vector);
     if (&vector == &absolute_) positionSentMs_ = ctx_.runtime.nowMs();
-    send_(wire::set(kDeviceName, vector, message.isEmpty() ? message : wire::withSeverity(MessageKind::Error, message)));
+    const QString why = message.isEmpty() ? message : wire::withSeverity(MessageKind::Error, message);
+    send_(wire::set(kDeviceName, vector, why));
 }
 
 }  // namespace indi

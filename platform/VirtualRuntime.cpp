@@ -60,7 +60,6 @@ void VirtualRuntime::run(qint64 ms) {
 
 void VirtualRuntime::messageBox(const QString& text, MessageKind kind) {
     messages_ << text;
-    messageKinds_.push_back(kind);
     if (onMessage) onMessage(text, kind);
 }
 

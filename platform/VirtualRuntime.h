@@ -23,8 +23,6 @@ public:
     // Boxes are acknowledged as they come up: nothing is ever left open.
     void endModals() override {}
     void messageBox(const QString& text, MessageKind kind) override;
-    // The kinds of the recorded messages, in order.
-    const std::vector<MessageKind>& messageKinds() const { return messageKinds_; }
     // Recorded as a message too; its title goes to warningTitles().
     void warningBox(const QString& title, const QString& text) override;
     // Recorded as a message too; answered from confirmAnswers (OK when empty).
@@ -43,10 +41,7 @@ public:
     void run(qint64 ms);
 
     const QStringList& messages() const { return messages_; }
-    void clearMessages() {
-        messages_.clear();
-        messageKinds_.clear();
-    }
+    void clearMessages() { messages_.clear(); }
     const QStringList& warningTitles() const { return warningTitles_; }
     std::deque<bool> confirmAnswers;
     // Client input that arrives during the next waits for the controller:
@@ -80,6 +75,5 @@ private:
     int nextOwnTimer_ = 0;
     std::deque<std::function<void()>> posted_;
     QStringList messages_;
-    std::vector<MessageKind> messageKinds_;
     QStringList warningTitles_;
 };
