@@ -60,13 +60,12 @@ void IndiMode::start() {
     channel_->start();
 }
 
-// The start-up trail goes to standard error only, which indiserver logs:
-// INDI clients are spared it.
+// The start-up trail goes to standard error, which indiserver logs; INDI
+// clients get it only once they can ask for it (DEBUG).
 void IndiMode::message(const QString& text, MessageKind kind) {
-    if (kind == MessageKind::Trail) return;
     if (device_)
         device_->message(text, kind);
-    else
+    else if (kind != MessageKind::Trail)
         channel_->write(indi::wire::message(indi::property::kDeviceName, indi::wire::withSeverity(kind, text)));
 }
 

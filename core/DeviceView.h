@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // What the device code and the client objects show a person, and the little
@@ -21,6 +22,8 @@ public:
     virtual void showDravo2Features(bool present) = 0;
     // A Dravo2's values as the state now holds them (see Dravo2Values).
     virtual void showStoredPosition(int slot) = 0;
+    // A client described a stored position; the text is stored already.
+    virtual void showDescription(int slot, const QString& text) = 0;
     virtual void showCompensationValues() = 0;
     virtual void showCompensationAveraging() = 0;
     virtual void showLastCompTemperature() = 0;

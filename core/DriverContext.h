@@ -45,6 +45,8 @@ public:
     DeviceView& view();
     // The open traffic window; empty while it is closed.
     TraceSink* traceSink = nullptr;
+    // A client that asked for the traces as they come (INDI's DEBUG).
+    TraceSink* debugTraceSink = nullptr;
     // The setup dialog for clients; set with the windows.
     SetupAccess* setupAccess = nullptr;
     // Where a client without a desktop can set the driver up (the web page).
@@ -65,10 +67,24 @@ public:
             DriverError error;
         };
         std::optional<Refusal> refused;
+        // The client that halted a move last.
+        const void* haltedBy = nullptr;
+        // How the last move carried out ended, kept for a client that
+        // reports it: at its target, halted, given up for a newer request,
+        // with the link lost, or short of its target for want of replies.
+        struct Ending {
+            enum class Why { Reached, Halted, Replaced, LinkLost, Short };
+            const void* owner;
+            Why why;
+        };
+        std::optional<Ending> ended;
     } clientMove;
     // The connection attempt (device/Connection).
     struct Connection {
         bool running = false;
+        // Why the last attempt failed, as the port told it: the device
+        // and the system's reason. Empty when it did not fail there.
+        QString failure;
         // Work waiting for the attempt to end, run from the event loop after it.
         std::vector<std::function<void()>> waiting;
     } connection;

@@ -13,6 +13,8 @@ class SerialPort;
 // read); empty until a connection reads them.
 struct Dravo2Values {
     static constexpr int kSlots = 5;
+    // The controller on the link answered as a Dravo2 when it was connected.
+    bool present = false;
     std::array<QString, kSlots> storedPositions;
     QString compTemperatureStep;
     QString compSteps;

@@ -10,6 +10,7 @@ namespace {
 void trace(DriverContext& ctx, TraceFilter filter, TracePiece piece, const QString& text) {
     qCDebug(lcTraffic).noquote() << text;
     if (ctx.traceSink) ctx.traceSink->trace(filter, piece, text);
+    if (ctx.debugTraceSink) ctx.debugTraceSink->trace(filter, piece, text);
 }
 
 }  // namespace

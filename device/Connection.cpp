@@ -48,8 +48,11 @@ Opened openAndIdentify(DriverContext& ctx, const QString& port) {
         serial.transmit(protocol::kOpenLink);
         serial.transmit(protocol::kIdentify);
         const QByteArray reply = serial.receiveCounted(protocol::kIdentifyReplyLength);
-        return reply == protocol::kIdentifyReply ? Opened::Yes : Opened::NotFound;
-    } catch (const SerialError&) {
+        if (reply == protocol::kIdentifyReply) return Opened::Yes;
+        ctx.connection.failure = serial.deviceFor(*number) + " answered, but not as a VARNO DRAVO";
+        return Opened::NotFound;
+    } catch (const SerialError& e) {
+        ctx.connection.failure = QString::fromUtf8(e.what());
         return Opened::NoAnswer;
     }
 }
@@ -132,9 +135,11 @@ void bringOnLine(DriverContext& ctx) {
     try {
         readStoredValues(ctx);
         showLastCompTemperature(ctx);
+        ctx.state.dravo2.present = true;
         view.showDravo2Features(true);
     } catch (const SerialError&) {
         ctx.serial.clearBuffers();
+        ctx.state.dravo2.present = false;
         view.showDravo2Features(false);
     }
 
@@ -164,6 +169,7 @@ void ConnectDevice(DriverContext& ctx) {
         ctx.connection.running = false;
         for (auto& work : std::exchange(ctx.connection.waiting, {})) ctx.gate.post(std::move(work));
     });
+    ctx.connection.failure.clear();
     QString port = settings::read(ctx, setting::ComPort);
     if (port.isEmpty()) {
         port = QString::fromLatin1(setting::ComPort.firstTimeDefault);
@@ -182,6 +188,8 @@ void ConnectDevice(DriverContext& ctx) {
     try {
         bringOnLine(ctx);
     } catch (const CommandFailed& failed) {
+        ctx.connection.failure =
+            ctx.serial.deviceFor(text::toWhole(port).value_or(0)) + " did not answer " + failed.command;
         fail(ctx, "VARNO DRAVO did not respond to " + failed.command + " command on Comm Port = " +
                       portName(ctx) + " Disconnecting");
         // A sensor the probe found is as lost as the link.

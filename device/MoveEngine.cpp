@@ -94,7 +94,7 @@ bool statusPass(DriverContext& ctx, const WaitShape& shape) {
     readPositionIntoWindow(ctx, shape.positionToReply);
     PauseMs(ctx, shape.beforeStatus);
     const QByteArray status =
-        query(ctx, protocol::kStatus, protocol::kStatusReply, protocol::ReplyShape::Text,
+        query(ctx, protocol::kStatus, protocol::kStatusReply, protocol::ReplyShape::Digits,
               shape.statusToReply);
     const bool moving = status == protocol::kStatusMoving;
     if (moving && shape.afterStatus > 0) PauseMs(ctx, shape.afterStatus);
@@ -166,9 +166,12 @@ void traceOutOfRange(DriverContext& ctx, qint32 target) {
                " (out of range but execute anyway = " + QString::number(target) + ")");
 }
 
+using Why = DriverContext::ClientMove::Ending::Why;
+
 // Sends the move in chunks, each once the controller is idle, and waits
-// for the end. A newer client request or a halt drops the chunks not yet sent.
-void runChunks(DriverContext& ctx, qint32 count) {
+// for the end. A newer client request or a halt drops the chunks not yet
+// sent. Says how the move ended.
+Why runChunks(DriverContext& ctx, qint32 count) {
     DriverState& s = ctx.state;
     MoveDigits digits{count >= 0 ? 1 : 0, stepMode(s)};
     // Where the controller's counter ends when the whole move is made.
@@ -200,13 +203,17 @@ void runChunks(DriverContext& ctx, qint32 count) {
                      "step=: " + digitsText(digits, sentText) + "absgoto=" + QString::number(chunk));
         ctx.runtime.processEvents();
     }
-    if (ctx.serial.connected() && !ctx.shuttingDown()) {
-        failures = 0;
-        const WaitResult wait = waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
-        // The last position was read before the last status: unless it was
-        // already the end, read where the motor stopped.
-        if (wait != WaitResult::Dropped && s.g_lPosition != end) readFinalPosition(ctx);
-    }
+    const bool replaced = s.g_bMovePending;
+    if (!ctx.serial.connected() || ctx.shuttingDown()) return Why::LinkLost;
+    failures = 0;
+    const WaitResult wait = waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
+    if (wait == WaitResult::Dropped) return Why::LinkLost;
+    // The last position was read before the last status: unless it was
+    // already the end, read where the motor stopped.
+    if (s.g_lPosition != end) readFinalPosition(ctx);
+    if (s.g_lPosition == end) return Why::Reached;
+    if (halted || wait == WaitResult::Halted || ctx.gate.closing()) return Why::Halted;
+    return replaced ? Why::Replaced : Why::Short;
 }
 
 }  // namespace
@@ -269,7 +276,8 @@ std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) 
         refusal = DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText};
     }
 
-    if (!refusal) runChunks(ctx, count);
+    const void* owner = ctx.clientMove.owner;
+    if (!refusal) ctx.clientMove.ended = DriverContext::ClientMove::Ending{owner, runChunks(ctx, count)};
     s.g_bmoving = false;
     ctx.clientMove.running = ctx.clientMove.haltRequested = false;
     if (!ctx.shuttingDown()) ctx.view().setPollTimerEnabled(true);

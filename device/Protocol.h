@@ -75,10 +75,10 @@ inline const QByteArray kPrimeForManual = ":TA0#";
 // answer to its command. A late reply of another command, or stray bytes,
 // do not pass.
 enum class ReplyShape {
-    Text,         // compared as text: status, identification, compensation mode
+    Text,         // compared as text: identification, compensation mode
     Signed,       // '+' or '-', then digits: positions, the compensation step
     Temperature,  // digits, or '-' and digits: ":RT", ":RI"
-    Digits,       // digits only: the other compensation values
+    Digits,       // digits only: the status, the other compensation values
 };
 bool hasShape(const QByteArray& reply, ReplyShape shape);
 

@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "core/Trace.h"
 #include "device/Connection.h"
+#include "device/Dravo2.h"
 #include "device/Exchange.h"
 #include "device/Protocol.h"
 #include "driver/HostTempComp.h"
@@ -280,7 +281,10 @@ void Focuser::Halt() {
     TrafficStart(ctx_, TraceFilter::MoveHalt, "Halt");
     CheckConnected();
     if (ctx_.clientMove.running) ctx_.clientMove.haltRequested = true;
-    if (ctx_.clientMove.running || ctx_.state.g_bMovePending) ctx_.clientMove.owner = nullptr;
+    if (ctx_.clientMove.running || ctx_.state.g_bMovePending) {
+        ctx_.clientMove.owner = nullptr;
+        ctx_.clientMove.haltedBy = this;
+    }
     ctx_.state.g_bMovePending = false;
     TrafficEnd(ctx_, TraceFilter::MoveHalt, " (done)");
 }
@@ -313,6 +317,7 @@ void Focuser::queueMove(qint32 target) {
     ctx_.state.g_lMoveTarget = target;
     ctx_.state.g_bMovePending = true;
     ctx_.clientMove.owner = this;
+    ctx_.clientMove.haltedBy = nullptr;
 }
 
 void Focuser::setReverse(bool value) {
@@ -338,6 +343,43 @@ void Focuser::sync(qint32 position) {
     settings::write(ctx_, setting::Position, position);
     ctx_.view().showPosition(position);
     TrafficEnd(ctx_, TraceFilter::MoveHalt, " (done)");
+}
+
+void Focuser::requireStoredPositions(const QString& member, int slot) {
+    if (!ctx_.state.dravo2.present) throw notImplemented(member);
+    CheckConnected();
+    if (slot < 0 || slot >= Dravo2Values::kSlots)
+        throw DriverError{error_number::kOutOfRange, member + ": no stored position " + QString::number(slot + 1)};
+    if (moving()) throw DriverError{error_number::kInvalidOperation, member + ": the focuser is moving"};
+}
+
+void Focuser::gotoStored(int slot) {
+    TrafficStart(ctx_, TraceFilter::MoveHalt, "Goto stored: " + QString::number(slot + 1));
+    requireStoredPositions(QStringLiteral("Goto"), slot);
+    try {
+        gotoStoredPosition(ctx_, slot);
+    } catch (const SerialError&) {
+        throw DriverError{error_number::kDriverError, "Goto: the controller did not take the command"};
+    }
+    TrafficEnd(ctx_, TraceFilter::MoveHalt, " (done)");
+}
+
+void Focuser::storeCurrent(int slot) {
+    TrafficStart(ctx_, TraceFilter::OtherCalls, "Save stored: " + QString::number(slot + 1));
+    requireStoredPositions(QStringLiteral("Save"), slot);
+    try {
+        storeCurrentPosition(ctx_, slot);
+    } catch (const SerialError&) {
+        throw DriverError{error_number::kDriverError, "Save: the controller did not store the position"};
+    }
+    ctx_.view().showStoredPosition(slot);
+    TrafficEnd(ctx_, TraceFilter::OtherCalls, " (done)");
+}
+
+void Focuser::describeStored(int slot, const QString& text) {
+    if (slot < 0 || slot >= Dravo2Values::kSlots) return;
+    settings::write(ctx_, setting::DescriptionPosition[size_t(slot)], text);
+    ctx_.view().showDescription(slot, text);
 }
 
 void Focuser::do_tempcomp() {

@@ -2,6 +2,7 @@
 
 #include "core/DriverError.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -47,6 +48,14 @@ public:
     // position from now on, as the setup dialog's Reset Position makes it
     // (INDI's FOCUS_SYNC). Absolute focusers only; refused while moving.
     void sync(qint32 position);
+    // Nor these: a Dravo2's stored positions (INDI's presets). The
+    // controller moves to a slot on its own; the current position goes
+    // into a slot, which is read back. Refused while moving, and by a
+    // controller without stored positions.
+    void gotoStored(int slot);
+    void storeCurrent(int slot);
+    // A stored position's description, as the hand box keeps it.
+    void describeStored(int slot, const QString& text);
 
     // This client has linked and not unlinked since, whether or not the
     // driver's link is still up.
@@ -79,6 +88,7 @@ private:
     void reportRefusedMove();
     void joinConnection();
     void queueMove(qint32 target);
+    void requireStoredPositions(const QString& member, int slot);
 
     DriverContext& ctx_;
     bool linked_ = false;

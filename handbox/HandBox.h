@@ -65,6 +65,7 @@ public:
     void showDisconnected() override;
     void showDravo2Features(bool present) override;
     void showStoredPosition(int slot) override { positions_.showStoredPosition(slot); }
+    void showDescription(int slot, const QString& text) override { positions_.showDescription(slot, text); }
     void showCompensationValues() override { compensation_.showValues(); }
     void showCompensationAveraging() override { compensation_.showAveraging(); }
     void showLastCompTemperature() override { compensation_.showLastCompTemperature(); }

@@ -38,6 +38,10 @@ void StoredPositions::showStoredPosition(int slot) {
     form_.positionBoxes()[slot]->setText(stored);
 }
 
+void StoredPositions::showDescription(int slot, const QString& text) {
+    form_.descriptionBoxes()[slot]->setText(text);
+}
+
 // Only the width changes; the window keeps its height and place.
 void StoredPositions::SetAdvancedMode(bool show) {
     form_.resize(show ? kWideWidth : kNarrowWidth, form_.place().height);

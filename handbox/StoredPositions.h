@@ -19,6 +19,7 @@ public:
     void setAPosition0(const QString& text);
     // Shows the slot as the state holds it.
     void showStoredPosition(int slot);
+    void showDescription(int slot, const QString& text);
 
 private:
     void SetAdvancedMode(bool show);

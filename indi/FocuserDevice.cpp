@@ -3,6 +3,7 @@
 #include "core/DriverContext.h"
 #include "core/DriverError.h"
 #include "device/Gate.h"
+#include "indi/DebugLines.h"
 #include "indi/FocuserProperties.h"
 #include "indi/Wire.h"
 #include "platform/Runtime.h"
@@ -18,21 +19,17 @@ namespace {
 
 using namespace property;
 
-// The member of a switch request that is On; empty when none is.
-QString chosen(const Incoming& request) {
-    for (const auto& [name, value] : request.members)
-        if (value.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0) return name;
-    return {};
-}
-
-std::optional<QString> member(const Incoming& request, const QString& name) {
-    for (const auto& [memberName, value] : request.members)
-        if (memberName == name) return value;
-    return std::nullopt;
-}
-
 const QString kNotANumber = QStringLiteral("%1: %2 is not a number");
 const QString kOutOfRange = QStringLiteral("Move: ") + kOutOfRangeText;
+
+QString tagKind(Kind kind) {
+    switch (kind) {
+    case Kind::Text: return QStringLiteral("newTextVector");
+    case Kind::Number: return QStringLiteral("newNumberVector");
+    case Kind::Switch: return QStringLiteral("newSwitchVector");
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -41,8 +38,16 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       send_(std::move(send)),
       focuser_(ctx),
       self_(std::make_shared<FocuserDevice*>(this)),
+      debugLines_(std::make_unique<DebugLines>([this](const QString& line) { message(line, MessageKind::Trail); })),
       connection_(property::connection()),
       info_(driverInfo(QStringLiteral(DRAVO_VERSION))),
+      port_(devicePort()),
+      systemPorts_(property::systemPorts({})),
+      portScan_(property::portScan()),
+      baudRate_(property::baudRate()),
+      debug_(property::debug()),
+      config_(configProcess()),
+      mode_(focusMode()),
       absolute_(absolutePosition()),
       relative_(relativePosition()),
       motion_(property::motion()),
@@ -53,17 +58,47 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       tempComp_(property::tempComp()),
       reverse_(property::reverseMotion()),
       stepSize_(property::stepSize()),
-      maxIncrement_(property::maxIncrement()) {
+      maxIncrement_(property::maxIncrement()),
+      presets_(property::presets(Dravo2Values::kSlots)),
+      presetGoto_(property::presetGoto(Dravo2Values::kSlots)),
+      presetSave_(property::presetSave(Dravo2Values::kSlots)),
+      presetDescriptions_(property::presetDescriptions(Dravo2Values::kSlots)) {
+    listPorts();
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
 }
 
 FocuserDevice::~FocuserDevice() {
     ctx_.runtime.stopTimer(publishTimer_);
+    if (ctx_.debugTraceSink == debugLines_.get()) ctx_.debugTraceSink = nullptr;
 }
 
 std::vector<Vector*> FocuserDevice::vectors() {
-    return {&connection_, &info_,     &absolute_, &relative_, &motion_,       &max_,      &sync_,
-            &abort_,      &temperature_, &tempComp_, &reverse_,  &stepSize_, &maxIncrement_};
+    return {&connection_, &info_,      &port_,        &systemPorts_, &portScan_, &baudRate_,
+            &debug_,      &config_,    &mode_,        &absolute_,    &relative_, &motion_,
+            &max_,        &sync_,      &abort_,       &temperature_, &tempComp_, &reverse_,
+            &stepSize_,   &maxIncrement_, &presets_,  &presetGoto_,  &presetSave_, &presetDescriptions_};
+}
+
+// What a client may change, and the handler of each request.
+std::vector<FocuserDevice::Change> FocuserDevice::changes() {
+    return {{&connection_, &FocuserDevice::switchConnection},
+            {&port_, &FocuserDevice::setPort},
+            {&systemPorts_, &FocuserDevice::choosePort},
+            {&portScan_, &FocuserDevice::scanPorts},
+            {&debug_, &FocuserDevice::switchDebug},
+            {&config_, &FocuserDevice::configure},
+            {&mode_, &FocuserDevice::switchMode},
+            {&absolute_, &FocuserDevice::moveTo},
+            {&relative_, &FocuserDevice::moveBy},
+            {&motion_, &FocuserDevice::switchMotion},
+            {&max_, &FocuserDevice::setMaxPosition},
+            {&sync_, &FocuserDevice::syncTo},
+            {&abort_, &FocuserDevice::switchAbort},
+            {&tempComp_, &FocuserDevice::switchTempComp},
+            {&reverse_, &FocuserDevice::switchReverse},
+            {&presetGoto_, &FocuserDevice::gotoPreset},
+            {&presetSave_, &FocuserDevice::savePreset},
+            {&presetDescriptions_, &FocuserDevice::describePresets}};
 }
 
 void FocuserDevice::receive(const QByteArray& bytes) {
@@ -83,7 +118,9 @@ void FocuserDevice::drain() {
     }
 }
 
+// The start-up trail and traces only while a client asked for them.
 void FocuserDevice::message(const QString& text, MessageKind kind) {
+    if (kind == MessageKind::Trail && !debug_.element(kDebugOn).on) return;
     send_(wire::message(kDeviceName, wire::withSeverity(kind, text)));
 }
 
@@ -94,13 +131,7 @@ void FocuserDevice::handle(const Incoming& request) {
         return ctx_.gate.admit(Gate::Access::Reads, [&] { getProperties(request); });
     if (request.device != kDeviceName) return;
     ctx_.gate.admit(Gate::Access::Changes, [weak = std::weak_ptr(self_), request] {
-        const auto self = weak.lock();
-        if (!self) return;
-        FocuserDevice& device = **self;
-        if (request.tag == u"newSwitchVector") return device.newSwitch(request);
-        if (request.tag == u"newNumberVector") return device.newNumber(request);
-        if (request.tag.startsWith(u"new"))
-            device.message("INDI: " + request.name + " cannot be changed", MessageKind::Error);
+        if (const auto self = weak.lock()) (*self)->change(request);
     });
 }
 
@@ -113,46 +144,47 @@ void FocuserDevice::getProperties(const Incoming& request) {
         if ((request.name.isEmpty() || request.name == v->name) && present(*v)) define(*v);
 }
 
-void FocuserDevice::newSwitch(const Incoming& request) {
-    const QString on = chosen(request);
-    if (request.name == kConnection) {
-        if (on == kConnect) connectLink();
-        if (on == kDisconnect) disconnectLink();
-    } else if (request.name == kMotion) {
-        if (on == kInward || on == kOutward) {
-            motion_.select(on);
-            motion_.state = State::Ok;
-            publish(motion_);
-        }
-    } else if (request.name == kAbort) {
-        if (on == kAbortElement) abortMove();
-    } else if (request.name == kTempComp) {
-        if (on == kTempCompOn || on == kTempCompOff) switchTempComp(on == kTempCompOn);
-    } else if (request.name == kReverse && present(reverse_)) {
-        if (on == kReverseOn || on == kReverseOff) switchReverse(on == kReverseOn);
-    } else {
-        message("INDI: no switch " + request.name, MessageKind::Error);
+void FocuserDevice::change(const Incoming& request) {
+    if (!request.tag.startsWith(u"new")) return;
+    for (const Change& c : changes()) {
+        if (c.vector->name != request.name) continue;
+        if (request.tag != tagKind(c.vector->kind)) break;
+        if (present(*c.vector)) return (this->*c.handle)(request);
+        const QString why = focuser_.connected() ? " is not there for this focuser" : ": the focuser is not connected";
+        return message("INDI: " + request.name + why, MessageKind::Error);
     }
+    message("INDI: " + request.name + " cannot be changed", MessageKind::Error);
 }
 
-void FocuserDevice::newNumber(const Incoming& request) {
-    Vector* target = request.name == kAbsolutePosition && present(absolute_) ? &absolute_
-                     : request.name == kRelativePosition                    ? &relative_
-                     : request.name == kSync && present(sync_)              ? &sync_
-                                                                             : nullptr;
-    if (!target) return message("INDI: no settable number " + request.name, MessageKind::Error);
-    const QString& element = target->elements.front().name;
-    const std::optional<QString> text = member(request, element);
-    if (!text) return refuse(*target, "Move: " + element + " is missing");
+void FocuserDevice::switchConnection(const Incoming& request) {
+    const QString on = request.chosen();
+    if (on == kConnect) connectLink();
+    if (on == kDisconnect) disconnectLink();
+}
+
+void FocuserDevice::switchMotion(const Incoming& request) {
+    const QString on = request.chosen();
+    if (on != kInward && on != kOutward) return;
+    motion_.select(on);
+    accept(motion_);
+}
+
+// The value of a one-number request, checked to be a number; a refusal
+// otherwise.
+std::optional<double> FocuserDevice::numberOf(Vector& vector, const Incoming& request) {
+    const QString& element = vector.elements.front().name;
+    const std::optional<QString> text = request.member(element);
+    if (!text) {
+        refuse(vector, vector.label + ": " + element + " is missing");
+        return std::nullopt;
+    }
     bool ok = false;
     const double value = text->toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return refuse(*target, kNotANumber.arg(element, *text));
-    if (target == &absolute_)
-        moveTo(value);
-    else if (target == &sync_)
-        syncTo(value);
-    else
-        moveBy(value);
+    if (!ok || !std::isfinite(value)) {
+        refuse(vector, kNotANumber.arg(element, *text));
+        return std::nullopt;
+    }
+    return value;
 }
 
 void FocuserDevice::refuse(Vector& vector, const QString& reason) {
@@ -161,19 +193,26 @@ void FocuserDevice::refuse(Vector& vector, const QString& reason) {
     publish(vector, reason);
 }
 
+void FocuserDevice::accept(Vector& vector) {
+    vector.state = State::Ok;
+    refreshValues();
+    publish(vector);
+}
+
 // A client asking while another's connection attempt runs takes that
 // attempt's outcome once it has ended (Focuser::linkThen). The connection
 // switch ends Ok with the values of the linked focuser, or in Alert with
-// the reason the link failed.
+// the reason the link failed and what the port said of it.
 void FocuserDevice::connectLink() {
     connection_.state = State::Busy;
     publish(connection_);
     focuser_.linkThen([this](const std::optional<DriverError>& failure) {
-        if (failure) return refuse(connection_, failure->description);
-        connection_.state = State::Ok;
+        if (failure) {
+            const QString& why = ctx_.connection.failure;
+            return refuse(connection_, why.isEmpty() ? failure->description : failure->description + ": " + why);
+        }
         connectedShown_ = true;
-        refreshValues();
-        publish(connection_);
+        accept(connection_);
         if (announced_) followPresence();
     });
 }
@@ -189,22 +228,26 @@ void FocuserDevice::disconnectLink() {
 
 // The property's limits are INDI's range for the request: a target
 // outside them is refused rather than taken as the nearest end.
-void FocuserDevice::moveTo(double target) {
+void FocuserDevice::moveTo(const Incoming& request) {
+    const std::optional<double> target = numberOf(absolute_, request);
+    if (!target) return;
     refreshValues();
     const Element& e = absolute_.elements.front();
-    if (target < e.min || target > e.max) return refuse(absolute_, kOutOfRange);
-    startMove(qint32(std::lround(target)), Move::Absolute);
+    if (*target < e.min || *target > e.max) return refuse(absolute_, kOutOfRange);
+    startMove(qint32(std::lround(*target)), Move::Absolute);
 }
 
 // Inward is toward position 0. An absolute focuser goes to the position
 // that far away, which the Focuser keeps within its travel; a relative one
 // takes the signed step count.
-void FocuserDevice::moveBy(double steps) {
+void FocuserDevice::moveBy(const Incoming& request) {
+    const std::optional<double> steps = numberOf(relative_, request);
+    if (!steps) return;
     refreshValues();
     const Element& e = relative_.elements.front();
-    if (steps < e.min || steps > e.max) return refuse(relative_, kOutOfRange);
-    relative_.elements.front().value = steps;
-    const qint64 signedSteps = motion_.element(kInward).on ? -std::llround(steps) : std::llround(steps);
+    if (*steps < e.min || *steps > e.max) return refuse(relative_, kOutOfRange);
+    relative_.elements.front().value = *steps;
+    const qint64 signedSteps = motion_.element(kInward).on ? -std::llround(*steps) : std::llround(*steps);
     if (!ctx_.state.g_bAbsolute) return startMove(qint32(signedSteps), Move::Relative);
     const qint64 target = std::clamp<qint64>(qint64(ctx_.state.g_lPosition) + signedSteps,
                                              std::numeric_limits<qint32>::min(),
@@ -213,18 +256,18 @@ void FocuserDevice::moveBy(double steps) {
 }
 
 // Within the travel, as a move is.
-void FocuserDevice::syncTo(double position) {
+void FocuserDevice::syncTo(const Incoming& request) {
+    const std::optional<double> position = numberOf(sync_, request);
+    if (!position) return;
     refreshValues();
     const Element& e = sync_.elements.front();
-    if (position < e.min || position > e.max) return refuse(sync_, "Sync: " + kOutOfRangeText);
+    if (*position < e.min || *position > e.max) return refuse(sync_, "Sync: " + kOutOfRangeText);
     try {
-        focuser_.sync(qint32(std::lround(position)));
+        focuser_.sync(qint32(std::lround(*position)));
     } catch (const DriverError& e) {
         return refuse(sync_, e.description);
     }
-    sync_.state = State::Ok;
-    refreshValues();
-    publish(sync_);
+    accept(sync_);
 }
 
 void FocuserDevice::startMove(qint32 target, Move kind) {
@@ -235,7 +278,6 @@ void FocuserDevice::startMove(qint32 target, Move kind) {
         return refuse(asked, e.description);
     }
     move_ = kind;
-    aborted_ = false;
     asked.state = State::Busy;
     publish(asked);
     if (kind == Move::Relative && present(absolute_)) {
@@ -245,35 +287,33 @@ void FocuserDevice::startMove(qint32 target, Move kind) {
     positionSentMs_ = ctx_.runtime.nowMs();
 }
 
-void FocuserDevice::abortMove() {
+void FocuserDevice::switchAbort(const Incoming& request) {
+    if (request.chosen() != kAbortElement) return;
+    abort_.elements.front().on = false;
     try {
         focuser_.Halt();
     } catch (const DriverError& e) {
-        abort_.elements.front().on = false;
         return refuse(abort_, e.description);
     }
-    aborted_ = move_ != Move::None;
-    abort_.elements.front().on = false;
-    abort_.state = State::Ok;
-    publish(abort_);
+    accept(abort_);
 }
 
-void FocuserDevice::switchTempComp(bool on) {
+void FocuserDevice::switchTempComp(const Incoming& request) {
+    const QString on = request.chosen();
+    if (on != kTempCompOn && on != kTempCompOff) return;
     try {
-        focuser_.setTempComp(on);
+        focuser_.setTempComp(on == kTempCompOn);
     } catch (const DriverError& e) {
         return refuse(tempComp_, e.description);
     }
-    tempComp_.state = State::Ok;
-    refreshValues();
-    publish(tempComp_);
+    accept(tempComp_);
 }
 
-void FocuserDevice::switchReverse(bool on) {
-    focuser_.setReverse(on);
-    reverse_.state = State::Ok;
-    refreshValues();
-    publish(reverse_);
+void FocuserDevice::switchReverse(const Incoming& request) {
+    const QString on = request.chosen();
+    if (on != kReverseOn && on != kReverseOff) return;
+    focuser_.setReverse(on == kReverseOn);
+    accept(reverse_);
 }
 
 }  // namespace indi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DriverContext.h"
+#include "core/Trace.h"
 #include "driver/Focuser.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
@@ -13,8 +15,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
-class DriverContext;
 
 namespace indi {
 
@@ -46,36 +49,73 @@ public:
 
 private:
     enum class Move { None, Absolute, Relative };
+    using Handler = void (FocuserDevice::*)(const Incoming& request);
+    struct Change {
+        Vector* vector;
+        Handler handle;
+    };
 
     void drain();
     void handle(const Incoming& request);
     void getProperties(const Incoming& request);
-    void newSwitch(const Incoming& request);
-    void newNumber(const Incoming& request);
+    void change(const Incoming& request);
+    std::vector<Change> changes();
 
+    // Focusing (FocuserDevice.cpp).
+    void switchConnection(const Incoming& request);
+    void switchMotion(const Incoming& request);
+    void switchAbort(const Incoming& request);
+    void switchTempComp(const Incoming& request);
+    void switchReverse(const Incoming& request);
+    void moveTo(const Incoming& request);
+    void moveBy(const Incoming& request);
+    void syncTo(const Incoming& request);
     void connectLink();
     void disconnectLink();
-    void moveTo(double target);
-    void moveBy(double steps);
-    void syncTo(double position);
     void startMove(qint32 target, Move kind);
-    void abortMove();
-    void switchTempComp(bool on);
-    void switchReverse(bool on);
+    std::optional<double> numberOf(Vector& vector, const Incoming& request);
     void refuse(Vector& vector, const QString& reason);
+    void accept(Vector& vector);
 
+    // The Connection and Options tabs, and the settings behind them (FocuserOptions.cpp).
+    void setPort(const Incoming& request);
+    void choosePort(const Incoming& request);
+    void scanPorts(const Incoming& request);
+    void switchDebug(const Incoming& request);
+    void configure(const Incoming& request);
+    void switchMode(const Incoming& request);
+    void setMaxPosition(const Incoming& request);
+    void usePort(const QString& devicePath, Vector& asked);
+    QString portInUse() const;
+    void listPorts();
+    void saveSettings();
+    void loadSettings();
+    void restoreDefaults();
+    void changeSetup(Vector& asked, const QHash<QString, QString>& fields);
+
+    // A Dravo2's stored positions (FocuserPresets.cpp).
+    void gotoPreset(const Incoming& request);
+    void savePreset(const Incoming& request);
+    void describePresets(const Incoming& request);
+    void refreshPresets();
+
+    // Keeping the clients up to date (FocuserPublication.cpp).
     void tick();
     void refreshValues();
     void followPresence();
     void followConnection();
     void followMove();
-    void endMove(State state, const QString& message = {});
+    void endMoveBecause(DriverContext::ClientMove::Ending::Why why);
+    QString stoppedByOther() const;
+    QString linkLost() const;
+    void endMove(State state, const QString& message = {}, MessageKind kind = MessageKind::Error);
     void publishChanged();
 
     bool present(const Vector& vector) const;
     bool moving() const;
     void define(Vector& vector);
-    void publish(Vector& vector, const QString& message = {});
+    void redefine(Vector& vector);
+    void publish(Vector& vector, const QString& message = {}, MessageKind kind = MessageKind::Error);
     std::vector<Vector*> vectors();
 
     DriverContext& ctx_;
@@ -85,9 +125,18 @@ private:
     std::deque<Incoming> pending_;
     // Lets work queued for later see whether the device still exists.
     std::shared_ptr<FocuserDevice*> self_;
+    // The start-up trail and traces as [DEBUG] messages while DEBUG is on.
+    std::unique_ptr<TraceSink> debugLines_;
 
     Vector connection_;
     Vector info_;
+    Vector port_;
+    Vector systemPorts_;
+    Vector portScan_;
+    Vector baudRate_;
+    Vector debug_;
+    Vector config_;
+    Vector mode_;
     Vector absolute_;
     Vector relative_;
     Vector motion_;
@@ -99,6 +148,10 @@ private:
     Vector reverse_;
     Vector stepSize_;
     Vector maxIncrement_;
+    Vector presets_;
+    Vector presetGoto_;
+    Vector presetSave_;
+    Vector presetDescriptions_;
 
     // A client asked for the properties: from then on they are kept up to date.
     bool announced_ = false;
@@ -109,7 +162,6 @@ private:
     QHash<QString, QString> sentLimits_;
     bool connectedShown_ = false;
     Move move_ = Move::None;
-    bool aborted_ = false;
     qint64 positionSentMs_ = 0;
     int publishTimer_ = -1;
 };

@@ -52,6 +52,10 @@ void FocuserDevice::tick() {
 void FocuserDevice::refreshValues() {
     const DriverState& s = ctx_.state;
     connection_.select(focuser_.connected() ? kConnect : kDisconnect);
+    const QString inUse = portInUse();
+    port_.elements.front().text = inUse;
+    systemPorts_.select(inUse);
+    mode_.select(s.g_bAbsolute ? kModeAbsolute : kModeRelative);
     Element& position = absolute_.elements.front();
     position.value = s.g_lPosition;
     position.max = std::max(0, s.g_lMaxStep);
@@ -67,19 +71,25 @@ void FocuserDevice::refreshValues() {
     stepSize_.elements.front().value = s.g_dStepSize;
     Element& increment = maxIncrement_.elements.front();
     increment.value = increment.max = s.g_lMaxInc;
+    refreshPresets();
 }
 
-// The connection and the driver's description are always there; the
-// focuser's own properties while it is connected, as libindi's focusers
-// define them: the temperature while a probe answers, the absolute
-// position while the focuser is absolute, the step size while it is known.
+// The connection, the driver's description and the Connection and
+// Options tabs are always there; the focuser's own properties while it is
+// connected, as libindi's focusers define them: the temperature while a
+// probe answers, the absolute position while the focuser is absolute, the
+// step size while it is known, the presets while a Dravo2 is linked.
 bool FocuserDevice::present(const Vector& vector) const {
-    if (&vector == &connection_ || &vector == &info_) return true;
+    for (const Vector* always : {&connection_, &info_, &port_, &systemPorts_, &portScan_, &baudRate_, &debug_,
+                                 &config_, &mode_})
+        if (&vector == always) return true;
     if (!focuser_.connected()) return false;
     const DriverState& s = ctx_.state;
     if (&vector == &absolute_ || &vector == &sync_) return s.g_bAbsolute;
     if (&vector == &temperature_) return s.g_bCanTemp;
     if (&vector == &stepSize_) return s.g_bCanStepSize;
+    for (const Vector* preset : {&presets_, &presetGoto_, &presetSave_, &presetDescriptions_})
+        if (&vector == preset) return s.dravo2.present;
     return true;
 }
 
@@ -111,34 +121,71 @@ void FocuserDevice::followConnection() {
 }
 
 // The move this device asked for ends when the driver has carried it out,
-// refused it, or taken another client's instead.
+// refused it, or given it up: Ok only at its target, and otherwise with
+// the reason it ended.
 void FocuserDevice::followMove() {
     if (move_ == Move::None) return;
-    if (ctx_.clientMove.refused && ctx_.clientMove.refused->owner == &focuser_) {
+    auto& clientMove = ctx_.clientMove;
+    if (clientMove.refused && clientMove.refused->owner == &focuser_) {
         try {
             focuser_.IsMoving();
         } catch (const DriverError& e) {
             return endMove(State::Alert, e.description);
         }
     }
-    if (ctx_.clientMove.owner != &focuser_) return endMove(State::Idle);
-    if (moving()) {
-        if (ctx_.runtime.nowMs() - positionSentMs_ >= kMovingReportMs) publish(absolute_);
-        return;
+    if (clientMove.ended && clientMove.ended->owner == &focuser_) {
+        const auto why = clientMove.ended->why;
+        clientMove.ended.reset();
+        return endMoveBecause(why);
     }
-    if (aborted_) return endMove(State::Idle);
-    if (!focuser_.connected()) return endMove(State::Alert, ctx_.lastMessage);
-    endMove(State::Ok);
+    if (!focuser_.connected()) return endMove(State::Alert, linkLost());
+    if (clientMove.owner != &focuser_)
+        return clientMove.haltedBy == &focuser_ ? endMove(State::Idle)
+                                                 : endMove(State::Idle, stoppedByOther(), MessageKind::Warning);
+    if (moving() && ctx_.runtime.nowMs() - positionSentMs_ >= kMovingReportMs) publish(absolute_);
 }
 
-void FocuserDevice::endMove(State state, const QString& message) {
+// The end the move engine recorded: at the target, halted (by this client
+// or another), given up for another client's move, or cut short by the link.
+void FocuserDevice::endMoveBecause(DriverContext::ClientMove::Ending::Why why) {
+    using Why = DriverContext::ClientMove::Ending::Why;
+    const QString at = QString::number(ctx_.state.g_lPosition);
+    switch (why) {
+    case Why::Reached: return endMove(State::Ok);
+    case Why::Halted:
+        if (ctx_.clientMove.haltedBy == &focuser_) return endMove(State::Idle);
+        return endMove(State::Idle, "Move: another client halted the move at " + at, MessageKind::Warning);
+    case Why::Replaced:
+        return endMove(State::Idle, "Move: another client's move took over at " + at, MessageKind::Warning);
+    case Why::LinkLost: return endMove(State::Alert, linkLost());
+    case Why::Short:
+        return endMove(State::Alert, "Move: the controller stopped answering; the motor stopped at " + at);
+    }
+}
+
+QString FocuserDevice::linkLost() const {
+    const QString text = "Move: the link was lost at " + QString::number(ctx_.state.g_lPosition);
+    return ctx_.lastMessage.isEmpty() ? text : text + " (" + ctx_.lastMessage + ")";
+}
+
+QString FocuserDevice::stoppedByOther() const {
+    return ctx_.clientMove.haltedBy ? QStringLiteral("Move: another client halted the move")
+                                    : QStringLiteral("Move: another client's move took its place");
+}
+
+// The message goes with the first property that shows the end, or on its
+// own when the link took the properties away.
+void FocuserDevice::endMove(State state, const QString& message, MessageKind kind) {
     move_ = Move::None;
-    aborted_ = false;
+    bool told = message.isEmpty();
     for (Vector* v : {&absolute_, &relative_}) {
         if (v->state != State::Busy) continue;
         v->state = state;
-        if (present(*v)) publish(*v, message);
+        if (!defined_.contains(v->name)) continue;
+        publish(*v, told ? QString() : message, kind);
+        told = true;
     }
+    if (!told) this->message(message, kind);
 }
 
 // What changed since it was last sent goes out: the values, or, when the
@@ -160,16 +207,23 @@ void FocuserDevice::define(Vector& vector) {
     send_(wire::define(kDeviceName, vector));
 }
 
-// A message that goes with a property says why a request failed or why it
-// ended in an alert.
-void FocuserDevice::publish(Vector& vector, const QString& message) {
+// A client takes a second definition of a property it has for a mistake:
+// its elements change only through a deletion first.
+void FocuserDevice::redefine(Vector& vector) {
+    send_(wire::remove(kDeviceName, vector.name));
+    define(vector);
+}
+
+// A message that goes with a property says why a request failed, or why
+// it ended as it did.
+void FocuserDevice::publish(Vector& vector, const QString& message, MessageKind kind) {
     if (!announced_ || !defined_.contains(vector.name)) {
-        if (!message.isEmpty()) this->message(message, MessageKind::Error);
+        if (!message.isEmpty()) this->message(message, kind);
         return;
     }
     sentValues_[vector.name] = valuesText(vector);
     if (&vector == &absolute_) positionSentMs_ = ctx_.runtime.nowMs();
-    const QString why = message.isEmpty() ? message : wire::withSeverity(MessageKind::Error, message);
+    const QString why = message.isEmpty() ? message : wire::withSeverity(kind, message);
     send_(wire::set(kDeviceName, vector, why));
 }
 

@@ -2,6 +2,18 @@
 
 namespace indi {
 
+QString Incoming::chosen() const {
+    for (const auto& [memberName, value] : members)
+        if (value.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0) return memberName;
+    return {};
+}
+
+std::optional<QString> Incoming::member(const QString& memberName) const {
+    for (const auto& [name, value] : members)
+        if (name == memberName) return value;
+    return std::nullopt;
+}
+
 namespace {
 
 // The element the stream is read inside; never sent by a client.

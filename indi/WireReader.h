@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct Incoming {
     QString device;
     QString name;
     std::vector<std::pair<QString, QString>> members;
+
+    // The member of a switch request that is On; empty when none is.
+    QString chosen() const;
+    std::optional<QString> member(const QString& memberName) const;
 };
 
 // What a chunk of input held: the complete elements, and what could not be read.

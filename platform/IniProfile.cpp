@@ -49,6 +49,26 @@ void IniProfile::writeValue(const QString& driverId, const QString& key, const Q
     saveOrReport(path, stored);
 }
 
+void IniProfile::saveNow(const QString& driverId) {
+    File& stored = file(driverId);
+    save(filePath(driverId), stored);
+    stored.failureReported = false;
+}
+
+void IniProfile::reread(const QString& driverId) {
+    files_.erase(filePath(driverId));
+}
+
+QString IniProfile::keepCopy(const QString& driverId) {
+    const QString path = filePath(driverId);
+    saveNow(driverId);
+    const QString kept = path + QStringLiteral(".kept-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    QFile::remove(kept);
+    if (!QFile::copy(path, kept))
+        throw ProfileError(QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
+    return kept;
+}
+
 void IniProfile::saveOrReport(const QString& path, File& stored) {
     try {
         save(path, stored);

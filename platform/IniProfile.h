@@ -32,6 +32,10 @@ public:
     // Throws ProfileError for a key or subkey that would not read back.
     void writeValue(const QString& driverId, const QString& key, const QString& value,
                     const QString& subkey = {}) override;
+    void saveNow(const QString& driverId) override;
+    void reread(const QString& driverId) override;
+    // Beside the file, under its name with the time of the copy added.
+    QString keepCopy(const QString& driverId) override;
 
     // Told why a file cannot be written, once until a write succeeds again.
     // Without it the reason goes to standard error.

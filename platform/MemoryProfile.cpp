@@ -14,9 +14,25 @@ QString MemoryProfile::readValue(const QString&, const QString& key, const QStri
 
 void MemoryProfile::writeValue(const QString&, const QString& key, const QString& value,
                                const QString& subkey) {
-    if (failWrites) throw ProfileError("Cannot write the settings file: No space left on device");
+    failIfAsked();
     values_[path(key, subkey)] = value;
     writes_ << path(key, subkey) + "=" + value;
+}
+
+void MemoryProfile::saveNow(const QString&) {
+    failIfAsked();
+}
+
+void MemoryProfile::failIfAsked() const {
+    if (failWrites) throw ProfileError("Cannot write the settings file: No space left on device");
+}
+
+void MemoryProfile::reread(const QString&) {}
+
+QString MemoryProfile::keepCopy(const QString& driverId) {
+    saveNow(driverId);
+    copies_.push_back(values_);
+    return QStringLiteral("copy %1").arg(copies_.size());
 }
 
 void MemoryProfile::preset(const QString& key, const QString& value, const QString& subkey) {

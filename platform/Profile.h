@@ -22,4 +22,10 @@ public:
                               const QString& subkey = {}) = 0;
     virtual void writeValue(const QString& driverId, const QString& key, const QString& value,
                             const QString& subkey = {}) = 0;
+    // Writes the store of driverId out whole, now; throws ProfileError when it cannot.
+    virtual void saveNow(const QString& driverId) = 0;
+    // The next read of driverId's store takes it as it now stands, edits included.
+    virtual void reread(const QString& driverId) = 0;
+    // Keeps a copy of driverId's store as it stands and says where; throws ProfileError.
+    virtual QString keepCopy(const QString& driverId) = 0;
 };

@@ -73,11 +73,12 @@ std::vector<SetupField> describeForm(const SetupForm& form,
     return fields;
 }
 
+// The type first: it decides whether the Maximum Position box takes a value.
 void applyPosted(SetupForm& form, const QHash<QString, QString>& posted) {
+    if (form.optTypeAbsolute.enabled() && posted.contains("optType"))
+        (posted.value("optType") == "1" ? form.optTypeRelative : form.optTypeAbsolute).select();
     for (ui::Control* c : form.controls()) {
         if (!c->enabled()) continue;
-        if (c == &form.optTypeAbsolute && posted.contains("optType"))
-            (posted.value("optType") == "1" ? form.optTypeRelative : form.optTypeAbsolute).select();
         if (c->kind() == ui::Kind::TextBox && posted.contains(c->name()))
             static_cast<ui::TextBox*>(c)->setText(posted.value(c->name()));
         if (c->kind() == ui::Kind::CheckBox) {

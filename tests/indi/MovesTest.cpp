@@ -184,8 +184,8 @@ TEST(IndiRefusals, RequestsBeforeConnectingAreAnsweredWithAMessage) {
         EXPECT_EQ(e.tag, "message");
         messages << e.message();
     }
-    EXPECT_EQ(messages, QStringList({"[ERROR] INDI: no settable number " + kAbsolutePosition,
-                                     "[ERROR] The scope is not connected"}));
+    EXPECT_EQ(messages, QStringList({"[ERROR] INDI: " + kAbsolutePosition + ": the focuser is not connected",
+                                     "[ERROR] INDI: " + kAbort + ": the focuser is not connected"}));
     t.run(2000);
     EXPECT_EQ(t.d.controller.position(), 0);
 }

@@ -35,12 +35,20 @@ protected:
 
 }  // namespace
 
-// As libindi's focusers do: the connection and the driver's description
-// always, the focuser's own properties from CONNECT to DISCONNECT.
+// As libindi's focusers do: the connection, the driver's description and
+// the Connection and Options tabs always, the focuser's own properties
+// from CONNECT to DISCONNECT.
 TEST_F(IndiProperties, TheFocuserPropertiesAreDefinedWhileConnected) {
     getProperties();
     std::vector<SentElement> sent = take();
-    EXPECT_EQ(names(sent), QStringList({kConnection, kDriverInfo}));
+    const QStringList always{kConnection, kDriverInfo, kDevicePort, kSystemPorts, kPortScan,
+                             kBaudRate,   kDebug,      kConfig,     kMode};
+    EXPECT_EQ(names(sent), always);
+    for (const QString& name : {kDevicePort, kSystemPorts, kPortScan, kBaudRate})
+        EXPECT_EQ(find(sent, name)->attributes.value("group"), kConnectionGroup) << qPrintable(name);
+    for (const QString& name : {kDebug, kConfig, kMode})
+        EXPECT_EQ(find(sent, name)->attributes.value("group"), kOptionsGroup) << qPrintable(name);
+    EXPECT_EQ(find(sent, kBaudRate)->members.value("9600"), "On");
     const SentElement& info = *find(sent, kDriverInfo);
     EXPECT_EQ(info.members.value("DRIVER_NAME"), "VARNO DRAVO");
     EXPECT_EQ(info.members.value("DRIVER_EXEC"), "indi_varno_dravo");
@@ -52,7 +60,7 @@ TEST_F(IndiProperties, TheFocuserPropertiesAreDefinedWhileConnected) {
     sent = take();
     const QStringList focuser{kAbsolutePosition, kRelativePosition, kMotion, kMax,      kSync,        kAbort,
                               kTemperature,      kTempComp,        kReverse, kStepSize, kMaxIncrement};
-    EXPECT_EQ(names(sent), QStringList({kConnection, kDriverInfo}) + focuser);
+    EXPECT_EQ(names(sent), always + focuser);
     EXPECT_EQ(find(sent, kMax)->members.value(kMaxElement), "36000");
     EXPECT_EQ(find(sent, kAbsolutePosition)->attributes.value("perm"), "rw");
     EXPECT_EQ(find(sent, kAbsolutePosition)->attributes.value("group"), kMainGroup);

@@ -1,0 +1,68 @@
+#include "indi/FocuserDevice.h"
+
+#include "core/DriverContext.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "indi/FocuserProperties.h"
+
+// A Dravo2's five stored positions as INDI presets: their values as the
+// controller gave them, a goto and a save per slot, and the descriptions
+// the hand box keeps.
+namespace indi {
+
+namespace {
+
+using namespace property;
+
+// The slot a switch element stands for; -1 when none does.
+int slotOf(const QString& element, QString (*elementOfSlot)(int)) {
+    for (int slot = 0; slot < Dravo2Values::kSlots; ++slot)
+        if (element == elementOfSlot(slot)) return slot;
+    return -1;
+}
+
+}  // namespace
+
+void FocuserDevice::refreshPresets() {
+    const DriverState& s = ctx_.state;
+    for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
+        Element& stored = presets_.elements[size_t(slot)];
+        stored.value = s.dravo2.storedPositions[size_t(slot)].toDouble();
+        stored.max = std::max<double>({0, s.g_lMaxStep, stored.value});
+        presetDescriptions_.elements[size_t(slot)].text =
+            settings::read(ctx_, setting::DescriptionPosition[size_t(slot)]);
+    }
+}
+
+// The controller moves on its own; the position follows as the poll loop reads it.
+void FocuserDevice::gotoPreset(const Incoming& request) {
+    const int slot = slotOf(request.chosen(), presetGotoElement);
+    if (slot < 0) return;
+    try {
+        focuser_.gotoStored(slot);
+    } catch (const DriverError& e) {
+        return refuse(presetGoto_, e.description);
+    }
+    accept(presetGoto_);
+}
+
+void FocuserDevice::savePreset(const Incoming& request) {
+    const int slot = slotOf(request.chosen(), presetSaveElement);
+    if (slot < 0) return;
+    try {
+        focuser_.storeCurrent(slot);
+    } catch (const DriverError& e) {
+        return refuse(presetSave_, e.description);
+    }
+    accept(presetSave_);
+}
+
+void FocuserDevice::describePresets(const Incoming& request) {
+    for (const auto& [name, text] : request.members) {
+        const int slot = slotOf(name, presetDescriptionElement);
+        if (slot >= 0) focuser_.describeStored(slot, text.trimmed());
+    }
+    accept(presetDescriptions_);
+}
+
+}  // namespace indi
