@@ -67,14 +67,17 @@ public:
             DriverError error;
         };
         std::optional<Refusal> refused;
+        // Counts the moves queued: the number of the latest.
+        quint64 queued = 0;
         // The client that halted a move last.
         const void* haltedBy = nullptr;
-        // How the last move carried out ended, kept for a client that
-        // reports it: at its target, halted, given up for a newer request,
-        // with the link lost, or short of its target for want of replies.
+        // How the last move carried out ended, by its number, kept for a
+        // client that reports it: at its target, halted, given up for a
+        // newer request, with the link lost, or short of its target for
+        // want of replies.
         struct Ending {
             enum class Why { Reached, Halted, Replaced, LinkLost, Short };
-            const void* owner;
+            quint64 move;
             Why why;
         };
         std::optional<Ending> ended;

@@ -29,11 +29,16 @@ constexpr int kSettleWaitPauseMs = 100;
 
 enum class Opened { Yes, NoAnswer, NotFound };
 
+// A port's failure as a person looks for it: by the device's path.
+QString namingDevice(const QString& device, const QString& reason) {
+    return reason.contains(device) ? reason : device + ": " + reason;
+}
+
 Opened openAndIdentify(DriverContext& ctx, const QString& port) {
     SerialPort& serial = ctx.serial;
+    const auto number = text::toWhole(port);
+    if (!number) return Opened::NoAnswer;
     try {
-        const auto number = text::toWhole(port);
-        if (!number) return Opened::NoAnswer;
         serial.setPortNumber(*number);
         serial.setSpeed(kBaud);
         serial.setReceiveTimeout(kReceiveTimeoutS);
@@ -52,7 +57,7 @@ Opened openAndIdentify(DriverContext& ctx, const QString& port) {
         ctx.connection.failure = serial.deviceFor(*number) + " answered, but not as a VARNO DRAVO";
         return Opened::NotFound;
     } catch (const SerialError& e) {
-        ctx.connection.failure = QString::fromUtf8(e.what());
+        ctx.connection.failure = namingDevice(serial.deviceFor(*number), QString::fromUtf8(e.what()));
         return Opened::NoAnswer;
     }
 }

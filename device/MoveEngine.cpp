@@ -276,8 +276,8 @@ std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) 
         refusal = DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText};
     }
 
-    const void* owner = ctx.clientMove.owner;
-    if (!refusal) ctx.clientMove.ended = DriverContext::ClientMove::Ending{owner, runChunks(ctx, count)};
+    const quint64 move = ctx.clientMove.queued;
+    if (!refusal) ctx.clientMove.ended = DriverContext::ClientMove::Ending{move, runChunks(ctx, count)};
     s.g_bmoving = false;
     ctx.clientMove.running = ctx.clientMove.haltRequested = false;
     if (!ctx.shuttingDown()) ctx.view().setPollTimerEnabled(true);

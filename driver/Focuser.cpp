@@ -318,6 +318,7 @@ void Focuser::queueMove(qint32 target) {
     ctx_.state.g_bMovePending = true;
     ctx_.clientMove.owner = this;
     ctx_.clientMove.haltedBy = nullptr;
+    ++ctx_.clientMove.queued;
 }
 
 void Focuser::setReverse(bool value) {

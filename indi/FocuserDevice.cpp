@@ -278,6 +278,7 @@ void FocuserDevice::startMove(qint32 target, Move kind) {
         return refuse(asked, e.description);
     }
     move_ = kind;
+    moveNumber_ = ctx_.clientMove.queued;
     asked.state = State::Busy;
     publish(asked);
     if (kind == Move::Relative && present(absolute_)) {

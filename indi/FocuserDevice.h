@@ -106,7 +106,6 @@ private:
     void followConnection();
     void followMove();
     void endMoveBecause(DriverContext::ClientMove::Ending::Why why);
-    QString stoppedByOther() const;
     QString linkLost() const;
     void endMove(State state, const QString& message = {}, MessageKind kind = MessageKind::Error);
     void publishChanged();
@@ -162,6 +161,8 @@ private:
     QHash<QString, QString> sentLimits_;
     bool connectedShown_ = false;
     Move move_ = Move::None;
+    // The driver's number of the move asked for last (ClientMove::queued).
+    quint64 moveNumber_ = 0;
     qint64 positionSentMs_ = 0;
     int publishTimer_ = -1;
 };

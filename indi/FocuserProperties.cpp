@@ -1,5 +1,7 @@
 #include "indi/FocuserProperties.h"
 
+#include <limits>
+
 namespace indi::property {
 
 namespace {
@@ -75,9 +77,13 @@ Vector motion() {
             .elements = {{.name = kInward, .label = "Focus In", .on = true}, choice(kOutward, "Focus Out")}};
 }
 
+// Any travel the setup dialog takes.
 Vector maxPosition() {
+    Element max = steps(kMaxElement, "Steps");
+    max.min = 1;
+    max.max = std::numeric_limits<qint32>::max();
     return {.kind = Kind::Number, .name = kMax, .label = "Max. Position", .group = kMainGroup,
-            .perm = Perm::ReadWrite, .elements = {steps(kMaxElement, "Steps")}};
+            .perm = Perm::ReadWrite, .elements = {max}};
 }
 
 Vector syncPosition() {

@@ -15,6 +15,7 @@ namespace indi {
 namespace {
 
 using namespace property;
+using Why = DriverContext::ClientMove::Ending::Why;
 
 // The interface gives temperatures in degrees Celsius, whatever unit the
 // driver keeps them in for its windows.
@@ -62,8 +63,7 @@ void FocuserDevice::refreshValues() {
     sync_.elements.front().max = position.max;
     Element& relative = relative_.elements.front();
     relative.max = std::max(0, s.g_lMaxInc);
-    Element& max = max_.elements.front();
-    max.value = max.max = s.g_lMaxStep;
+    max_.elements.front().value = s.g_lMaxStep;
     temperature_.elements.front().value = celsius(s);
     // Host compensation as switched on, which the controller's own keeps off.
     tempComp_.select(focuser_.hostCompensating() ? kTempCompOn : kTempCompOff);
@@ -133,22 +133,17 @@ void FocuserDevice::followMove() {
             return endMove(State::Alert, e.description);
         }
     }
-    if (clientMove.ended && clientMove.ended->owner == &focuser_) {
-        const auto why = clientMove.ended->why;
-        clientMove.ended.reset();
-        return endMoveBecause(why);
-    }
+    if (clientMove.ended && clientMove.ended->move == moveNumber_) return endMoveBecause(clientMove.ended->why);
     if (!focuser_.connected()) return endMove(State::Alert, linkLost());
-    if (clientMove.owner != &focuser_)
-        return clientMove.haltedBy == &focuser_ ? endMove(State::Idle)
-                                                 : endMove(State::Idle, stoppedByOther(), MessageKind::Warning);
+    // Taken from this client before it ran: no end of it will be recorded.
+    if (clientMove.owner != &focuser_ && !clientMove.running)
+        return endMoveBecause(clientMove.haltedBy ? Why::Halted : Why::Replaced);
     if (moving() && ctx_.runtime.nowMs() - positionSentMs_ >= kMovingReportMs) publish(absolute_);
 }
 
 // The end the move engine recorded: at the target, halted (by this client
 // or another), given up for another client's move, or cut short by the link.
-void FocuserDevice::endMoveBecause(DriverContext::ClientMove::Ending::Why why) {
-    using Why = DriverContext::ClientMove::Ending::Why;
+void FocuserDevice::endMoveBecause(Why why) {
     const QString at = QString::number(ctx_.state.g_lPosition);
     switch (why) {
     case Why::Reached: return endMove(State::Ok);
@@ -166,11 +161,6 @@ void FocuserDevice::endMoveBecause(DriverContext::ClientMove::Ending::Why why) {
 QString FocuserDevice::linkLost() const {
     const QString text = "Move: the link was lost at " + QString::number(ctx_.state.g_lPosition);
     return ctx_.lastMessage.isEmpty() ? text : text + " (" + ctx_.lastMessage + ")";
-}
-
-QString FocuserDevice::stoppedByOther() const {
-    return ctx_.clientMove.haltedBy ? QStringLiteral("Move: another client halted the move")
-                                    : QStringLiteral("Move: another client's move took its place");
 }
 
 // The message goes with the first property that shows the end, or on its

@@ -27,9 +27,9 @@ IndiHarness::IndiHarness(bool absolute, sim::Options options) : d(options) {
         output_ += bytes;
         sentAtMs_.push_back(d.runtime.nowMs());
     });
-    // As INDI mode routes message boxes: the start-up trail is not sent.
+    // As INDI mode routes message boxes.
     d.runtime.onMessage = [this](const QString& text, MessageKind kind) {
-        if (device && kind != MessageKind::Trail) device->message(text, kind);
+        if (device) device->message(text, kind);
     };
     d.runtime.clearMessages();
     output_.clear();

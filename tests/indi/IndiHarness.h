@@ -5,6 +5,8 @@
 #include "indi/FocuserDevice.h"
 #include "indi/FocuserProperties.h"
 #include "support/TestDriver.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,4 +67,25 @@ private:
     QByteArray output_;
     // When each element of the output was sent, in order.
     std::vector<qint64> sentAtMs_;
+};
+
+// Runs a call once, after an interval of virtual time, so that it comes
+// in the middle of a move, as a client's request does.
+class Interruption {
+public:
+    Interruption(VirtualRuntime& runtime, int intervalMs, std::function<void()> call) : runtime_(runtime) {
+        timer_.onTimer = [this, call = std::move(call)] {
+            timer_.setEnabled(false);
+            call();
+        };
+        timer_.setInterval(intervalMs);
+        runtime_.attachTimer(timer_);
+        timer_.setEnabled(true);
+    }
+    ~Interruption() { runtime_.detachTimer(timer_); }
+
+private:
+    VirtualRuntime& runtime_;
+    ui::Form form_{"client", "", {}};
+    ui::Timer timer_{form_, "call", 0};
 };

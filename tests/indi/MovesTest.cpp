@@ -7,9 +7,7 @@
 #include "core/SettingsKeys.h"
 #include "driver/Focuser.h"
 
-#include "ui/Controls.h"
-#include "ui/Form.h"
-
+#include <algorithm>
 #include <functional>
 
 using namespace indi::property;
@@ -29,27 +27,6 @@ protected:
 class IndiRelativeMoves : public ::testing::Test, public IndiHarness {
 protected:
     IndiRelativeMoves() : IndiHarness(false) {}
-};
-
-// Runs a call every interval of virtual time, so that it comes in the
-// middle of a move, as a client's request does.
-class Interruption {
-public:
-    Interruption(VirtualRuntime& runtime, int intervalMs, std::function<void()> call) : runtime_(runtime) {
-        timer_.onTimer = [this, call = std::move(call)] {
-            timer_.setEnabled(false);
-            call();
-        };
-        timer_.setInterval(intervalMs);
-        runtime_.attachTimer(timer_);
-        timer_.setEnabled(true);
-    }
-    ~Interruption() { runtime_.detachTimer(timer_); }
-
-private:
-    VirtualRuntime& runtime_;
-    ui::Form form_{"client", "", {}};
-    ui::Timer timer_{form_, "call", 0};
 };
 
 }  // namespace
@@ -211,20 +188,82 @@ TEST_F(IndiMoves, AbortEndsTheMoveWhereItIsAndLeavesThePositionIdle) {
     EXPECT_EQ(position.back().members.value(kAbsoluteElement).toInt(), d.s.g_lPosition);
 }
 
-// Another client's halt stops this client's move too: it did not reach its
-// target, and the property says so.
-TEST_F(IndiMoves, AMoveHaltedByAnotherClientEndsIdle) {
+// Another client's halt or move ends this client's move too: it did not
+// reach its target, and the property and a message say why.
+TEST_F(IndiMoves, AMoveEndedByAnotherClientIsIdleWithTheReason) {
+    struct Case {
+        const char* what;
+        std::function<void(Focuser&)> call;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a halt", [](Focuser& other) { other.Halt(); }, "[WARNING] Move: another client halted the move at "},
+        {"a move", [](Focuser& other) { other.Move(25000); },
+         "[WARNING] Move: another client's move took over at "},
+    };
+    for (const Case& c : cases) {
+        IndiHarness t;
+        t.connect();
+        Focuser other(t.d.ctx);
+        other.setLink(true);
+        t.newNumber(kAbsolutePosition, kAbsoluteElement, "30000");
+        Interruption interrupt(t.d.runtime, 3000, [&] { c.call(other); });
+        t.run(4000);
+        t.untilStill();
+        const std::vector<SentElement> position = IndiHarness::about(t.take(), kAbsolutePosition);
+        const auto ended = std::find_if(position.begin(), position.end(),
+                                        [](const SentElement& e) { return e.state() != "Busy"; });
+        ASSERT_NE(ended, position.end()) << c.what;
+        EXPECT_EQ(ended->state(), "Idle") << c.what;
+        EXPECT_TRUE(ended->message().startsWith(c.message)) << c.what << ": " << qPrintable(ended->message());
+        EXPECT_LT(ended->members.value(kAbsoluteElement).toInt(), 30000) << c.what;
+    }
+}
+
+// The client's own newer move takes over: that one is what ends, at its target.
+TEST_F(IndiMoves, ANewerMoveOfTheSameClientEndsOkAtItsTarget) {
     connect();
-    Focuser other(d.ctx);
-    other.setLink(true);
     newNumber(kAbsolutePosition, kAbsoluteElement, "30000");
-    Interruption halt(d.runtime, 3000, [&] { other.Halt(); });
-    run(4000);
+    Interruption retarget(d.runtime, 2000, [&] { newNumber(kAbsolutePosition, kAbsoluteElement, "5000"); });
+    run(3000);
+    untilStill();
+    const std::vector<SentElement> position = about(take(), kAbsolutePosition);
+    EXPECT_EQ(states(position), QStringList({"Busy", "Ok"}));
+    EXPECT_EQ(position.back().members.value(kAbsoluteElement), "5000");
+    EXPECT_EQ(d.controller.position(), 5000);
+}
+
+// A burst of garbage on the line costs retries, not a false end: the move
+// goes on to its target.
+TEST_F(IndiMoves, GarbledRepliesDuringAMoveDoNotEndItEarly) {
+    connect();
+    newNumber(kAbsolutePosition, kAbsoluteElement, "20000");
+    Interruption garble(d.runtime, 1000, [&] { d.controller.setGarbage(true); });
+    Interruption clear(d.runtime, 1100, [&] { d.controller.setGarbage(false); });
     untilStill();
     const std::vector<SentElement> position = about(take(), kAbsolutePosition);
     ASSERT_FALSE(position.empty());
-    EXPECT_EQ(position.back().state(), "Idle");
-    EXPECT_LT(d.controller.position(), 30000);
+    EXPECT_EQ(position.back().state(), "Ok");
+    EXPECT_EQ(position.back().members.value(kAbsoluteElement), "20000");
+    EXPECT_EQ(states(position), QStringList({"Busy", "Ok"}));
+    EXPECT_EQ(d.controller.position(), 20000);
+}
+
+// A controller that stops answering takes the link, and the move with it.
+TEST_F(IndiMoves, AMoveWhoseLinkIsLostEndsInAlertWithTheReason) {
+    connect();
+    newNumber(kAbsolutePosition, kAbsoluteElement, "20000");
+    Interruption mute(d.runtime, 1000, [&] { d.controller.setMuted(true); });
+    run(30'000);
+    const std::vector<SentElement> sent = take();
+    QStringList errors;
+    for (const SentElement& e : sent)
+        if (e.message().startsWith("[ERROR] Move: ")) errors << e.message();
+    ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join('\n'));
+    EXPECT_TRUE(errors[0].startsWith("[ERROR] Move: the link was lost at ")) << qPrintable(errors[0]);
+    const std::vector<SentElement> connection = about(sent, kConnection);
+    ASSERT_FALSE(connection.empty());
+    EXPECT_EQ(connection.back().state(), "Alert");
 }
 
 TEST_F(IndiMoves, PropertiesAreReadWhileAMoveRuns) {
