@@ -9,8 +9,10 @@
 #include "device/Connection.h"
 #include "device/Dravo2.h"
 #include "device/Exchange.h"
+#include "device/MotorSettings.h"
 #include "device/Protocol.h"
 #include "driver/HostTempComp.h"
+#include "platform/Profile.h"
 #include "platform/SerialPort.h"
 
 #include <algorithm>
@@ -381,6 +383,27 @@ void Focuser::describeStored(int slot, const QString& text) {
     if (slot < 0 || slot >= Dravo2Values::kSlots) return;
     settings::write(ctx_, setting::DescriptionPosition[size_t(slot)], text);
     ctx_.view().showDescription(slot, text);
+}
+
+void Focuser::reloadSettings() {
+    DriverState& s = ctx_.state;
+    TrafficLine(ctx_, TraceFilter::OtherCalls, "Reload settings");
+    if (moving()) throw DriverError{error_number::kInvalidOperation, "Load: the focuser is moving"};
+    const qint32 counted = s.g_lPosition;
+    try {
+        ctx_.profile.reread(kDriverId);
+        ReloadSettings(ctx_);
+    } catch (const ProfileError& e) {
+        throw DriverError{error_number::kDriverError, QString::fromUtf8(e.what())};
+    }
+    ctx_.view().showTemperatureUnit(s.g_bCentigrade);
+    if (!ctx_.serial.connected()) return;
+    s.g_lPosition = counted;
+    try {
+        sendMotorSettings(ctx_);
+    } catch (const CommandFailed& failed) {
+        throw DriverError{error_number::kDriverError, "Load: the controller did not take " + failed.command};
+    }
 }
 
 void Focuser::do_tempcomp() {

@@ -56,6 +56,10 @@ public:
     void storeCurrent(int slot);
     // A stored position's description, as the hand box keeps it.
     void describeStored(int slot, const QString& text);
+    // Nor this: the settings file as it now stands, hand edits included
+    // (INDI's CONFIG_LOAD). The controller's counter stays what the link
+    // reads, and its motor settings are sent again. Refused while moving.
+    void reloadSettings();
 
     // This client has linked and not unlinked since, whether or not the
     // driver's link is still up.

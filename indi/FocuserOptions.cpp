@@ -1,12 +1,9 @@
 #include "indi/FocuserDevice.h"
 
-#include "core/DeviceView.h"
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/Text.h"
-#include "device/MotorSettings.h"
-#include "device/Exchange.h"
 #include "indi/FocuserProperties.h"
 #include "indi/SetupChanges.h"
 #include "platform/PortMap.h"
@@ -136,27 +133,12 @@ void FocuserDevice::saveSettings() {
     message(QStringLiteral("Settings saved"), MessageKind::Info);
 }
 
-// The file as it now stands, hand edits included. The controller's
-// counter stays what the link reads; its motor settings are sent again.
 void FocuserDevice::loadSettings() {
-    if (moving()) return refuse(config_, QStringLiteral("Load: the focuser is moving"));
-    DriverState& s = ctx_.state;
-    const qint32 counted = s.g_lPosition;
     try {
-        ctx_.profile.reread(kDriverId);
-        ReloadSettings(ctx_);
-    } catch (const ProfileError& e) {
-        return refuse(config_, QString::fromUtf8(e.what()));
+        focuser_.reloadSettings();
+    } catch (const DriverError& e) {
+        return refuse(config_, e.description);
     }
-    if (ctx_.serial.connected()) {
-        s.g_lPosition = counted;
-        try {
-            sendMotorSettings(ctx_);
-        } catch (const CommandFailed& failed) {
-            return refuse(config_, "Load: the controller did not take " + failed.command);
-        }
-    }
-    ctx_.view().showTemperatureUnit(s.g_bCentigrade);
     accept(config_);
     message(QStringLiteral("Settings loaded"), MessageKind::Info);
     if (announced_) followPresence();
