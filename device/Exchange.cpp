@@ -10,6 +10,20 @@
 namespace {
 
 constexpr int kRecoveryPauseMs = 10;  // lets the controller drop a half-read command
+constexpr int kQuietLineMs = 50;         // a line this long without input is quiet
+constexpr int kQuietLineLimitMs = 2000;  // the receive timeout: noise is not waited out longer
+
+// Noise on the line (a USB adapter's burst) would spoil the next attempt
+// too: it waits until nothing has come for a while, or the noise has
+// lasted as long as a reply may take.
+void awaitQuietLine(DriverContext& ctx) {
+    const qint64 end = ctx.runtime.nowMs() + kQuietLineLimitMs;
+    do {
+        ctx.serial.discardInput();
+        ctx.gate.wait(kQuietLineMs);
+    } while (ctx.serial.inputArrived() && ctx.runtime.nowMs() < end);
+    ctx.serial.discardInput();
+}
 
 }  // namespace
 
@@ -78,6 +92,7 @@ void recover(DriverContext& ctx) {
     ctx.serial.transmit(protocol::kRecovery);
     PauseMs(ctx, kRecoveryPauseMs);
     ctx.serial.clearBuffers();
+    awaitQuietLine(ctx);
 }
 
 void recoverQuietly(DriverContext& ctx) {

@@ -47,7 +47,8 @@ qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLengt
 // Reads a reply of replyLength characters, of the given shape, as a number.
 qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape shape);
 
-// Recovery after a failed exchange: "###", 10 ms, clear the buffers.
+// Recovery after a failed exchange: "###", 10 ms, clear the buffers, then
+// wait until the line has been quiet for 50 ms (2 s at most).
 void recover(DriverContext& ctx);
 // The same, ignoring any failure on the way (the link may be gone).
 void recoverQuietly(DriverContext& ctx);

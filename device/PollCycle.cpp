@@ -110,6 +110,10 @@ void storeReading(DriverContext& ctx, double celsius) {
     s.g_lTempIndex = std::min(s.g_lTempIndex + 1, kMaxTempAvgCnt);
 }
 
+bool usableReading(const QByteArray& reply) {
+    return protocol::parseTenths(reply) || reply == protocol::kNoSensorReply;
+}
+
 // A sensor is known: read it on every 100th tick.
 Tick readKnownSensor(DriverContext& ctx) {
     DriverState& s = ctx.state;
@@ -124,17 +128,18 @@ Tick readKnownSensor(DriverContext& ctx) {
         return Tick::Continue;
     }
     bool failed = false;
-    const QByteArray reply = readSensorReply(ctx, failed);
-    const auto celsius = protocol::parseTenths(reply);
-    const bool usable = celsius || reply == protocol::kNoSensorReply;
-    if (failed || !usable) {
+    QByteArray reply = readSensorReply(ctx, failed);
+    if (failed || !usableReading(reply)) {
         showRetryMessage(ctx, kKnownSensorRetry, 1);
         flushAfterFailedRead(ctx);
-        if (!usable) {
+        // The retry the message tells of, on a line that is quiet again.
+        if (!usableReading(reply)) reply = readSensorReply(ctx, failed);
+        if (!usableReading(reply)) {
             dropLink(ctx, kKnownSensorDrop);
             return Tick::End;
         }
     }
+    const auto celsius = protocol::parseTenths(reply);
     if (reply == protocol::kNoSensorReply) {
         s.g_dTemperature = kNoReading;
         showSensor(ctx, false);

@@ -135,6 +135,10 @@ void QtSerialPort::discardInput() {
     port_.readAll();
 }
 
+bool QtSerialPort::inputArrived() {
+    return takeArrived() > 0 || !arrived_.isEmpty();
+}
+
 void QtSerialPort::transmit(const QByteArray& bytes) {
     requireOpen();
     if (bytes.isEmpty()) return;

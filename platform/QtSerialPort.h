@@ -28,6 +28,7 @@ public:
     // Nothing to discard while closed or lost.
     void clearBuffers() override;
     void discardInput() override;
+    bool inputArrived() override;
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
     // By their /dev/serial/by-id names where the system gives them one,

@@ -36,6 +36,8 @@ public:
     virtual void clearBuffers() = 0;
     // Discards what has arrived and not been read; what was sent still goes.
     virtual void discardInput() = 0;
+    // Something has arrived that was not read yet.
+    virtual bool inputArrived() = 0;
     // Sends the bytes as they are, adding nothing.
     virtual void transmit(const QByteArray& bytes) = 0;
     // Returns exactly count bytes, or throws when they have not all arrived

@@ -51,6 +51,13 @@ ControlResult setLate(Controller& c, const QString& argument) {
     return {};
 }
 
+ControlResult makeNoise(Controller& c, const QString& argument) {
+    const auto ms = whole(argument);
+    if (!ms || *ms < 0) return complaint("noise: not a number of milliseconds: " + argument);
+    c.makeNoise(*ms);
+    return {};
+}
+
 ControlResult setTemperature(Controller& c, const QString& argument) {
     const auto celsius = number(argument);
     if (!celsius) return complaint("temp: not a temperature: " + argument);
@@ -92,6 +99,7 @@ const std::vector<ControlCommand>& commands() {
         {"garbage", "", "answer with non-numeric characters",
          setFlag(&Controller::setGarbage, true)},
         {"garbage off", "", "answer properly again", setFlag(&Controller::setGarbage, false)},
+        {"noise", "MS", "noise on the line for MS milliseconds: a stray character every 2 ms", makeNoise},
         {"short", "", "answer one character short", setFlag(&Controller::setShort, true)},
         {"short off", "", "answer in full again", setFlag(&Controller::setShort, false)},
         {"late", "MS", "delay every reply by MS milliseconds (0: on time)", setLate},

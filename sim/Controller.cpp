@@ -142,13 +142,31 @@ void Controller::answer(QByteArray reply, qint64 atUs) {
     }
 }
 
+void Controller::makeNoise(int ms) {
+    addNoise();
+    noiseNextUs_ = nowUs();
+    noiseEndUs_ = noiseNextUs_ + qint64(std::max(ms, 0)) * 1000;
+}
+
+void Controller::addNoise() const {
+    for (const qint64 until = std::min(nowUs(), noiseEndUs_ - 1); noiseNextUs_ <= until;
+         noiseNextUs_ += kNoiseIntervalUs) {
+        const OutByte stray{kGarbage, noiseNextUs_};
+        const auto later = std::upper_bound(output_.begin(), output_.end(), stray,
+                                            [](const OutByte& a, const OutByte& b) { return a.atUs < b.atUs; });
+        output_.insert(later, stray);
+    }
+}
+
 int Controller::availableAt(qint64 ms) const {
+    addNoise();
     const auto arrived = std::find_if(output_.begin(), output_.end(),
                                       [ms](const OutByte& b) { return b.atUs > ms * 1000; });
     return static_cast<int>(arrived - output_.begin());
 }
 
 std::optional<qint64> Controller::timeWhenAvailable(int count) const {
+    addNoise();
     if (count > pending()) return std::nullopt;
     if (count <= 0) return clockMs_();
     const qint64 us = output_[count - 1].atUs;
@@ -156,6 +174,7 @@ std::optional<qint64> Controller::timeWhenAvailable(int count) const {
 }
 
 QByteArray Controller::read(int count) {
+    addNoise();
     QByteArray bytes;
     for (; count > 0 && !output_.empty(); --count) {
         bytes += output_.front().byte;

@@ -46,6 +46,7 @@ public:
     static constexpr char kAck = 0x06;
     // One character at 9600 baud, 8N1 (10 bits), microseconds.
     static constexpr qint64 kCharUs = 1042;
+    static constexpr qint64 kNoiseIntervalUs = 2000;
 
     Controller(std::function<qint64()> clockMs, Options options = {});
 
@@ -53,7 +54,10 @@ public:
     void input(const QByteArray& bytes);
 
     // Reply bytes not yet read, arrived or still on the line.
-    int pending() const { return static_cast<int>(output_.size()); }
+    int pending() const {
+        addNoise();
+        return static_cast<int>(output_.size());
+    }
     // How many of them have arrived by ms.
     int availableAt(qint64 ms) const;
     // The time (ms, rounded up) by which the first count of them have all
@@ -62,7 +66,10 @@ public:
     // Takes up to count bytes from the front of the queue, arrived or not.
     QByteArray read(int count);
     // Discards every pending reply byte, including those still on the line.
-    void clearOutput() { output_.clear(); }
+    void clearOutput() {
+        addNoise();
+        output_.clear();
+    }
 
     // Every command received, in order, as its bytes (the identification
     // byte as "\x06"). A lone '#' that directly follows another command of
@@ -76,6 +83,10 @@ public:
     void setMuted(bool muted) { muted_ = muted; }
     // Every reply keeps its length but holds no digits.
     void setGarbage(bool garbage) { garbage_ = garbage; }
+    // Noise on the line for the next ms, as a USB adapter's burst: a stray
+    // character every kNoiseIntervalUs arrives unasked, among the replies.
+    // 0 ends a burst.
+    void makeNoise(int ms);
     // Every reply loses its last character.
     void setShort(bool shortReplies) { short_ = shortReplies; }
     // Every reply starts this much later.
@@ -92,6 +103,10 @@ public:
     Model model() const { return model_; }
     bool muted() const { return muted_; }
     bool garbage() const { return garbage_; }
+    bool noise() const {
+        addNoise();
+        return noiseNextUs_ < noiseEndUs_;
+    }
     bool shortReplies() const { return short_; }
     int lateMs() const { return lateMs_; }
     bool probe() const { return probe_; }
@@ -130,6 +145,8 @@ private:
     };
 
     qint64 nowUs() const { return clockMs_() * 1000; }
+    // The noise that has come by now joins the replies, in time order.
+    void addNoise() const;
     qint64 nextInputArrival();
     void record(const QByteArray& command, bool joinsPrevious);
     void execute(const QByteArray& command, qint64 atUs);
@@ -194,7 +211,10 @@ private:
 
     qint64 inputFreeUs_ = 0;
     qint64 outputFreeUs_ = 0;
-    std::deque<OutByte> output_;
+    // Noise is made as time passes, also while the queue is only looked at.
+    mutable std::deque<OutByte> output_;
+    mutable qint64 noiseNextUs_ = 0;
+    qint64 noiseEndUs_ = 0;
     QStringList transcript_;
 };
 

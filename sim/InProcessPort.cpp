@@ -32,6 +32,12 @@ void InProcessPort::clearBuffers() {
     discardArrived();
 }
 
+bool InProcessPort::inputArrived() {
+    requireOpen();
+    const auto arrival = controller_.timeWhenAvailable(1);
+    return arrival && *arrival <= now_();
+}
+
 void InProcessPort::transmit(const QByteArray& bytes) {
     requireOpen();
     controller_.input(bytes);

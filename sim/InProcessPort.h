@@ -27,6 +27,7 @@ public:
     bool connected() const override { return open_; }
     void clearBuffers() override;
     void discardInput() override { discardArrived(); }
+    bool inputArrived() override;
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
     QStringList devicesPresent() const override { return devices; }

@@ -105,12 +105,15 @@ int Server::run() {
     }
 }
 
-// Sleeps until the next reply byte is due, or for ever when none is pending.
+// Sleeps until the next reply byte is due, or for ever when none is
+// pending; while the line is noisy, until the next stray character.
 int Server::pollTimeout() const {
     const auto due = controller_.timeWhenAvailable(1);
-    if (!due) return -1;
-    return static_cast<int>(
-        std::clamp<qint64>(*due - clock_.elapsed(), 0, std::numeric_limits<int>::max()));
+    const int noiseMs = controller_.noise() ? int(Controller::kNoiseIntervalUs / 1000) : -1;
+    if (!due) return noiseMs;
+    const int replyMs =
+        static_cast<int>(std::clamp<qint64>(*due - clock_.elapsed(), 0, std::numeric_limits<int>::max()));
+    return noiseMs < 0 ? replyMs : std::min(replyMs, noiseMs);
 }
 
 // Returns false when the terminal has failed.

@@ -4,6 +4,7 @@
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
 #include "device/Gate.h"
+#include "driver/Focuser.h"
 #include "e2e/RealTime.h"
 #include "handbox/HandBox.h"
 #include "platform/IniProfile.h"
@@ -101,6 +102,27 @@ TEST(DeviceLink, ControllerThatStopsAnsweringIsDropped) {
         << messages.toStdString();
     EXPECT_EQ(d.windows.handBox->ManualConnect.value(), 0);
     EXPECT_TRUE(d.windows.handBox->ManualConnect.enabled());
+}
+
+// A USB adapter's burst of noise, a second long, while the poll loop reads
+// and while a client's move runs: retries, and the link stays.
+TEST(DeviceLink, ASecondOfNoiseOnTheLineCostsRetriesNotTheLink) {
+    RealDriver d({"--model", "dravo2", "--speed", "20"});
+    ASSERT_TRUE(waitFor([&] { return d.serial.connected(); }, kConnectMs));
+    Focuser client(d.ctx);
+    client.setLink(true);
+    d.simulator.control("noise 1000");
+    waitFor([] { return false; }, 3000);
+    EXPECT_TRUE(d.serial.connected());
+
+    const qint32 start = d.ctx.state.g_lPosition;
+    client.Move(800);
+    waitFor([] { return false; }, 300);
+    d.simulator.control("noise 1000");
+    EXPECT_TRUE(waitFor([&] { return !client.IsMoving(); }, 20'000));
+    EXPECT_TRUE(d.serial.connected()) << qPrintable(d.runtime.messages.join('\n'));
+    EXPECT_FALSE(d.runtime.messages.join('|').contains("Disconnecting"));
+    EXPECT_EQ(d.ctx.state.g_lPosition, start + 800);
 }
 
 }  // namespace

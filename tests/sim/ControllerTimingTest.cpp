@@ -120,3 +120,19 @@ TEST(ControllerTiming, LateRepliesArriveLate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A burst of noise: stray characters every 2 ms among the replies, then a
+// quiet line.
+TEST(ControllerTiming, NoiseComesAmongTheRepliesForItsTimeOnly) {
+    Clocked c;
+    c.controller.makeNoise(10);
+    EXPECT_TRUE(c.controller.noise());
+    EXPECT_EQ(c.sayAt(3, "S"), "??0");
+    EXPECT_EQ(c.sayAt(20, "S"), "???0");
+    EXPECT_FALSE(c.controller.noise());
+    EXPECT_EQ(c.sayAt(40, "S"), "0");
+}
+
+}  // namespace

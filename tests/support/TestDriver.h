@@ -41,6 +41,7 @@ public:
     bool connected() const override { return inner_.connected(); }
     void clearBuffers() override { inner_.clearBuffers(); }
     void discardInput() override { inner_.discardInput(); }
+    bool inputArrived() override { return inner_.inputArrived(); }
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
     QStringList devicesPresent() const override { return inner_.devicesPresent(); }
