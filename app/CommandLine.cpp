@@ -42,6 +42,8 @@ CommandLine parseCommandLine(const QStringList& args) {
             takeValue(args, i, line.settingsFile, line.error);
         } else if (arg == "--headless") {
             line.headless = true;
+        } else if (arg == "--windows") {
+            line.windows = true;
         } else if (arg == "--embedding" || arg == "-Embedding" || arg == "/Embedding") {
             line.embedding = true;
         } else if (arg == "--alpaca-port") {
@@ -63,6 +65,8 @@ CommandLine parseCommandLine(const QStringList& args) {
     }
     if (line.error.isEmpty() && !line.simulatorArguments.isEmpty() && !line.simulate)
         line.error = "the --sim-... options need --simulate";
+    if (line.error.isEmpty() && line.headless && line.windows)
+        line.error = "--headless and --windows exclude each other";
     return line;
 }
 
@@ -84,6 +88,10 @@ QString commandLineHelp() {
         "                         $XDG_CONFIG_HOME/varno-dravo/VARNO_DRAVO.Focuser.ini)\n"
         "  --headless             no display: message boxes go to standard error as\n"
         "                         'message: <text>' lines and are acknowledged at once\n"
+        "  --windows              started as indi_varno_dravo, show the hand box, which\n"
+        "                         INDI mode leaves out; message boxes still go to the\n"
+        "                         INDI clients and standard error (elsewhere the windows\n"
+        "                         show anyway)\n"
         "  --embedding            started by a client: the hand box opens minimised and\n"
         "                         the program ends with its last client\n"
         "  --alpaca-port N        Alpaca server port (default 11111)\n"

@@ -12,6 +12,7 @@ struct CommandLine {
     QStringList simulatorArguments;  // passed on to the simulator program
     QString settingsFile;            // empty: the user's settings file
     bool headless = false;
+    bool windows = false;            // asked for the windows (INDI mode has none unless asked)
     bool embedding = false;          // started by a client
     bool indi = false;               // INDI on standard input and output
     quint16 alpacaPort = 11111;

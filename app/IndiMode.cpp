@@ -25,6 +25,8 @@ CommandLine parseProgramCommandLine(const QString& programPath, const QStringLis
     if (!options) line.error = kIndiOptionsVariable + " leaves a quote open";
     line.indi = true;
     line.embedding = true;
+    // indiserver may run on a desktop that nobody watches: windows only when asked for.
+    if (!line.windows) line.headless = true;
     return line;
 }
 
@@ -45,11 +47,13 @@ IndiMode::IndiMode(DriverContext& ctx, QtRuntime& runtime) : ctx_(ctx), runtime_
         },
         [this] { releaseClient(); });
     runtime_.onMessage = [this](const QString& text, MessageKind kind) { message(text, kind); };
+    runtime_.setBoxesGoToClients(true);
     // While the controller is busy, requests are answered as they arrive.
     clientInput_ = ctx_.gate.addClientInput([](std::vector<int>& fds) { fds.push_back(STDIN_FILENO); });
 }
 
 IndiMode::~IndiMode() {
+    runtime_.setBoxesGoToClients(false);
     runtime_.onMessage = nullptr;
     ctx_.gate.removeClientInput(clientInput_);
 }

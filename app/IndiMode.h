@@ -23,15 +23,17 @@ inline const QString kIndiOptionsVariable = QStringLiteral("VARNO_DRAVO_OPTIONS"
 // The command line of the program as it was started. Started as
 // indi_varno_dravo, it is in INDI mode: the options in VARNO_DRAVO_OPTIONS
 // (split as a shell splits them) come before those on its command line,
-// and it counts as started by a client.
+// it counts as started by a client, and it is headless unless --windows
+// is among its options.
 CommandLine parseProgramCommandLine(const QString& programPath, const QStringList& arguments);
 
 // A message for INDI clients on standard output, when INDI mode cannot start.
 void tellIndiClients(const QString& text);
 
 // INDI mode: standard input and output carry INDI, and indiserver is one
-// client of the driver. Message boxes go to the INDI clients as messages
-// from the moment it exists; requests are served once start() has run,
+// client of the driver. Message boxes go to the INDI clients as messages,
+// and never open, from the moment it exists (nobody may be at the desk,
+// even with the windows shown); requests are served once start() has run,
 // after the hand box exists. When indiserver closes standard input, its
 // client leaves, and the driver shuts down as when its last client leaves
 // (state saved, port closed), whoever else is still linked: indiserver

@@ -4,13 +4,29 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kStartTimeoutMs = 5000;
 constexpr int kQuitTimeoutMs = 2000;
 const QString kProgram = QStringLiteral("varno-dravo-sim");
+
+// The simulator is sent SIGTERM when the driver ends, however it ends (a
+// SIGKILL from indiserver too), so that it never serves on for nobody. A
+// driver that ended before the child asked for that shows in the child's
+// new parent.
+void endWithThisProcess(QProcess& process) {
+    const pid_t driver = ::getpid();
+    process.setChildProcessModifier([driver] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != driver) ::_exit(1);
+    });
+}
 
 }  // namespace
 
@@ -33,6 +49,7 @@ QString SimulatorProcess::start(const QStringList& arguments, const QString& nam
     const QString program = named.isEmpty() ? findProgram() : named;
     if (program.isEmpty()) throw std::runtime_error("the simulator program varno-dravo-sim was not found");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithThisProcess(process_);
     process_.start(program, arguments);
     if (!process_.waitForStarted(kStartTimeoutMs))
         throw std::runtime_error("the simulator could not be started: " +

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The controller simulator program, run beside the driver for --simulate.
+// The controller simulator program, run beside the driver for --simulate;
+// it ends when the driver process ends, however that ends.
 class SimulatorProcess {
 public:
     ~SimulatorProcess();

@@ -73,6 +73,14 @@ bool QtRuntime::headless() const {
     return platform == u"offscreen" || platform == u"minimal";
 }
 
+void QtRuntime::setBoxesGoToClients(bool on) {
+    boxesGoToClients_ = on;
+}
+
+bool QtRuntime::showsBoxes() const {
+    return !boxesGoToClients_ && !headless();
+}
+
 void QtRuntime::processEvents() {
     QCoreApplication::processEvents();
 }
@@ -129,21 +137,21 @@ void QtRuntime::endModals() {
 
 void QtRuntime::messageBox(const QString& text, MessageKind kind) {
     if (onMessage) onMessage(text, kind);
-    if (headless()) return printMessage(text);
+    if (!showsBoxes()) return printMessage(text);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNO DRAVO"), text, QMessageBox::Ok);
     runBox(box);
 }
 
 void QtRuntime::warningBox(const QString& title, const QString& text) {
     if (onMessage) onMessage(text, MessageKind::Warning);
-    if (headless()) return printMessage(text);
+    if (!showsBoxes()) return printMessage(text);
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
     runBox(box);
 }
 
 bool QtRuntime::confirmBox(const QString& text) {
     if (onMessage) onMessage(text, MessageKind::Info);
-    if (headless()) {
+    if (!showsBoxes()) {
         printMessage(text);
         return true;
     }

@@ -19,13 +19,18 @@ class QMessageBox;
 
 // The runtime of the application: the real clock, Qt's event loop, message
 // boxes and timers. Without a display (the headless flag, or Qt's
-// "offscreen" or "minimal" platform) a message box is one line on standard
-// error, "message: <text>", acknowledged at once.
+// "offscreen" or "minimal" platform), or while boxes go to clients, a
+// message box is one line on standard error, "message: <text>",
+// acknowledged at once.
 class QtRuntime : public Runtime {
 public:
     explicit QtRuntime(bool headless = false);
 
     bool headless() const;
+    // On, message, warning and question boxes never open, even with a
+    // display: they reach onMessage and standard error as headless, and a
+    // question is taken as OK. Forms shown modally are not boxes.
+    void setBoxesGoToClients(bool on);
 
     qint64 nowMs() const override { return clock_.elapsed(); }
     void processEvents() override;
@@ -35,7 +40,7 @@ public:
     void serveClients(int ms, const ClientInput& clientInput, int wakeOn) override;
     void endModals() override;
     void messageBox(const QString& text, MessageKind kind) override;
-    // Headless, printed as a message and taken as OK.
+    // Without boxes, printed as a message and taken as OK.
     bool confirmBox(const QString& text) override;
     void warningBox(const QString& title, const QString& text) override;
     // Shows the form and serves events until it is hidden or destroyed.
@@ -59,9 +64,11 @@ public:
     std::function<void(const QString& text, MessageKind kind)> onMessage;
 
 private:
+    bool showsBoxes() const;
     int runBox(QMessageBox& box);
 
     bool headless_;
+    bool boxesGoToClients_ = false;
     int holdingPosted_ = 0;
     std::vector<std::function<void()>> heldPosted_;
     std::vector<QPointer<QMessageBox>> openBoxes_;

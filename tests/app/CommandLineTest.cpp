@@ -32,4 +32,16 @@ TEST(CommandLine, PassesAcceptedSimulatorValuesOnUnderTheSimulatorsNames) {
     EXPECT_EQ(line.simulatorArguments, QStringList({"--model", "plain", "--speed", "20", "--no-probe"}));
 }
 
+// A desktop start shows the windows anyway: --windows changes nothing
+// there, and asking for windows and for none at once is refused.
+TEST(CommandLine, WindowsIsAcceptedAndExcludesHeadless) {
+    const CommandLine windowed = parseCommandLine({"--windows", "--simulate"});
+    EXPECT_TRUE(windowed.error.isEmpty()) << windowed.error.toStdString();
+    EXPECT_FALSE(windowed.headless);
+    for (const QStringList& both :
+         {QStringList{"--headless", "--windows"}, QStringList{"--windows", "--headless"}})
+        EXPECT_EQ(parseCommandLine(both).error, "--headless and --windows exclude each other")
+            << both.join(' ').toStdString();
+}
+
 }  // namespace

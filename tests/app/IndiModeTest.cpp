@@ -48,16 +48,40 @@ TEST(IndiModeCommandLine, StartedAsIndiVarnoDravoTakesTheOptionsVariableAndCount
     EXPECT_EQ(line.settingsFile, "/tmp/a b.ini");
 }
 
+// indiserver may start the driver on a desktop nobody watches.
+TEST(IndiModeCommandLine, HeadlessUnlessTheOptionsAskForTheWindows) {
+    struct Case {
+        QByteArray variable;
+        QStringList arguments;
+        bool headless;
+    };
+    const Case cases[] = {
+        {"", {}, true},
+        {"--simulate", {}, true},
+        {"--simulate --windows", {}, false},
+        {"", {"--windows"}, false},
+    };
+    for (const Case& c : cases) {
+        OptionsVariable options(c.variable);
+        const CommandLine line = parseProgramCommandLine("/usr/bin/indi_varno_dravo", c.arguments);
+        EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();
+        EXPECT_EQ(line.headless, c.headless)
+            << c.variable.constData() << " " << c.arguments.join(' ').toStdString();
+    }
+}
+
 TEST(IndiModeCommandLine, AnyOtherNameIgnoresTheOptionsVariable) {
     OptionsVariable options("--simulate");
     const CommandLine line = parseProgramCommandLine("/usr/bin/varno-dravo", {});
     EXPECT_FALSE(line.indi);
     EXPECT_FALSE(line.simulate);
     EXPECT_FALSE(line.embedding);
+    EXPECT_FALSE(line.headless);
 }
 
 TEST(IndiModeCommandLine, ABadOptionInTheVariableIsAnError) {
-    for (const QByteArray& value : {QByteArray("--no-such-option"), QByteArray("--settings 'open")}) {
+    const QByteArray values[] = {"--no-such-option", "--settings 'open", "--windows --headless"};
+    for (const QByteArray& value : values) {
         OptionsVariable options(value);
         EXPECT_FALSE(parseProgramCommandLine("indi_varno_dravo", {}).error.isEmpty()) << value.constData();
     }

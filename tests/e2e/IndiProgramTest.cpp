@@ -1,8 +1,10 @@
-// indi_varno_dravo as indiserver runs it, on its standard input and output,
-// with the simulator program on a pseudo-terminal of its own, so that the
-// test can ask the controller where it is after the driver has ended.
+// indi_varno_dravo as indiserver runs it, on its standard input and output:
+// on the simulator program on a pseudo-terminal of the test's own, so that
+// the test can ask the controller where it is after the driver has ended;
+// and on a desktop, where nothing may wait for a person.
 
 #include "e2e/RealTime.h"
+#include "e2e/VirtualDisplay.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -40,6 +42,42 @@ QString simulatorStatus(QProcess& simulator) {
     return line;
 }
 
+// indi_varno_dravo as indiserver starts it, with these options in its
+// variable; what it writes on standard error goes to stderr.txt in dir.
+void startIndiProgram(QProcess& driver, QProcessEnvironment environment, const QTemporaryDir& dir,
+                      const QString& options) {
+    environment.insert("HOME", dir.path());
+    environment.insert("VARNO_DRAVO_OPTIONS", options);
+    driver.setProcessEnvironment(environment);
+    driver.setStandardErrorFile(dir.filePath("stderr.txt"));
+    driver.start(binDir() + "/app/indi_varno_dravo");
+}
+
+// Options for the driver's own simulated controller, with a settings file
+// of its own in dir.
+QString simulatedOptions(const QTemporaryDir& dir) {
+    QFile file(dir.filePath("settings.ini"));
+    if (file.open(QIODevice::WriteOnly)) file.write("RegVer=6.0.0\n");
+    return "--simulate --alpaca-port 0 --settings '" + file.fileName() + "'";
+}
+
+// Ends as indiserver ends it, by closing its input; true when it ended
+// cleanly.
+bool endsWithItsInput(QProcess& driver) {
+    driver.closeWriteChannel();
+    return driver.waitForFinished(kEndMs) && driver.exitStatus() == QProcess::NormalExit &&
+           driver.exitCode() == 0;
+}
+
+// A client's first request; true once the answer describes the device,
+// false at once if the driver ends first. What it said is added to said.
+bool describesItsDevice(QProcess& driver, QByteArray& said) {
+    driver.write("<getProperties version='1.7'/>");
+    const auto described = [&] { return (said += driver.readAllStandardOutput()).contains("CONNECTION"); };
+    waitFor([&] { return described() || driver.state() == QProcess::NotRunning; }, kStartMs);
+    return described();
+}
+
 // indiserver closes the driver's input when it stops it: a move running
 // then is halted, where the motor stopped is stored, and the driver ends.
 TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
@@ -62,12 +100,8 @@ TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
                    "\n");
     }
     QProcess driver;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", dir.path());
-    environment.insert("VARNO_DRAVO_OPTIONS", "--headless --alpaca-port 0 --settings '" + settings + "'");
-    driver.setProcessEnvironment(environment);
-    driver.setStandardErrorFile(dir.filePath("stderr.txt"));
-    driver.start(binDir() + "/app/indi_varno_dravo");
+    startIndiProgram(driver, QProcessEnvironment::systemEnvironment(), dir,
+                     "--headless --alpaca-port 0 --settings '" + settings + "'");
     const auto killDriver = qScopeGuard([&] {
         if (driver.state() != QProcess::NotRunning) driver.kill();
         driver.waitForFinished(kEndMs);
@@ -75,9 +109,7 @@ TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
     QByteArray said;
     const auto saidSoFar = [&] { return said += driver.readAllStandardOutput(); };
 
-    driver.write("<getProperties version='1.7'/>");
-    ASSERT_TRUE(waitFor([&] { return saidSoFar().contains("CONNECTION"); }, kStartMs))
-        << readAll(dir.filePath("stderr.txt")).toStdString();
+    ASSERT_TRUE(describesItsDevice(driver, said)) << readAll(dir.filePath("stderr.txt")).toStdString();
     driver.write("<newSwitchVector device='VARNO DRAVO' name='CONNECTION'>"
                  "<oneSwitch name='CONNECT'>On</oneSwitch></newSwitchVector>");
     static const QRegularExpression connected("setSwitchVector[^>]*name=\"CONNECTION\"[^>]*state=\"Ok\"");
@@ -98,6 +130,45 @@ TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
     EXPECT_LT(stopped.toInt(), kTarget);
     EXPECT_TRUE(readAll(settings).contains("\nPosition=" + stopped + "\n"))
         << "controller at " << stopped.toStdString() << ", settings:\n" << readAll(settings).toStdString();
+}
+
+// KStars starts indiserver on the desktop: without --windows the driver
+// never touches the display, so one it cannot use does not matter.
+TEST(IndiProgram, StartedOnADesktopAnswersWithoutTheDisplay) {
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("DISPLAY", "nowhere.invalid:0");  // a reserved name: no X server there
+    QProcess driver;
+    startIndiProgram(driver, environment, dir, simulatedOptions(dir));
+    QByteArray said;
+    ASSERT_TRUE(describesItsDevice(driver, said)) << readAll(dir.filePath("stderr.txt")).toStdString();
+    EXPECT_TRUE(endsWithItsInput(driver)) << readAll(dir.filePath("stderr.txt")).toStdString();
+}
+
+// The hand box shows only when asked for; either way the start-up's boxes
+// are lines on standard error, and INDI clients are answered at once.
+TEST(IndiProgram, OnADisplayTheWindowsShowOnlyWhenAskedAndNoBoxWaits) {
+    if (!VirtualDisplay::available()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start());
+    for (const bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "--windows" : "no --windows");
+        QTemporaryDir dir;
+        QProcess driver;
+        const QString options = simulatedOptions(dir) + (windows ? " --windows" : "");
+        startIndiProgram(driver, display.environment(), dir, options);
+        QByteArray said;
+        ASSERT_TRUE(describesItsDevice(driver, said)) << readAll(dir.filePath("stderr.txt")).toStdString();
+        if (windows)
+            EXPECT_TRUE(waitFor([&] { return !display.windowsTitled(kHandBoxTitle).isEmpty(); }, kStartMs));
+        else
+            EXPECT_TRUE(display.windowsTitled(kHandBoxTitle).isEmpty());
+        EXPECT_TRUE(display.windowsTitled(kMessageTitle).isEmpty());
+        EXPECT_TRUE(readAll(dir.filePath("stderr.txt")).contains("message: VARNO DRAVO Done open"));
+        EXPECT_TRUE(endsWithItsInput(driver)) << readAll(dir.filePath("stderr.txt")).toStdString();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "e2e/RealTime.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -8,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 constexpr int kStartMs = 20000;
+constexpr int kSimulatorEndMs = 2000;
 
 QStringList messagesIn(const QString& output) {
     QStringList messages;
@@ -98,6 +102,54 @@ TEST(Program, SettingsFileThatCannotBeWrittenIsReportedOnce) {
     EXPECT_EQ(output.count("Cannot write the settings file " + blocker + "/settings.ini"), 1)
         << output.toStdString();
     EXPECT_TRUE(output.contains("goes on with its settings in memory")) << output.toStdString();
+}
+
+// A process as /proc/<pid>/stat tells it: "pid (name) state parent ...".
+struct ProcessStat {
+    QString name;
+    char state = 0;
+    qint64 parent = 0;
+};
+
+std::optional<ProcessStat> readStat(const QString& pid) {
+    QFile file("/proc/" + pid + "/stat");
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QString line = QString::fromLocal8Bit(file.readAll());
+    // The name may hold spaces and brackets; the last ')' ends it.
+    const int open = line.indexOf('('), close = line.lastIndexOf(')');
+    const QStringList rest = line.mid(close + 2).split(' ');
+    if (open < 0 || rest.size() < 2) return std::nullopt;
+    return ProcessStat{line.mid(open + 1, close - open - 1), rest[0].at(0).toLatin1(), rest[1].toLongLong()};
+}
+
+QList<qint64> childrenRunning(qint64 parent, const QString& program) {
+    QList<qint64> children;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const std::optional<ProcessStat> stat = readStat(pid);
+        if (stat && stat->parent == parent && stat->name == program) children << pid.toLongLong();
+    }
+    return children;
+}
+
+// Gone, or a zombie nobody has reaped yet: it runs no more.
+bool hasEnded(qint64 pid) {
+    const std::optional<ProcessStat> stat = readStat(QString::number(pid));
+    return !stat || stat->state == 'Z';
+}
+
+// indiserver may stop the driver with SIGKILL: its simulator ends too.
+TEST(Program, SimulatorEndsWhenTheDriverIsKilled) {
+    QTemporaryDir dir;
+    QProcess driver;
+    QString output;
+    ASSERT_TRUE(startUpToDoneOpen(driver, dir.filePath("settings.ini"), output)) << output.toStdString();
+    const QList<qint64> simulators = childrenRunning(driver.processId(), "varno-dravo-sim");
+    ASSERT_EQ(simulators.size(), 1) << output.toStdString();
+
+    driver.kill();
+    ASSERT_TRUE(driver.waitForFinished(kStartMs));
+    EXPECT_TRUE(waitFor([&] { return hasEnded(simulators.first()); }, kSimulatorEndMs))
+        << "the simulator " << simulators.first() << " still runs";
 }
 
 TEST(Program, WrongOptionIsRefusedClearly) {

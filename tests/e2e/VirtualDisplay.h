@@ -6,6 +6,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+// The titles of the driver's windows, by which a test finds them.
+inline const QString kMessageTitle = QStringLiteral("VARNO DRAVO");
+inline const QString kHandBoxTitle = QStringLiteral(" VARNO DRAVO Focuser");
+
 // An X server of its own (Xvfb, no window manager) and xdotool to press
 // keys and click on it as a person would.
 class VirtualDisplay {

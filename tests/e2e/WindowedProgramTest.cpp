@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kStartMs = 60000;
 constexpr int kBoxMs = 10000;
-const QString kMessageTitle = QStringLiteral("VARNO DRAVO");
-const QString kHandBoxTitle = QStringLiteral(" VARNO DRAVO Focuser");
 constexpr int kConnectMs = 20000;
 constexpr int kTypingMs = 1000;
 // The middle of the hand box's Connect box and step-size box, in pixels

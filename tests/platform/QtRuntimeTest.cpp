@@ -1,6 +1,7 @@
 #include "platform/QtRuntime.h"
 
 #include "StderrCapture.h"
+#include "support/QtPrinters.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -108,6 +111,29 @@ TEST(QtRuntime, HeadlessMessageBoxIsOneLineOnStandardError) {
     runtime.messageBox("COM2 will retry 5 times\nretry count = 1", MessageKind::Warning);
     EXPECT_EQ(err.text(),
               "message: VARNO DRAVO Init 2\nmessage: COM2 will retry 5 times retry count = 1\n");
+}
+
+// INDI mode: nobody may be at the desk, so no box waits for an answer,
+// display or not; the text reaches the clients and standard error.
+TEST(QtRuntime, BoxesThatGoToClientsReturnAtOnceWithTheirText) {
+    QtRuntime runtime;
+    runtime.setBoxesGoToClients(true);
+    std::vector<std::pair<QString, MessageKind>> told;
+    runtime.onMessage = [&](const QString& text, MessageKind kind) { told.emplace_back(text, kind); };
+    StderrCapture err;
+    QElapsedTimer clock;
+    clock.start();
+    runtime.messageBox("Link failed", MessageKind::Error);
+    runtime.warningBox("VARNO_DRAVO", "No browser");
+    EXPECT_TRUE(runtime.confirmBox("2 clients linked. Close?"));
+    EXPECT_LT(clock.elapsed(), 1000);
+    const std::vector<std::pair<QString, MessageKind>> expected{
+        {"Link failed", MessageKind::Error},
+        {"No browser", MessageKind::Warning},
+        {"2 clients linked. Close?", MessageKind::Info},
+    };
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(err.text(), "message: Link failed\nmessage: No browser\nmessage: 2 clients linked. Close?\n");
 }
 
 TEST(QtRuntime, OffscreenPlatformIsHeadless) {
