@@ -2,7 +2,7 @@
 // with the simulator program on a pseudo-terminal of its own, so that the
 // test can ask the controller where it is after the driver has ended.
 
-#include "e2e/RealTime.h"
+#include "e2e/SimulatorProgram.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -26,33 +26,13 @@ QString readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// What the simulator says about its controller: "position=N moving=0|1 ...".
-QString simulatorStatus(QProcess& simulator) {
-    simulator.readAll();
-    simulator.write("status\n");
-    QString line;
-    waitFor(
-        [&] {
-            if (simulator.canReadLine()) line = QString::fromLocal8Bit(simulator.readLine()).trimmed();
-            return line.startsWith("position=");
-        },
-        kStartMs);
-    return line;
-}
-
 // indiserver closes the driver's input when it stops it: a move running
 // then is halted, where the motor stopped is stored, and the driver ends.
 TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
     QTemporaryDir dir;
-    QProcess simulator;
-    simulator.start(binDir() + "/sim/varno-dravo-sim", {"--model", "plain"});
-    ASSERT_TRUE(waitFor([&] { return simulator.canReadLine(); }, kStartMs));
-    const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
-    ASSERT_TRUE(device.startsWith("/dev/")) << device.toStdString();
-    const auto endSimulator = qScopeGuard([&] {
-        simulator.write("quit\n");
-        if (!simulator.waitForFinished(kEndMs)) simulator.kill();
-    });
+    SimulatorProgram simulator;
+    const QString device = simulator.start({"--model", "plain"});
+    ASSERT_FALSE(device.isEmpty()) << "the simulator did not start";
 
     const QString settings = dir.filePath("settings.ini");
     {
@@ -86,18 +66,17 @@ TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
     driver.write("<newNumberVector device='VARNO DRAVO' name='ABS_FOCUS_POSITION'>"
                  "<oneNumber name='FOCUS_ABSOLUTE_POSITION'>" + QByteArray::number(kTarget) +
                  "</oneNumber></newNumberVector>");
-    ASSERT_TRUE(waitFor([&] { return simulatorStatus(simulator).contains("moving=1"); }, kStartMs));
+    ASSERT_TRUE(waitFor([&] { return simulator.status().value_or(SimulatorProgram::Status{}).moving; }, kStartMs));
 
     driver.closeWriteChannel();
     ASSERT_TRUE(driver.waitForFinished(kEndMs)) << "still running after its input ended";
     EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
-    const QString status = simulatorStatus(simulator);
-    EXPECT_TRUE(status.contains("moving=0")) << "the motor ran on: " << status.toStdString();
-    static const QRegularExpression position("position=(-?\\d+)");
-    const QString stopped = position.match(status).captured(1);
-    EXPECT_LT(stopped.toInt(), kTarget);
-    EXPECT_TRUE(readAll(settings).contains("\nPosition=" + stopped + "\n"))
-        << "controller at " << stopped.toStdString() << ", settings:\n" << readAll(settings).toStdString();
+    const auto status = simulator.status();
+    ASSERT_TRUE(status) << "the simulator does not answer";
+    EXPECT_FALSE(status->moving) << "the motor ran on";
+    EXPECT_LT(status->position, kTarget);
+    EXPECT_TRUE(readAll(settings).contains(QStringLiteral("\nPosition=%1\n").arg(status->position)))
+        << "controller at " << status->position << ", settings:\n" << readAll(settings).toStdString();
 }
 
 }  // namespace
