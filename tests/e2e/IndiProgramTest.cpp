@@ -4,6 +4,7 @@
 // and on a desktop, where nothing may wait for a person.
 
 #include "e2e/RealTime.h"
+#include "e2e/SimulatorProgram.h"
 #include "e2e/VirtualDisplay.h"
 #include "support/QtPrinters.h"
 
@@ -26,20 +27,6 @@ constexpr qint32 kTarget = 30000;  // far enough that the move is still running 
 QString readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// What the simulator says about its controller: "position=N moving=0|1 ...".
-QString simulatorStatus(QProcess& simulator) {
-    simulator.readAll();
-    simulator.write("status\n");
-    QString line;
-    waitFor(
-        [&] {
-            if (simulator.canReadLine()) line = QString::fromLocal8Bit(simulator.readLine()).trimmed();
-            return line.startsWith("position=");
-        },
-        kStartMs);
-    return line;
 }
 
 // indi_varno_dravo as indiserver starts it, with these options in its
@@ -82,15 +69,9 @@ bool describesItsDevice(QProcess& driver, QByteArray& said) {
 // then is halted, where the motor stopped is stored, and the driver ends.
 TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
     QTemporaryDir dir;
-    QProcess simulator;
-    simulator.start(binDir() + "/sim/varno-dravo-sim", {"--model", "plain"});
-    ASSERT_TRUE(waitFor([&] { return simulator.canReadLine(); }, kStartMs));
-    const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
-    ASSERT_TRUE(device.startsWith("/dev/")) << device.toStdString();
-    const auto endSimulator = qScopeGuard([&] {
-        simulator.write("quit\n");
-        if (!simulator.waitForFinished(kEndMs)) simulator.kill();
-    });
+    SimulatorProgram simulator;
+    const QString device = simulator.start({"--model", "plain"});
+    ASSERT_FALSE(device.isEmpty()) << "the simulator did not start";
 
     const QString settings = dir.filePath("settings.ini");
     {
@@ -118,18 +99,17 @@ TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
     driver.write("<newNumberVector device='VARNO DRAVO' name='ABS_FOCUS_POSITION'>"
                  "<oneNumber name='FOCUS_ABSOLUTE_POSITION'>" + QByteArray::number(kTarget) +
                  "</oneNumber></newNumberVector>");
-    ASSERT_TRUE(waitFor([&] { return simulatorStatus(simulator).contains("moving=1"); }, kStartMs));
+    ASSERT_TRUE(waitFor([&] { return simulator.status().value_or(SimulatorProgram::Status{}).moving; }, kStartMs));
 
     driver.closeWriteChannel();
     ASSERT_TRUE(driver.waitForFinished(kEndMs)) << "still running after its input ended";
     EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
-    const QString status = simulatorStatus(simulator);
-    EXPECT_TRUE(status.contains("moving=0")) << "the motor ran on: " << status.toStdString();
-    static const QRegularExpression position("position=(-?\\d+)");
-    const QString stopped = position.match(status).captured(1);
-    EXPECT_LT(stopped.toInt(), kTarget);
-    EXPECT_TRUE(readAll(settings).contains("\nPosition=" + stopped + "\n"))
-        << "controller at " << stopped.toStdString() << ", settings:\n" << readAll(settings).toStdString();
+    const auto status = simulator.status();
+    ASSERT_TRUE(status) << "the simulator does not answer";
+    EXPECT_FALSE(status->moving) << "the motor ran on";
+    EXPECT_LT(status->position, kTarget);
+    EXPECT_TRUE(readAll(settings).contains(QStringLiteral("\nPosition=%1\n").arg(status->position)))
+        << "controller at " << status->position << ", settings:\n" << readAll(settings).toStdString();
 }
 
 // KStars starts indiserver on the desktop: without --windows the driver

@@ -4,26 +4,21 @@
 // own (see CMakeLists.txt), where it meets nothing of the computer's.
 
 #include "e2e/RealTime.h"
+#include "indi/IndiServerProcess.h"
 
-#include <QDir>
+#include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace {
 
-// A port of the test's own, not INDI's standard 7624.
-constexpr int kIndiPort = 7630;
 constexpr int kToolTimeoutMs = 10'000;
 constexpr int kConnectTimeoutMs = 30'000;
 constexpr int kMoveTimeoutMs = 60'000;
+constexpr int kAlpacaPort = 11111;
 const QString kDevice = QStringLiteral("VARNO DRAVO");
 
 class IndiServerTest : public ::testing::Test {
@@ -37,30 +32,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("RegVer=6.0.0\nAbsolute=True\nPosition=0\n");
         file.close();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PATH", binDir() + "/app:" + env.value("PATH"));
-        env.insert("HOME", home_.path());
-        env.insert("XDG_CONFIG_HOME", home_.path());
-        env.insert("VARNO_DRAVO_OPTIONS", "--simulate --sim-speed 20 --headless --settings '" + settings + "'");
-        server_.setProcessEnvironment(env);
-        server_.start("indiserver", {"-v", "-p", QString::number(kIndiPort), "indi_varno_dravo"});
-        ASSERT_TRUE(server_.waitForStarted(kToolTimeoutMs));
-    }
-
-    // indiserver goes by its process id; the driver, whose input it held,
-    // must end by itself. Should it not, it goes by its id too.
-    void TearDown() override {
-        if (server_.state() == QProcess::NotRunning) return;
-        server_.terminate();
-        if (!server_.waitForFinished(kToolTimeoutMs)) server_.kill();
-        server_.waitForFinished(kToolTimeoutMs);
-        if (const qint64 pid = driverPid(); pid > 0 && !driverEnded()) ::kill(pid_t(pid), SIGKILL);
+        ASSERT_TRUE(
+            server_.start(home_.path(), "--simulate --sim-speed 20 --headless --settings '" + settings + "'"));
     }
 
     QString run(const QString& tool, const QStringList& arguments) {
         QProcess process;
-        process.start(tool, QStringList{"-p", QString::number(kIndiPort), "-t", "2"} + arguments);
+        process.start(tool, QStringList{"-p", QString::number(IndiServerProcess::kPort), "-t", "2"} + arguments);
         if (!process.waitForFinished(kToolTimeoutMs)) {
             process.kill();
             process.waitForFinished(kToolTimeoutMs);
@@ -82,56 +60,14 @@ protected:
         return eventually([&] { return getprop(element).contains(kDevice + "." + element + "=" + value); }, timeoutMs);
     }
 
-    // What indiserver said of the driver's process id.
-    qint64 driverPid() {
-        serverLog_ += QString::fromLocal8Bit(server_.readAllStandardError());
-        static const QRegularExpression pid("indi_varno_dravo: pid=(\\d+)");
-        const QRegularExpressionMatch match = pid.match(serverLog_);
-        return match.hasMatch() ? match.captured(1).toLongLong() : 0;
-    }
-    // Its Alpaca server no longer answers.
-    bool driverEnded() {
-        return eventually(
-            [] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, 11111);
-                return !probe.waitForConnected(500);
-            },
-            kToolTimeoutMs);
-    }
-
-    // The Alpaca client's answer to a request on a member of focuser 0:
-    // its Value, empty when it has none.
-    static QString alpaca(const QString& member, const QByteArray& form = {}) {
-        QTcpSocket http;
-        http.connectToHost(QHostAddress::LocalHost, 11111);
-        if (!http.waitForConnected(kToolTimeoutMs)) return {};
-        const QByteArray client = "ClientID=7&ClientTransactionID=1";
-        const QByteArray path = "/api/v1/focuser/0/" + member.toLatin1();
-        if (form.isEmpty()) {
-            http.write("GET " + path + "?" + client + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-        } else {
-            const QByteArray body = form + "&" + client;
-            http.write("PUT " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                       QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        }
-        QByteArray reply;
-        while (http.waitForReadyRead(kToolTimeoutMs)) reply += http.readAll();
-        static const QRegularExpression value("\"Value\":([^,}]*)");
-        const QRegularExpressionMatch match = value.match(QString::fromUtf8(reply));
-        return match.hasMatch() ? match.captured(1) : QString();
-    }
-
     QTemporaryDir home_;
-    QProcess server_;
-    QString serverLog_;
+    IndiServerProcess server_;
 };
 
 }  // namespace
 
 TEST_F(IndiServerTest, ListsConnectsMovesAbortsReadsTemperatureBesideAnAlpacaClientAndEndsWithIndiserver) {
-    ASSERT_TRUE(reads("CONNECTION.DISCONNECT", "On", kConnectTimeoutMs)) << serverLog_.toStdString();
+    ASSERT_TRUE(reads("CONNECTION.DISCONNECT", "On", kConnectTimeoutMs)) << server_.log().toStdString();
     const QString unconnected = getprop("*.*");
     EXPECT_TRUE(unconnected.contains(kDevice + ".DRIVER_INFO.DRIVER_INTERFACE=8")) << unconnected.toStdString();
     EXPECT_FALSE(unconnected.contains(kDevice + ".FOCUS_MAX.")) << "defined before CONNECT";
@@ -149,23 +85,22 @@ TEST_F(IndiServerTest, ListsConnectsMovesAbortsReadsTemperatureBesideAnAlpacaCli
     EXPECT_TRUE(reads("ABS_FOCUS_POSITION._STATE", "Busy", kToolTimeoutMs));
     ASSERT_TRUE(reads("ABS_FOCUS_POSITION._STATE", "Ok", kMoveTimeoutMs));
     EXPECT_TRUE(reads("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION", "1500", kToolTimeoutMs));
-    alpaca("connected", "Connected=True");
-    EXPECT_EQ(alpaca("connected"), "true");
-    EXPECT_EQ(alpaca("position"), "1500");
+    alpacaPut(kAlpacaPort, "connected", "Connected=True");
+    EXPECT_EQ(alpacaGet(kAlpacaPort, "connected"), "true");
+    EXPECT_EQ(alpacaGet(kAlpacaPort, "position"), "1500");
 
     setprop("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=30000");
     ASSERT_TRUE(reads("ABS_FOCUS_POSITION._STATE", "Busy", kToolTimeoutMs));
-    EXPECT_EQ(alpaca("ismoving"), "true");
-    ASSERT_TRUE(eventually([] { return alpaca("position").toInt() > 2000; }, kMoveTimeoutMs));
+    EXPECT_EQ(alpacaGet(kAlpacaPort, "ismoving"), "true");
+    ASSERT_TRUE(eventually([] { return alpacaGet(kAlpacaPort, "position").toInt() > 2000; }, kMoveTimeoutMs));
     setprop("FOCUS_ABORT_MOTION.ABORT=On");
     ASSERT_TRUE(reads("ABS_FOCUS_POSITION._STATE", "Idle", kMoveTimeoutMs));
-    const int stopped = alpaca("position").toInt();
+    const int stopped = alpacaGet(kAlpacaPort, "position").toInt();
     EXPECT_GT(stopped, 2000);
     EXPECT_LT(stopped, 30000);
 
-    const qint64 pid = driverPid();
-    ASSERT_GT(pid, 0) << serverLog_.toStdString();
-    server_.terminate();
-    ASSERT_TRUE(server_.waitForFinished(kToolTimeoutMs));
-    EXPECT_TRUE(driverEnded()) << "the driver outlived indiserver";
+    const qint64 pid = server_.driverPid();
+    ASSERT_GT(pid, 0) << server_.log().toStdString();
+    ASSERT_TRUE(server_.terminate());
+    EXPECT_TRUE(processEnded(pid, kToolTimeoutMs)) << "the driver outlived indiserver";
 }
