@@ -87,7 +87,7 @@ private:
     void setMaxPosition(const Incoming& request);
     void usePort(const QString& devicePath, Vector& asked);
     QString portInUse() const;
-    void listPorts();
+    bool listPorts();
     void saveSettings();
     void loadSettings();
     void restoreDefaults();
@@ -114,7 +114,8 @@ private:
     bool moving() const;
     void define(Vector& vector);
     void redefine(Vector& vector);
-    void publish(Vector& vector, const QString& message = {}, MessageKind kind = MessageKind::Error);
+    void publish(Vector& vector, const QString& message = {}, MessageKind kind = MessageKind::Error,
+                 bool withLimits = false);
     std::vector<Vector*> vectors();
 
     DriverContext& ctx_;

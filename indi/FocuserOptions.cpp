@@ -10,6 +10,8 @@
 #include "platform/Profile.h"
 #include "platform/SerialPort.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 // The Connection tab (the device of the port in use, the system's ports,
@@ -48,10 +50,14 @@ QString FocuserDevice::portInUse() const {
     return ctx_.serial.deviceFor(portNumber(ctx_));
 }
 
-// The system's ports, and the one in use although the system does not
-// list it (a pseudo-terminal, a device not plugged in).
-void FocuserDevice::listPorts() {
+// The system's ports, and those it does not list (a pseudo-terminal, a
+// device not plugged in): the one in use, and any listed before that is
+// still there, so that a path typed wrong does not take the right one away.
+// True when the list changed.
+bool FocuserDevice::listPorts() {
     QStringList paths = ctx_.serial.devicesPresent();
+    for (const Element& listed : systemPorts_.elements)
+        if (!paths.contains(listed.name) && QFileInfo::exists(listed.name)) paths << listed.name;
     const QString inUse = portInUse();
     if (!inUse.isEmpty() && !paths.contains(inUse)) paths.prepend(inUse);
     Vector listed = systemPorts(paths);
@@ -59,7 +65,7 @@ void FocuserDevice::listPorts() {
     const bool changed = elementNames(listed) != elementNames(systemPorts_);
     systemPorts_ = std::move(listed);
     systemPorts_.select(inUse);
-    if (changed && defined_.contains(systemPorts_.name)) redefine(systemPorts_);
+    return changed;
 }
 
 void FocuserDevice::setPort(const Incoming& request) {
@@ -83,7 +89,7 @@ void FocuserDevice::usePort(const QString& devicePath, Vector& asked) {
     } catch (const ProfileError& e) {
         return refuse(asked, QString::fromUtf8(e.what()));
     }
-    listPorts();
+    if (listPorts() && defined_.contains(systemPorts_.name)) redefine(systemPorts_);
     accept(asked);
     const QString opened = portInUse();
     if (opened != devicePath)
@@ -94,9 +100,11 @@ void FocuserDevice::usePort(const QString& devicePath, Vector& asked) {
                 MessageKind::Info);
 }
 
+// The list goes out again whether or not it changed: the client asked for it.
 void FocuserDevice::scanPorts(const Incoming& request) {
     if (request.chosen() != kPortScanElement) return;
     listPorts();
+    if (defined_.contains(systemPorts_.name)) redefine(systemPorts_);
     portScan_.elements.front().on = false;
     accept(portScan_);
 }
@@ -183,8 +191,11 @@ void FocuserDevice::setMaxPosition(const Incoming& request) {
     changeSetup(max_, {{kMaxStepField, request.member(kMaxElement)->trimmed()}});
 }
 
+// Busy while the setup dialog takes the change, which may talk to the controller.
 void FocuserDevice::changeSetup(Vector& asked, const QHash<QString, QString>& fields) {
     if (!ctx_.setupAccess) return refuse(asked, asked.label + ": this driver has no setup dialog");
+    asked.state = State::Busy;
+    publish(asked);
     const SetupOutcome outcome = indi::changeSetup(*ctx_.setupAccess, fields);
     if (!outcome.applied)
         return refuse(asked, outcome.messages.isEmpty() ? asked.label + ": not taken" : outcome.messages.join("; "));

@@ -42,9 +42,10 @@ QString limitsText(const Vector& v) {
 void FocuserDevice::tick() {
     if (!announced_) return;
     refreshValues();
-    followPresence();
-    followConnection();
+    // A move's end goes out before a lost link takes its properties away.
     followMove();
+    followConnection();
+    followPresence();
     publishChanged();
 }
 
@@ -110,14 +111,14 @@ void FocuserDevice::followPresence() {
     }
 }
 
-// A link the driver dropped (the controller went away) is an alert, with
-// the message the person saw.
+// A link the driver dropped (the controller went away) is an alert; the
+// message the person saw has reached the clients already.
 void FocuserDevice::followConnection() {
     const bool connected = focuser_.connected();
     if (connected == connectedShown_ || connection_.state == State::Busy) return;
     connectedShown_ = connected;
     connection_.state = connected ? State::Ok : State::Alert;
-    publish(connection_, connected ? QString() : ctx_.lastMessage);
+    publish(connection_);
 }
 
 // The move this device asked for ends when the driver has carried it out,
@@ -178,15 +179,13 @@ void FocuserDevice::endMove(State state, const QString& message, MessageKind kin
     if (!told) this->message(message, kind);
 }
 
-// What changed since it was last sent goes out: the values, or, when the
-// limits changed, the whole definition again.
+// What changed since it was last sent goes out: the values, with the
+// limits when they changed.
 void FocuserDevice::publishChanged() {
     for (Vector* v : vectors()) {
         if (!defined_.contains(v->name)) continue;
-        if (sentLimits_.value(v->name) != limitsText(*v))
-            define(*v);
-        else if (sentValues_.value(v->name) != valuesText(*v))
-            publish(*v);
+        const bool limitsChanged = sentLimits_.value(v->name) != limitsText(*v);
+        if (limitsChanged || sentValues_.value(v->name) != valuesText(*v)) publish(*v, {}, MessageKind::Error, limitsChanged);
     }
 }
 
@@ -206,15 +205,16 @@ void FocuserDevice::redefine(Vector& vector) {
 
 // A message that goes with a property says why a request failed, or why
 // it ended as it did.
-void FocuserDevice::publish(Vector& vector, const QString& message, MessageKind kind) {
+void FocuserDevice::publish(Vector& vector, const QString& message, MessageKind kind, bool withLimits) {
     if (!announced_ || !defined_.contains(vector.name)) {
         if (!message.isEmpty()) this->message(message, kind);
         return;
     }
     sentValues_[vector.name] = valuesText(vector);
+    if (withLimits) sentLimits_[vector.name] = limitsText(vector);
     if (&vector == &absolute_) positionSentMs_ = ctx_.runtime.nowMs();
     const QString why = message.isEmpty() ? message : wire::withSeverity(kind, message);
-    send_(wire::set(kDeviceName, vector, why));
+    send_(wire::set(kDeviceName, vector, why, withLimits));
 }
 
 }  // namespace indi

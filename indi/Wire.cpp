@@ -44,19 +44,27 @@ QString elementValue(const Vector& vector, const Element& e) {
     return {};
 }
 
-void writeElements(QXmlStreamWriter& xml, const Vector& vector, bool definitions) {
-    const QString tag = QString(definitions ? "def" : "one") + kindName(vector.kind);
+enum class Members { Definitions, Values, ValuesAndLimits };
+
+void writeLimits(QXmlStreamWriter& xml, const Element& e) {
+    xml.writeAttribute("min", numberText(e.min));
+    xml.writeAttribute("max", numberText(e.max));
+    xml.writeAttribute("step", numberText(e.step));
+}
+
+void writeElements(QXmlStreamWriter& xml, const Vector& vector, Members members) {
+    const QString tag = QString(members == Members::Definitions ? "def" : "one") + kindName(vector.kind);
     for (const Element& e : vector.elements) {
         xml.writeStartElement(tag);
         xml.writeAttribute("name", e.name);
-        if (definitions) {
+        if (members == Members::Definitions) {
             xml.writeAttribute("label", e.label);
             if (vector.kind == Kind::Number) {
                 xml.writeAttribute("format", e.format);
-                xml.writeAttribute("min", numberText(e.min));
-                xml.writeAttribute("max", numberText(e.max));
-                xml.writeAttribute("step", numberText(e.step));
+                writeLimits(xml, e);
             }
+        } else if (members == Members::ValuesAndLimits && vector.kind == Kind::Number) {
+            writeLimits(xml, e);
         }
         xml.writeCharacters(elementValue(vector, e));
         xml.writeEndElement();
@@ -117,11 +125,11 @@ QByteArray define(const QString& device, const Vector& vector) {
     if (vector.kind == Kind::Switch) xml.writeAttribute("rule", ruleText(vector.rule));
     xml.writeAttribute("timeout", numberText(vector.timeout));
     xml.writeAttribute("timestamp", timestamp());
-    writeElements(xml, vector, true);
+    writeElements(xml, vector, Members::Definitions);
     return doc.finish();
 }
 
-QByteArray set(const QString& device, const Vector& vector, const QString& message) {
+QByteArray set(const QString& device, const Vector& vector, const QString& message, bool withLimits) {
     Document doc(QString("set") + kindName(vector.kind) + "Vector");
     QXmlStreamWriter& xml = doc.xml();
     xml.writeAttribute("device", device);
@@ -130,7 +138,7 @@ QByteArray set(const QString& device, const Vector& vector, const QString& messa
     xml.writeAttribute("timeout", numberText(vector.timeout));
     xml.writeAttribute("timestamp", timestamp());
     if (!message.isEmpty()) xml.writeAttribute("message", printable(message));
-    writeElements(xml, vector, false);
+    writeElements(xml, vector, withLimits ? Members::ValuesAndLimits : Members::Values);
     return doc.finish();
 }
 

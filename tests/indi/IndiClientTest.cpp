@@ -130,9 +130,16 @@ protected:
             timeoutMs);
         return found ? std::optional(found->property) : std::nullopt;
     }
-    // The first update of the property, heard at or after from.
+    // The first update of the property that is not busy, heard at or after
+    // from: the answer to a request, however long it took.
     std::optional<SeenProperty> answer(const std::string& name, size_t from) {
-        return heard(Heard::Kind::Updated, name, from, kAnswerMs);
+        const auto found = client_.waitFor(
+            from,
+            [&](const Heard& h) {
+                return h.kind == Heard::Kind::Updated && h.property.name == name && h.property.state != IPS_BUSY;
+            },
+            kAnswerMs);
+        return found ? std::optional(found->property) : std::nullopt;
     }
     // The update that ends the property's busy state: the first that is
     // not busy after one that is, heard at or after from.
