@@ -74,12 +74,13 @@ std::unique_ptr<QCoreApplication> makeApplication(bool headless, int& argc, char
 }
 
 // Once per unwritable file; posted, as the write may have come from the
-// middle of an exchange.
-void reportWriteFailures(IniProfile& profile, QtRuntime& runtime, bool headless) {
-    profile.onWriteFailure = [&runtime, headless](const QString& reason) {
+// middle of an exchange. In INDI mode the box goes to the clients and to
+// standard error; elsewhere standard error has it at once.
+void reportWriteFailures(IniProfile& profile, QtRuntime& runtime, const CommandLine& line) {
+    profile.onWriteFailure = [&runtime, headless = line.headless, indi = line.indi](const QString& reason) {
         const QString report = reason + ". The driver goes on with its settings in memory.";
-        say("varno-dravo: " + report);
-        if (!headless)
+        if (!indi) say("varno-dravo: " + report);
+        if (!headless || indi)
             runtime.post([&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report, MessageKind::Error); });
     };
 }
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
         QtDesktop desktop(line.headless);
         Gate gate(runtime, serial);
         DriverContext ctx(runtime, profile, serial, desktop, gate);
-        reportWriteFailures(profile, runtime, line.headless);
+        reportWriteFailures(profile, runtime, line);
         DriverWindows windows(ctx, line.headless);
 
         std::optional<gui::ViewManager> views;
