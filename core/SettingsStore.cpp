@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <limits>
+
 namespace {
 
 const QString kVersion5011 = QStringLiteral("5.0.11");
@@ -23,23 +25,32 @@ void writeFirstTimeDefaults(DriverContext& ctx) {
         writeText(ctx, *key, QString::fromLatin1(key->firstTimeDefault));
 }
 
+// A stored value that makes no sense for its key (hand-edited) gives way to
+// the key's first-time default, with one warning line naming it. The
+// default is stored in its place: the file then says what the driver
+// uses, and the warning does not come back at every start.
+void replaceRefused(DriverContext& ctx, const SettingKey& key, const QString& stored) {
+    const QString fallback = QString::fromLatin1(key.firstTimeDefault);
+    qWarning().noquote() << QStringLiteral("varno-dravo: the setting %1=%2 makes no sense; %3 is used")
+                                .arg(key.name(), stored, fallback);
+    writeText(ctx, key, fallback);
+}
+
+// A key missing from an older store reads as its default, and stays missing.
 template <typename T, typename Convert>
 T readTyped(DriverContext& ctx, const SettingKey& key, Convert convert) {
-    if (auto value = convert(readText(ctx, key))) return *value;
+    const QString stored = readText(ctx, key);
+    if (auto value = convert(stored)) return *value;
+    if (!stored.trimmed().isEmpty()) replaceRefused(ctx, key, stored);
     return *convert(QString::fromLatin1(key.firstTimeDefault));
 }
 
-// A whole number that makes no sense for its key (hand-edited) gives way to
-// the key's first-time default, with one warning line naming it.
-qint32 atLeast(DriverContext& ctx, const TypedKey<qint32>& key, qint32 lowest) {
+qint32 within(DriverContext& ctx, const TypedKey<qint32>& key, qint32 lowest,
+              qint32 highest = std::numeric_limits<qint32>::max()) {
     const qint32 value = settings::read(ctx, key);
-    if (value >= lowest) return value;
-    const qint32 fallback = *text::toWhole(key.firstTimeDefault);
-    qWarning().noquote() << QStringLiteral("varno-dravo: the setting %1=%2 makes no sense; %3 is used")
-                                .arg(key.name())
-                                .arg(value)
-                                .arg(fallback);
-    return fallback;
+    if (value >= lowest && value <= highest) return value;
+    replaceRefused(ctx, key, QString::number(value));
+    return *text::toWhole(key.firstTimeDefault);
 }
 
 }  // namespace
@@ -113,10 +124,10 @@ void ReloadSettings(DriverContext& ctx) {
     s.g_bFullTorque = read(ctx, FullTorque);
     s.g_bCoilsOff = read(ctx, CoilsOff);
 
-    s.g_lMaxStep = atLeast(ctx, MaxStep, 1);
+    s.g_lMaxStep = within(ctx, MaxStep, 1);
     s.g_lManMaxStep = read(ctx, ManMaxStep);
 
-    s.g_lStepTime = s.g_lStepTimeLast = atLeast(ctx, StepTime, 1);
+    s.g_lStepTime = s.g_lStepTimeLast = within(ctx, StepTime, 1);
     s.g_lPhaseSelect = s.g_lPhaseSelectLast = read(ctx, PhaseSelect);
     s.g_lStepTimeOff = s.g_lStepTimeOffLast = read(ctx, StepTimeOff);
     s.g_lFastModeDelay = read(ctx, FastModeDelay);
@@ -132,18 +143,16 @@ void ReloadSettings(DriverContext& ctx) {
     s.g_lPosition = read(ctx, Position);
     s.g_dStepSize = read(ctx, StepSize);
     s.g_dTemp = read(ctx, Temp);
-    s.g_lMaxInc = atLeast(ctx, MaxInc, 1);
+    s.g_lMaxInc = within(ctx, MaxInc, 1);
     s.g_bAlwaysOnTop = read(ctx, AlwaysOnTop);
     s.g_bAdvancedSetup = read(ctx, AdvancedSetup);
     s.g_bCanStepSize = read(ctx, CanStepSize);
     s.g_bCanHalt = read(ctx, CanHalt);
     s.g_bBacklashDir = read(ctx, BacklashDir);
     s.g_dTempMax = read(ctx, TempMax);
-    s.g_lTempAvgCnt = read(ctx, TempAvgCnt);
     // The averaging table has 300 slots; a hand-edited count beyond them
     // would run off its end.
-    if (s.g_lTempAvgCnt < 1 || s.g_lTempAvgCnt > kMaxTempAvgCnt)
-        s.g_lTempAvgCnt = *text::toWhole(TempAvgCnt.firstTimeDefault);
+    s.g_lTempAvgCnt = within(ctx, TempAvgCnt, 1, kMaxTempAvgCnt);
     s.g_lBacklashComp = read(ctx, BacklashComp);
     s.g_lTempSteps = read(ctx, TempSteps);
 }

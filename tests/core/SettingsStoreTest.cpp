@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 class SettingsStore : public ::testing::Test {
@@ -115,6 +117,28 @@ TEST_F(SettingsStore, ValuesThatMakeNoSenseFallBackWithAWarning) {
     EXPECT_EQ(warned, (QStringList{"varno-dravo: the setting MaxStep=0 makes no sense; 36000 is used",
                                    "varno-dravo: the setting StepTime=0 makes no sense; 50 is used",
                                    "varno-dravo: the setting MaxInc=-3 makes no sense; 999 is used"}));
+}
+
+// What the driver uses instead is stored in its place: the file and the
+// driver agree, and the next start has nothing to warn of.
+TEST_F(SettingsStore, ARefusedValueIsStoredAsTheDefaultUsedOnce) {
+    preset("RegVer", "6.0.0");
+    preset("MaxStep", "-5");
+    preset("Centigrade", "maybe");
+    preset("TempAvgCnt", "5000", kCapabilities);
+    warned.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    checkAndLoad();
+    const QStringList first = std::exchange(warned, {});
+    checkAndLoad();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(first, (QStringList{"varno-dravo: the setting Centigrade=maybe makes no sense; True is used",
+                                  "varno-dravo: the setting MaxStep=-5 makes no sense; 36000 is used",
+                                  "varno-dravo: the setting TempAvgCnt=5000 makes no sense; 1 is used"}));
+    EXPECT_TRUE(warned.isEmpty()) << qPrintable(warned.join('\n'));
+    EXPECT_EQ(d.profile.readValue(kDriverId, "MaxStep"), "36000");
+    EXPECT_EQ(d.profile.readValue(kDriverId, "Centigrade"), "True");
+    EXPECT_EQ(d.profile.readValue(kDriverId, "TempAvgCnt", kCapabilities), "1");
 }
 
 }  // namespace
