@@ -12,6 +12,8 @@
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
 
+#include <QFileInfo>
+
 #include <initializer_list>
 
 using setup::Field;
@@ -51,11 +53,22 @@ void frmSetup::Load() {
     UpdateDependentControls();
 }
 
+// The first entry keeps the device the selected port stands for: only a
+// person's choice of another changes the port map.
 void frmSetup::refreshDevices() {
     setup::SetupForm& f = form();
-    const QStringList devices = ctx_.serial.devicesPresent();
-    f.gDevice.setItems(devices);
-    f.gDevice.setEnabled(!devices.isEmpty());
+    devices_ = ctx_.serial.devicesPresent();
+    f.gDevice.setItems(QStringList{keepEntry()} + devices_);
+    f.gDevice.setListIndex(0);
+}
+
+// "Keep /dev/ttyUSB1", and " (not present)" when nothing is there now.
+QString frmSetup::keepEntry() const {
+    const int port = form_->gPort.listIndex() + 1;
+    if (port < 1) return QStringLiteral("Keep the present device");
+    const QString mapped = PortMap::resolve(ctx_.profile, port);
+    const bool present = devices_.contains(mapped) || QFileInfo::exists(mapped);
+    return "Keep " + mapped + (present ? QString() : QStringLiteral(" (not present)"));
 }
 
 // The device that the selected port stands for: the one chosen in the
@@ -72,10 +85,11 @@ void frmSetup::showPortDevice() {
 }
 
 void frmSetup::chooseDevice() {
-    setup::SetupForm& f = *form_;
-    const int index = f.gDevice.listIndex();
-    if (index < 0) return;
-    chosenDevice = f.gDevice.items()[index];
+    const int index = form_->gDevice.listIndex();
+    if (index > 0)
+        chosenDevice = devices_.value(index - 1);
+    else
+        chosenDevice.reset();
     showPortDevice();
 }
 
@@ -103,6 +117,7 @@ void frmSetup::wireHandlers() {
     f.picASCOM.onClick = on([this] { openWebPage(ctx_, WebPage::Ascom); });
     f.gPort.onClick = on([this] {
         chosenDevice.reset();
+        refreshDevices();
         showPortDevice();
     });
     f.gDevice.onClick = on([this] { chooseDevice(); });

@@ -88,6 +88,8 @@ public:
     // A serial device chosen in the picker for the selected port; written
     // to the port map by OK.
     std::optional<QString> chosenDevice;
+    // The devices attached, as the list shows them after its first entry.
+    QStringList devices_;
     // Reset Position was pressed since a flow last cleared this.
     bool positionReset = false;
 
@@ -98,6 +100,7 @@ private:
     void enableTemperatureGroup(bool enabled);
     void selectStoredPort();
     void showPortDevice();
+    QString keepEntry() const;
     void chooseDevice();
     void resetPosition();
     void ok();

@@ -98,6 +98,21 @@ TEST_F(SetupPage, AcceptedValuesAreAppliedAsTheDesktopDoes) {
     EXPECT_EQ(d.takeTranscript().filter(QRegularExpression("^:C")).first(), ":CO080#");
 }
 
+// The page as it comes keeps the port map: an OK that changed another
+// value does not point the driver at the first device listed.
+TEST_F(SetupPage, ThePortMapChangesOnlyWhenADeviceIsChosen) {
+    d.profile.preset("COM2", "/dev/serial/by-id/usb-FTDI-port0", "Ports");
+    d.simPort.devices = {"/dev/ttyS0", "/dev/ttyS1"};
+    const QString page = html(handler.handle({"GET", kPage, {}, {}}));
+    EXPECT_TRUE(page.contains("<option value=\"0\" selected>Keep /dev/serial/by-id/usb-FTDI-port0 (not present)"))
+        << page.toStdString();
+    post(formAsShown({{"MaxIncTF", "500"}}));
+    EXPECT_EQ(stored("MaxInc"), "500");
+    EXPECT_EQ(d.profile.readValue(kDriverId, "COM2", "Ports"), "/dev/serial/by-id/usb-FTDI-port0");
+    post(formAsShown({{"gDevice", "2"}}));
+    EXPECT_EQ(d.profile.readValue(kDriverId, "COM2", "Ports"), "/dev/ttyS1");
+}
+
 TEST_F(SetupPage, OnlyTheDriversOwnPageMayPost) {
     struct Case {
         alpaca::Request::Sender sender;

@@ -94,16 +94,31 @@ TEST_F(SetupDialog, ChosenDeviceIsMappedToTheSelectedPortByOk) {
     dlg().refreshDevices();
     f().gPort.setListIndex(3);
     EXPECT_EQ(f().lblPortDevice.caption(), "COM 4 is /dev/ttyUSB3");
-    f().gDevice.setListIndex(0);
+    EXPECT_EQ(f().gDevice.items(), QStringList({"Keep /dev/ttyUSB3 (not present)", adapter, "/dev/ttyACM0"}));
+    EXPECT_EQ(f().gDevice.listIndex(), 0);
+    f().gDevice.setListIndex(1);
     EXPECT_EQ(f().lblPortDevice.caption(), "COM 4 is " + adapter);
     f().cmdCancel.click();
     EXPECT_EQ(d.profile.readValue(kDriverId, "COM4", "Ports"), "");
 
+    f().gDevice.setListIndex(2);
     f().gDevice.setListIndex(1);
-    f().gDevice.setListIndex(0);
     f().cmdOK.click();
     EXPECT_EQ(d.profile.readValue(kDriverId, "COM4", "Ports"), adapter);
     EXPECT_EQ(d.profile.readValue(kDriverId, "COM PortF"), " 4");
+}
+
+// An OK that changed something else leaves the port map as it was.
+TEST_F(SetupDialog, TheDeviceListStartsAtKeepingThePresentDevice) {
+    d.profile.preset("COM2", "/dev/ttyUSB7", "Ports");
+    d.simPort.devices = {"/dev/ttyS0"};
+    dlg().refreshDevices();
+    f().gPort.setListIndex(1);
+    EXPECT_EQ(f().gDevice.items().first(), "Keep /dev/ttyUSB7 (not present)");
+    EXPECT_EQ(f().gDevice.listIndex(), 0);
+    f().MaxIncTF.setText("500");
+    f().cmdOK.click();
+    EXPECT_EQ(d.profile.readValue(kDriverId, "COM2", "Ports"), "/dev/ttyUSB7");
 }
 
 TEST_F(SetupDialog, ResetPositionTakesHalfOfMaximumPositionOrZero) {
