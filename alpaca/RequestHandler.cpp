@@ -18,10 +18,21 @@ RequestHandler::RequestHandler(DriverContext& ctx)
 
 namespace {
 
-// The management API only reads; so do the focuser members marked so.
+bool isSetup(const Request& request, const QStringList& parts) {
+    if (parts.value(0) == QLatin1String("setup")) return true;
+    if (parts.size() != 5 || parts[4] != QLatin1String("action")) return false;
+    for (const auto& [key, value] : request.form)
+        if (key == QLatin1String("Action")) return value.compare(QLatin1String("SetupDialog"), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+// The management API only reads; so do the focuser members marked so. A
+// setup (the page's submission, a client's SetupDialog) waits for the
+// motor to be at rest.
 Gate::Access access(const Request& request) {
-    if (request.method != QLatin1String("GET")) return Gate::Access::Changes;
     const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
+    if (request.method != QLatin1String("GET"))
+        return isSetup(request, parts) ? Gate::Access::AtRest : Gate::Access::Changes;
     if (parts.value(0) == QLatin1String("management")) return Gate::Access::Reads;
     if (parts.size() == 5 && parts[0] == QLatin1String("api")) return FocuserApi::access(request.method, parts[4]);
     return Gate::Access::Changes;

@@ -72,7 +72,10 @@ QString formHtml(const SetupSheet& sheet) {
         html += "<p class=\"notice\">" + escaped(sheet.notice) + "</p>\n";
     else if (sheet.applied)
         html += "<p class=\"notice\">The settings were applied.</p>\n";
-    html += "<form method=\"post\" action=\"" + kFormAddress + "\">\n<table>\n";
+    // The answer comes once the settings are applied, which waits for a
+    // move under way to end: the page says so meanwhile.
+    html += "<form method=\"post\" action=\"" + kFormAddress +
+            "\" onsubmit=\"document.getElementById('applying').hidden=false\">\n<table>\n";
     for (const SetupField& field : sheet.fields) {
         if (field.kind == SetupField::Kind::Hidden) {
             html += "<input type=\"hidden\" name=\"" + escaped(field.name) + "\" value=\"" +
@@ -87,6 +90,8 @@ QString formHtml(const SetupSheet& sheet) {
     }
     html += "</table>\n<p><button type=\"submit\" name=\"cmdOK\" value=\"1\">OK</button> "
             "<button type=\"submit\" name=\"cmdResetPos\" value=\"1\">Reset Position</button></p>\n"
+            "<p class=\"notice\" id=\"applying\" hidden>Applying the settings; while the focuser moves, "
+            "they wait until it has stopped.</p>\n"
             "</form>\n";
     return html;
 }

@@ -3,6 +3,7 @@
 #include "app/SetupFlows.h"
 #include "app/Startup.h"
 #include "core/DriverContext.h"
+#include "device/Gate.h"
 
 namespace {
 
@@ -13,9 +14,13 @@ constexpr int kTrafficTextOffset = 1425;  // twips above and around the trace bo
 DriverWindows::DriverWindows(DriverContext& ctx, bool headless)
     : ctx_(ctx), headless_(headless), setup_(ctx) {
     ctx_.setupAccess = this;
+    // A setup applied under a running motor would change its settings and
+    // counter mid-move.
+    ctx_.gate.setMotorDriven([&ctx] { return ctx.moveUnderWay(); });
 }
 
 DriverWindows::~DriverWindows() {
+    ctx_.gate.setMotorDriven(nullptr);
     ctx_.deviceView = nullptr;
     ctx_.traceSink = nullptr;
     ctx_.setupAccess = nullptr;
@@ -47,8 +52,9 @@ void DriverWindows::shutDownDriver() {
     ShutdownDriver(ctx_, *this);
 }
 
+// Clicked during a move, the dialog opens once the motor is at rest.
 void DriverWindows::runHandBoxSetup() {
-    HandBoxSetup(ctx_, *this);
+    ctx_.gate.admit(Gate::Access::AtRest, [this] { HandBoxSetup(ctx_, *this); });
 }
 
 SetupSheet DriverWindows::webSetup() {

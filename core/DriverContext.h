@@ -98,6 +98,11 @@ public:
         // A hand-box or compensation move waits for the controller to send its command.
         bool deviceMoveRunning = false;
     } pollCycle;
+    // The motor is driven: a client move queued or under way, or a hand-box
+    // or compensation move waiting to send its command.
+    bool moveUnderWay() const {
+        return state.g_bMovePending || clientMove.running || pollCycle.deviceMoveRunning;
+    }
     // Commands sent to the controller so far.
     quint64 exchanges = 0;
     // Clients that have linked and not unlinked; the driver's link stays

@@ -6,6 +6,12 @@
 
 #include <utility>
 
+namespace {
+
+constexpr int kRestCheckMs = 100;  // how often work for a motor at rest looks again
+
+}  // namespace
+
 Gate::Gate(Runtime& runtime, SerialPort& serial)
     : runtime_(runtime),
       serial_(serial),
@@ -16,6 +22,7 @@ Gate::Gate(Runtime& runtime, SerialPort& serial)
 
 Gate::~Gate() {
     serial_.setWaitHook(nullptr);
+    if (restTimer_ >= 0) runtime_.stopTimer(restTimer_);
 }
 
 void Gate::wait(int ms, int wakeOn) {
@@ -32,6 +39,7 @@ void Gate::wait(int ms, int wakeOn) {
 // Once the driver waits to end, nothing more that changes anything starts:
 // it would only keep the ending waiting.
 void Gate::admit(Access access, std::function<void()> work) {
+    if (access == Access::AtRest && motorDriven_ && motorDriven_()) return holdUntilAtRest(std::move(work));
     if (access == Access::Reads || (!busy() && held_.empty() && !closing())) {
         const Handler handler(*this);
         work();
@@ -39,6 +47,19 @@ void Gate::admit(Access access, std::function<void()> work) {
     }
     held_.push_back(std::move(work));
     if (!busy() && !closing()) runHeldLater();
+}
+
+// Looked at on a timer: a move ends deep inside device work, where
+// nothing may be started.
+void Gate::holdUntilAtRest(std::function<void()> work) {
+    atRest_.push_back(std::move(work));
+    if (restTimer_ < 0) restTimer_ = runtime_.startTimer(kRestCheckMs, [this] { releaseAtRest(); });
+}
+
+void Gate::releaseAtRest() {
+    if (motorDriven_ && motorDriven_()) return;
+    runtime_.stopTimer(std::exchange(restTimer_, -1));
+    for (auto& work : std::exchange(atRest_, {})) admit(Access::Changes, std::move(work));
 }
 
 void Gate::post(std::function<void()> work) {

@@ -24,7 +24,10 @@ class SerialPort;
 // the outermost handler has returned.
 class Gate {
 public:
-    enum class Access { Reads, Changes };
+    // AtRest: a change of the driver's settings, which would change the
+    // controller under a running motor; held, besides, while a move is
+    // driven (see setMotorDriven), then run as a change.
+    enum class Access { Reads, Changes, AtRest };
 
     Gate(Runtime& runtime, SerialPort& serial);
     ~Gate();
@@ -42,6 +45,8 @@ public:
     // nothing is held or under way, else after the wait, in order. While an
     // ending waits (closing()), only reads run.
     void admit(Access access, std::function<void()> work);
+    // Whether a move is queued or driven now; AtRest work waits while it is.
+    void setMotorDriven(std::function<bool()> motorDriven) { motorDriven_ = std::move(motorDriven); }
     // Runs work later on the main loop, as a handler, unless an ending
     // waits by then.
     void post(std::function<void()> work);
@@ -71,6 +76,8 @@ public:
     bool closing() const { return !endings_.empty(); }
 
 private:
+    void holdUntilAtRest(std::function<void()> work);
+    void releaseAtRest();
     void runHeldLater();
     void runHeld();
     void runEndingsLater();
@@ -82,6 +89,9 @@ private:
     int waiting_ = 0;
     int handlers_ = 0;
     std::deque<std::function<void()>> held_;
+    std::function<bool()> motorDriven_;
+    std::vector<std::function<void()>> atRest_;
+    int restTimer_ = -1;
     bool heldPosted_ = false;
     std::vector<std::function<void()>> endings_;
     std::map<int, Runtime::ClientInput> clientInput_;

@@ -85,7 +85,7 @@ bool Focuser::Absolute() {
 // Not the poll cycle's busy flag, which is up for its once-a-second
 // reading too.
 bool Focuser::moving() const {
-    return ctx_.state.g_bMovePending || ctx_.clientMove.running || ctx_.pollCycle.deviceMoveRunning;
+    return ctx_.moveUnderWay();
 }
 
 bool Focuser::IsMoving() {

@@ -200,8 +200,13 @@ int QtRuntime::startTimer(int intervalMs, std::function<void()> tick) {
     return nextTimer_++;
 }
 
+// The timer may be the one whose tick runs now: it goes once that has returned.
 void QtRuntime::stopTimer(int id) {
-    timers_.erase(id);
+    const auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    it->second->stop();
+    it->second.release()->deleteLater();
+    timers_.erase(it);
 }
 
 void QtRuntime::post(std::function<void()> work) {

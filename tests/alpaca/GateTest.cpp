@@ -143,3 +143,46 @@ TEST_F(Gated, EndingDuringAMoveWaitsForTheMoveToStopAndFollowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A setup that comes while the motor is driven (the web page's OK, a
+// client's SetupDialog) waits until it is at rest: the move runs to its
+// target, and the setup is applied, and answered, after it.
+TEST_F(Gated, ASetupDuringAMoveWaitsForTheMotorToBeAtRest) {
+    ASSERT_EQ(errorNumber(put("move", {{"Position", "21000"}})), 0);
+    std::optional<alpaca::Reply> setup;
+    bool heldWhileMoving = false;
+    atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
+        alpaca::Parameters form;
+        for (const SetupField& f : d.ctx.setupAccess->webSetup().fields)
+            if (f.enabled && f.kind != SetupField::Kind::Check)
+                form.append(qMakePair(f.name, f.name == "MaxIncTF" ? QString("500") : f.value));
+        form.append(qMakePair(QString("cmdOK"), QString("1")));
+        handler.serve({"POST", "/setup/v1/focuser/0/setup", {}, form},
+                      [&setup](const alpaca::Reply& reply) { setup = reply; });
+        heldWhileMoving = !setup;
+    });
+    d.run(60'000);
+    EXPECT_TRUE(heldWhileMoving);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->httpStatus, 200);
+    EXPECT_EQ(d.controller.position(), 21000) << "the setup cut the move short";
+    EXPECT_EQ(d.s.g_lMaxInc, 500);
+}
+
+TEST_F(Gated, TheHandBoxSetupClickedDuringAMoveOpensOnceTheMotorIsAtRest) {
+    ASSERT_EQ(errorNumber(put("move", {{"Position", "21000"}})), 0);
+    std::optional<bool> movingWhenShown;
+    d.runtime.onModal = [&](ui::Form& form) {
+        movingWhenShown = d.ctx.moveUnderWay() || d.controller.moving();
+        form.setVisible(false);
+    };
+    atWait([&] { return d.s.g_lPosition > 1000; }, [&] { d.windows.handBox->cmdSetup.click(); });
+    d.run(60'000);
+    ASSERT_TRUE(movingWhenShown) << "the dialog never opened";
+    EXPECT_FALSE(*movingWhenShown);
+    EXPECT_EQ(d.controller.position(), 21000);
+}
+
+}  // namespace

@@ -49,7 +49,8 @@ TEST_F(SetupPage, ShowsTheDialogAsAFormNamedAfterItsControls) {
     for (const char* field : {"MaxStepTF", "MaxIncTF", "gPort", "optType", "chkReverse",
                               "phaseSelectTF", "TempMaxTF", "gDevice"})
         EXPECT_TRUE(page.contains(QString("name=\"%1\"").arg(field))) << field;
-    EXPECT_TRUE(page.contains("<form method=\"post\" action=\"" + kPage + "\">"));
+    EXPECT_TRUE(page.contains("<form method=\"post\" action=\"" + kPage + "\""));
+    EXPECT_TRUE(page.contains("id=\"applying\" hidden>Applying the settings; while the focuser moves"));
     EXPECT_TRUE(page.contains("name=\"MaxStepTF\" id=\"MaxStepTF\" value=\"36000\""));
     EXPECT_TRUE(page.contains("<option value=\"1\" selected>COM 2</option>"));
     EXPECT_TRUE(page.contains("<label for=\"MaxStepTF\">Maximum Position:</label>"));
