@@ -3,6 +3,7 @@
 #include "app/DriverWindows.h"
 #include "core/DriverContext.h"
 #include "core/SettingsStore.h"
+#include "device/MoveEngine.h"
 #include "device/PollCycle.h"
 #include "device/Temperature.h"
 #include "handbox/HandBox.h"
@@ -147,6 +148,7 @@ void ShutdownDriver(DriverContext& ctx, DriverWindows& windows) {
     frmHandBoxT& hb = *windows.handBox;
     s.g_bmoving = s.g_bLinked = false;
     hb.timer.setEnabled(false);
+    BringMotorToRest(ctx);
     settings::write(ctx, setting::Position, s.g_lPosition);
     settings::write(ctx, setting::Temp, s.g_dTemp);
     hb.setVisible(true);

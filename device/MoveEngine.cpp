@@ -259,6 +259,31 @@ void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove, MoveTarget 
     s.g_dLastCompTemp = s.g_dTemperature;
 }
 
+namespace {
+
+constexpr int kRestChecks = 50;  // status reads, 100 ms apart: a stop takes a step or two
+constexpr int kRestCheckPauseMs = 100;
+
+bool controllerMoving(DriverContext& ctx) {
+    return query(ctx, protocol::kStatus, protocol::kStatusReply, protocol::ReplyShape::Digits, kReplyPauseMs) ==
+           protocol::kStatusMoving;
+}
+
+}  // namespace
+
+void BringMotorToRest(DriverContext& ctx) {
+    if (!ctx.serial.connected()) return;
+    try {
+        if (controllerMoving(ctx)) {
+            sendStop(ctx, MoveDigits{ctx.state.g_lLastMoveDir, stepMode(ctx.state)});
+            for (int check = 0; check < kRestChecks && controllerMoving(ctx); ++check)
+                ctx.gate.wait(kRestCheckPauseMs);
+        }
+        readPositionIntoWindow(ctx, kReplyPauseMs);
+    } catch (const SerialError&) {
+    }
+}
+
 std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) {
     DriverState& s = ctx.state;
     TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(target));

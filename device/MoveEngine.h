@@ -23,5 +23,11 @@ void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove,
 // has stopped. A refused move comes back as the error the client is owed.
 std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target);
 
+// Before the driver ends: a move the controller still runs on its own (a
+// hand-box move, a stored position's goto) is stopped, and where the motor
+// came to rest is read into the state. A controller that does not answer
+// leaves the position as it was.
+void BringMotorToRest(DriverContext& ctx);
+
 // The largest step count of one client-move command (three digits).
 inline constexpr qint32 kMaxChunk = 999;

@@ -1,9 +1,13 @@
 #include "core/SettingsKeys.h"
 #include "app/Startup.h"
+#include "device/Protocol.h"
+#include "driver/Focuser.h"
 #include "handbox/HandBox.h"
 #include "support/TestDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -127,6 +131,40 @@ TEST(Startup, DescriptionsThatCannotBeLoadedAreReset) {
         EXPECT_EQ(box->text(), "Enter position description");
     EXPECT_EQ(runtime.messages().count("VARNO DRAVO Read Pos0 returned <No description>"), 1);
     EXPECT_EQ(runtime.messages().count("VARNO DRAVO Read Pos0 returned <Enter position description>"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// However the driver ends, a move the controller runs on its own (a hand
+// box move, a stored position's goto) is stopped first, and where the motor
+// came to rest is what the settings keep.
+TEST(Shutdown, AMoveTheControllerRunsOnItsOwnIsStoppedAndWhereItStoppedIsStored) {
+    struct Case {
+        const char* end;
+        bool clientStarted;
+    };
+    for (const Case& c : {Case{"the hand box closed", false}, Case{"the last client gone", true}}) {
+        TestDriver d;
+        d.profile.preset("RegVer", "6.0.0");
+        d.profile.preset("Position", "0");
+        d.start(!c.clientStarted);
+        auto client = std::make_unique<Focuser>(d.ctx);
+        client->setLink(true);
+        d.run(3000);
+        d.port.transmit(protocol::move(1, 0, 900));
+        d.run(2000);
+        ASSERT_TRUE(d.controller.moving()) << c.end;
+        if (c.clientStarted)
+            client.reset();
+        else
+            d.windows.handBox->Form_Unload();
+        ASSERT_TRUE(d.windows.handBox->unloadedAlready()) << c.end;
+        EXPECT_FALSE(d.controller.moving()) << c.end;
+        EXPECT_LT(d.controller.position(), 900) << c.end;
+        EXPECT_EQ(d.profile.readValue(kDriverId, "Position"), QString::number(d.controller.position())) << c.end;
+    }
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(ClientStarted, LastClientGoingShutsTheDriverDown) {
     EXPECT_FALSE(hb().unloadedAlready());
     EXPECT_TRUE(d.port.connected());
 
-    d.s.g_lPosition = 1234;
+    // Where the controller's counter stands at the end is what is stored.
+    d.controller.setPosition(1234);
     client.reset();
     EXPECT_TRUE(hb().unloadedAlready());
     EXPECT_FALSE(hb().timer.enabled());
