@@ -199,6 +199,17 @@ void FocuserDevice::accept(Vector& vector) {
     publish(vector);
 }
 
+bool FocuserDevice::carryOut(Vector& asked, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const DriverError& e) {
+        refuse(asked, e.description);
+        return false;
+    }
+    accept(asked);
+    return true;
+}
+
 // A client asking while another's connection attempt runs takes that
 // attempt's outcome once it has ended (Focuser::linkThen). The connection
 // switch ends Ok with the values of the linked focuser, or in Alert with
@@ -262,12 +273,7 @@ void FocuserDevice::syncTo(const Incoming& request) {
     refreshValues();
     const Element& e = sync_.elements.front();
     if (*position < e.min || *position > e.max) return refuse(sync_, "Sync: " + kOutOfRangeText);
-    try {
-        focuser_.sync(qint32(std::lround(*position)));
-    } catch (const DriverError& e) {
-        return refuse(sync_, e.description);
-    }
-    accept(sync_);
+    carryOut(sync_, [&] { focuser_.sync(qint32(std::lround(*position))); });
 }
 
 void FocuserDevice::startMove(qint32 target, Move kind) {
@@ -291,23 +297,13 @@ void FocuserDevice::startMove(qint32 target, Move kind) {
 void FocuserDevice::switchAbort(const Incoming& request) {
     if (request.chosen() != kAbortElement) return;
     abort_.elements.front().on = false;
-    try {
-        focuser_.Halt();
-    } catch (const DriverError& e) {
-        return refuse(abort_, e.description);
-    }
-    accept(abort_);
+    carryOut(abort_, [this] { focuser_.Halt(); });
 }
 
 void FocuserDevice::switchTempComp(const Incoming& request) {
     const QString on = request.chosen();
     if (on != kTempCompOn && on != kTempCompOff) return;
-    try {
-        focuser_.setTempComp(on == kTempCompOn);
-    } catch (const DriverError& e) {
-        return refuse(tempComp_, e.description);
-    }
-    accept(tempComp_);
+    carryOut(tempComp_, [&] { focuser_.setTempComp(on == kTempCompOn); });
 }
 
 void FocuserDevice::switchReverse(const Incoming& request) {

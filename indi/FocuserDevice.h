@@ -76,6 +76,8 @@ private:
     std::optional<double> numberOf(Vector& vector, const Incoming& request);
     void refuse(Vector& vector, const QString& reason);
     void accept(Vector& vector);
+    // The client object's call: the property Ok, or Alert with its refusal.
+    bool carryOut(Vector& asked, const std::function<void()>& call);
 
     // The Connection and Options tabs, and the settings behind them (FocuserOptions.cpp).
     void setPort(const Incoming& request);

@@ -142,12 +142,7 @@ void FocuserDevice::saveSettings() {
 }
 
 void FocuserDevice::loadSettings() {
-    try {
-        focuser_.reloadSettings();
-    } catch (const DriverError& e) {
-        return refuse(config_, e.description);
-    }
-    accept(config_);
+    if (!carryOut(config_, [this] { focuser_.reloadSettings(); })) return;
     message(QStringLiteral("Settings loaded"), MessageKind::Info);
     if (announced_) followPresence();
 }

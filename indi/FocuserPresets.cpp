@@ -37,24 +37,12 @@ void FocuserDevice::refreshPresets() {
 // The controller moves on its own; the position follows as the poll loop reads it.
 void FocuserDevice::gotoPreset(const Incoming& request) {
     const int slot = slotOf(request.chosen(), presetGotoElement);
-    if (slot < 0) return;
-    try {
-        focuser_.gotoStored(slot);
-    } catch (const DriverError& e) {
-        return refuse(presetGoto_, e.description);
-    }
-    accept(presetGoto_);
+    if (slot >= 0) carryOut(presetGoto_, [&] { focuser_.gotoStored(slot); });
 }
 
 void FocuserDevice::savePreset(const Incoming& request) {
     const int slot = slotOf(request.chosen(), presetSaveElement);
-    if (slot < 0) return;
-    try {
-        focuser_.storeCurrent(slot);
-    } catch (const DriverError& e) {
-        return refuse(presetSave_, e.description);
-    }
-    accept(presetSave_);
+    if (slot >= 0) carryOut(presetSave_, [&] { focuser_.storeCurrent(slot); });
 }
 
 void FocuserDevice::describePresets(const Incoming& request) {
