@@ -28,7 +28,7 @@ void FocuserDevice::refreshPresets() {
     for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
         Element& stored = presets_.elements[size_t(slot)];
         stored.value = s.dravo2.storedPositions[size_t(slot)].toDouble();
-        stored.max = std::max<double>({0, s.g_lMaxStep, stored.value});
+        stored.max = std::max({0.0, double(s.g_lMaxStep), stored.value});
         presetDescriptions_.elements[size_t(slot)].text =
             settings::read(ctx_, setting::DescriptionPosition[size_t(slot)]);
     }

@@ -36,7 +36,9 @@ TEST(Noise, ABurstOfASecondCostsRetriesNotTheLink) {
             << c.during << ": " << qPrintable(d.runtime.messages().join('\n'));
         EXPECT_TRUE(d.port.connected()) << c.during;
         EXPECT_EQ(d.controller.position(), d.s.g_lPosition) << c.during;
-        if (c.moveTo) EXPECT_EQ(d.controller.position(), *c.moveTo) << c.during;
+        if (c.moveTo) {
+            EXPECT_EQ(d.controller.position(), *c.moveTo) << c.during;
+        }
     }
 }
 
