@@ -4,7 +4,6 @@
 #include "alpaca/Parameters.h"
 #include "alpaca/RequestHandler.h"
 
-#include <QHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
@@ -55,18 +54,6 @@ bool hasConflictingLengths(const QHttpServerRequest& http) {
 // A client that sends "Connection: close" reads until the server closes.
 bool asksToClose(const QHttpServerRequest& http) {
     return http.value("Connection").toLower().contains("close");
-}
-
-// A reply that goes out after its request was handled: Qt's responder
-// lives only as long as the handling, so the answer is written as it
-// would have written it.
-QByteArray laterResponse(const Reply& reply, bool closing) {
-    static const QHash<int, QByteArray> reasons{
-        {200, "OK"}, {400, "Bad Request"}, {403, "Forbidden"}, {404, "Not Found"}};
-    return "HTTP/1.1 " + QByteArray::number(reply.httpStatus) + ' ' +
-           reasons.value(reply.httpStatus, "Status") + "\r\nContent-Type: " + reply.contentType +
-           "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-           (closing ? "\r\nConnection: close" : "") + "\r\n\r\n" + reply.body;
 }
 
 void respond(QHttpServerResponder&& responder, const Reply& reply, bool closing) {
@@ -131,7 +118,8 @@ bool HttpBinding::handleRequest(const QHttpServerRequest& http, QTcpSocket* sock
         if (*inCall) {
             respond(self->makeResponder(http, alive), reply, closing);
         } else {
-            alive->write(laterResponse(reply, closing));
+            // Qt's responder lives only as long as the handling.
+            alive->write(httpResponse(reply, closing));
             if (self && self->tcp_) self->tcp_->setAnswering(alive, false);
         }
         alive->flush();

@@ -1,9 +1,14 @@
 #include "alpaca/IdleClosingTcpServer.h"
 
+#include "alpaca/Request.h"
+
+#include <QSocketNotifier>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cerrno>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace alpaca {
@@ -17,6 +22,11 @@ constexpr int kSweepsPerIdleTime = 4;
 // a closing connection resumes it sooner.
 constexpr int kOutOfDescriptorsPauseMs = 200;
 
+// The connection went before it was accepted, or is there to take next.
+bool acceptAgain(int error) {
+    return error == EINTR || error == ECONNABORTED || error == EPROTO;
+}
+
 }  // namespace
 
 IdleClosingTcpServer::IdleClosingTcpServer(int idleMs, QObject* parent, int maxConnections)
@@ -24,8 +34,10 @@ IdleClosingTcpServer::IdleClosingTcpServer(int idleMs, QObject* parent, int maxC
     clock_.start();
     sweep_.setInterval(std::max(1, idleMs_ / kSweepsPerIdleTime));
     connect(&sweep_, &QTimer::timeout, this, &IdleClosingTcpServer::closeIdleConnections);
-    connect(this, &QTcpServer::acceptError, this, &IdleClosingTcpServer::acceptFailed);
     sweep_.start();
+    acceptRetry_.setSingleShot(true);
+    acceptRetry_.setInterval(kOutOfDescriptorsPauseMs);
+    connect(&acceptRetry_, &QTimer::timeout, this, [this] { setAccepting(true); });
 }
 
 // The sockets still held go with the server, after its own members: they
@@ -34,30 +46,68 @@ IdleClosingTcpServer::~IdleClosingTcpServer() {
     for (const auto& [socket, connection] : connections_) socket->disconnect(this);
 }
 
+// Qt's own accepting stays off: Qt 6.4 takes an accept refused for want of
+// descriptors for a passing failure and tries again at once, for as long
+// as the refusal lasts.
+bool IdleClosingTcpServer::listen(const QHostAddress& address, quint16 port) {
+    if (!QTcpServer::listen(address, port)) return false;
+    QTcpServer::pauseAccepting();
+    listener_ = std::make_unique<QSocketNotifier>(socketDescriptor(), QSocketNotifier::Read);
+    connect(listener_.get(), &QSocketNotifier::activated, this, &IdleClosingTcpServer::acceptWaiting);
+    setAccepting(true);
+    return true;
+}
+
+// Qt switches its own accepting on again whenever a connection is taken.
+// Two read notifiers on one descriptor would take each other's place, so
+// this one is off meanwhile.
+QTcpSocket* IdleClosingTcpServer::nextPendingConnection() {
+    listener_->setEnabled(false);
+    QTcpSocket* socket = QTcpServer::nextPendingConnection();
+    QTcpServer::pauseAccepting();
+    listener_->setEnabled(accepting_);
+    return socket;
+}
+
+void IdleClosingTcpServer::acceptWaiting() {
+    for (;;) {
+        const int descriptor = ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor >= 0)
+            incomingConnection(descriptor);
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return;
+        else if (!acceptAgain(errno))
+            return backOff();
+    }
+}
+
+// The system refuses: out of descriptors or memory. Accepting again at once
+// would be refused again at once.
+void IdleClosingTcpServer::backOff() {
+    setAccepting(false);
+    acceptRetry_.start();
+}
+
+void IdleClosingTcpServer::setAccepting(bool accepting) {
+    accepting_ = accepting;
+    listener_->setEnabled(accepting);
+}
+
 void IdleClosingTcpServer::addDescriptors(std::vector<int>& fds) const {
-    fds.push_back(int(socketDescriptor()));
+    if (accepting_) fds.push_back(int(socketDescriptor()));
     for (const auto& [socket, connection] : connections_) fds.push_back(int(socket->socketDescriptor()));
 }
 
-// Accepting again at once would fail again at once, and spin.
-void IdleClosingTcpServer::acceptFailed(QAbstractSocket::SocketError error) {
-    if (error != QAbstractSocket::SocketResourceError) return;
-    pauseAccepting();
-    QTimer::singleShot(kOutOfDescriptorsPauseMs, this, [this] {
-        if (openConnections() < maxConnections_) resumeAccepting();
-    });
-}
-
+// A closed connection gives its descriptor back.
 void IdleClosingTcpServer::connectionClosed(QTcpSocket* socket) {
     connections_.erase(socket);
-    if (openConnections() < maxConnections_) resumeAccepting();
+    if (accepting_) return;
+    acceptRetry_.stop();
+    setAccepting(true);
 }
 
-// A connection past the cap is closed at once: the system hands over
-// several in a row, before pausing takes effect.
 void IdleClosingTcpServer::incomingConnection(qintptr descriptor) {
-    if (openConnections() >= maxConnections_) {
-        pauseAccepting();
+    if (openConnections() >= maxConnections_ && !closeLongestIdle()) {
         ::close(int(descriptor));
         return;
     }
@@ -66,12 +116,46 @@ void IdleClosingTcpServer::incomingConnection(qintptr descriptor) {
         delete socket;
         return;
     }
-    connections_.emplace(socket, Connection{clock_.elapsed(), 0});
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { touch(socket); });
+    connections_.emplace(socket, Connection{clock_.elapsed(), 0, {}});
+    // Before the HTTP server's own, which it connects once the socket is taken.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { touch(socket); });
     connect(socket, &QObject::destroyed, this, [this, socket] { connectionClosed(socket); });
     addPendingConnection(socket);
-    if (openConnections() >= maxConnections_) pauseAccepting();
+}
+
+// False when every connection has a request in flight. The connection
+// closed no longer counts, though its socket goes later.
+bool IdleClosingTcpServer::closeLongestIdle() {
+    auto longest = connections_.end();
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+        if (it->second.answering > 0) continue;
+        if (longest == connections_.end() || it->second.lastActivityMs < longest->second.lastActivityMs)
+            longest = it;
+    }
+    if (longest == connections_.end()) return false;
+    QTcpSocket* socket = longest->first;
+    connections_.erase(longest);
+    socket->abort();
+    return true;
+}
+
+// Qt's HTTP server reads all that a socket holds each time it is told, and
+// is told after this: what is unread here has just arrived.
+void IdleClosingTcpServer::received(QTcpSocket* socket) {
+    const auto it = connections_.find(socket);
+    if (it == connections_.end()) return;
+    it->second.lastActivityMs = clock_.elapsed();
+    if (const std::optional<Reply> refusal = it->second.guard.take(socket->peek(socket->bytesAvailable())))
+        refuse(socket, *refusal);
+}
+
+// The HTTP server is cut off before its own slot reads the request, and
+// reading stops: the connection closes once the refusal is out.
+void IdleClosingTcpServer::refuse(QTcpSocket* socket, const Reply& refusal) {
+    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    socket->write(httpResponse(refusal, true));
+    socket->disconnectFromHost();
 }
 
 void IdleClosingTcpServer::setAnswering(QTcpSocket* socket, bool answering) {

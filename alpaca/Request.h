@@ -45,6 +45,14 @@ Reply badRequest(const QString& reason);
 Reply notFound(const QString& reason);
 // HTTP 403 with a plain-text reason: a request the driver will not take from its sender.
 Reply forbidden(const QString& reason);
+// HTTP 413 with a plain-text reason: a request body over the driver's bound.
+Reply payloadTooLarge(const QString& reason);
+// HTTP 431 with a plain-text reason: a header block over the driver's bound.
+Reply headersTooLarge(const QString& reason);
 Reply htmlPage(const QString& html);
+
+// The reply as HTTP/1.1 bytes, for answers written to the socket past Qt's
+// responder; closing adds "Connection: close".
+QByteArray httpResponse(const Reply& reply, bool closing);
 
 }  // namespace alpaca

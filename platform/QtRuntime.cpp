@@ -87,8 +87,9 @@ void QtRuntime::processEvents() {
 
 // Serial characters do not wake the wait: only its own descriptor and the
 // clients' do. A client descriptor that still has input after its pass
-// (Qt has paused its notifier: a full buffer, a listener out of
-// descriptors) would wake every poll; it waits for the event loop instead.
+// (Qt has paused its notifier: a full buffer) would wake every poll; it
+// waits for the event loop instead. A listener that pauses for want of
+// descriptors leaves the client descriptors itself.
 void QtRuntime::serveClients(int ms, const ClientInput& clientInput, int wakeOn) {
     QDeadlineTimer deadline(std::max(0, ms));
     ++holdingPosted_;

@@ -130,18 +130,42 @@ TEST_F(AlpacaServerTest, RequestsForAnotherHostNameAreRefused) {
     EXPECT_TRUE(refused.startsWith("HTTP/1.1 403")) << refused.toStdString();
 }
 
-TEST(IdleClosingTcpServer, HoldsNoMoreThanItsCapUntilAConnectionCloses) {
-    alpaca::IdleClosingTcpServer tcp(60'000, nullptr, 2);
-    ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
-    QTcpSocket clients[3];
-    for (QTcpSocket& c : clients) c.connectToHost(QHostAddress::LocalHost, tcp.serverPort());
-    waitUntil([&] { return clients[2].state() == QAbstractSocket::UnconnectedState; });
-    EXPECT_EQ(tcp.openConnections(), 2);
-    delete tcp.nextPendingConnection();
-    QTcpSocket later;
-    later.connectToHost(QHostAddress::LocalHost, tcp.serverPort());
-    EXPECT_TRUE(waitUntil([&] { return tcp.openConnections() == 2 && tcp.hasPendingConnections(); }));
-    EXPECT_EQ(later.state(), QAbstractSocket::ConnectedState);
+// At the cap a newcomer is served in place of the connection idle longest;
+// one with a request in flight is never closed for it.
+TEST(IdleClosingTcpServer, NewcomerAtTheCapTakesThePlaceOfTheLongestIdle) {
+    struct Case {
+        const char* name;
+        bool olderAnswering;
+        bool newerAnswering;
+        int closed;  // the client whose connection closes; 2 is the newcomer
+    };
+    const Case cases[] = {
+        {"both idle", false, false, 0},
+        {"the older answering", true, false, 1},
+        {"both answering", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        alpaca::IdleClosingTcpServer tcp(60'000, nullptr, 2);
+        ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket clients[3];
+        QTcpSocket* accepted[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            clients[i].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+            ASSERT_TRUE(waitUntil([&] { return tcp.hasPendingConnections(); })) << c.name;
+            accepted[i] = tcp.nextPendingConnection();
+            waitUntil([] { return false; }, 20);  // the two are idle for different times
+        }
+        if (c.olderAnswering) tcp.setAnswering(accepted[0], true);
+        if (c.newerAnswering) tcp.setAnswering(accepted[1], true);
+        clients[2].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+        EXPECT_TRUE(waitUntil([&] { return clients[c.closed].state() == QAbstractSocket::UnconnectedState; }))
+            << c.name;
+        for (int i = 0; i < 3; ++i) {
+            if (i == c.closed) continue;
+            EXPECT_EQ(clients[i].state(), QAbstractSocket::ConnectedState) << c.name << " " << i;
+        }
+        EXPECT_EQ(tcp.openConnections(), 2) << c.name;
+    }
 }
 
 TEST_F(AlpacaServerTest, BadRequestIsPlainText) {

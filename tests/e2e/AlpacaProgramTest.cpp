@@ -13,12 +13,18 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -289,6 +295,118 @@ TEST_F(AlpacaProgram, MalformedRequestsGetAPlainReasonAndTransactionsAreCounted)
         EXPECT_GT(body["ServerTransactionID"].toInteger(), lastServerId);
         lastServerId = body["ServerTransactionID"].toInteger();
     }
+}
+
+// What the system tells of the driver's process.
+double cpuSeconds(qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    // The fields after the command's name, which is in parentheses; user and system time are the 12th and 13th.
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The most memory the process has held, KiB.
+qint64 peakMemoryKiB(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// A connection of its own that has asked for the API versions.
+std::unique_ptr<QTcpSocket> askOnNewConnection(int port) {
+    auto connection = std::make_unique<QTcpSocket>();
+    connection->connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!connection->waitForConnected(kRequestMs)) return nullptr;
+    connection->write("GET /management/apiversions HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    return connection;
+}
+
+bool answered(QTcpSocket& connection, int timeoutMs) {
+    return waitFor([&] { return connection.peek(4096).contains("\"Value\":[1]"); }, timeoutMs);
+}
+
+// With its descriptors used up, the driver waits for one without spinning,
+// and takes the connection waiting next once a held one closes. A
+// connection counts as waiting only if it stays unanswered throughout: the
+// driver's own work may free a descriptor for a moment.
+TEST_F(AlpacaProgram, RefusedAcceptWaitsForAFreeDescriptor) {
+    constexpr int kDescriptors = 64;
+    constexpr int kWaitingMs = 3000;  // unanswered this long: the connection waits to be accepted
+    constexpr double kSpinningCpuSeconds = 0.5;  // a spinning driver takes all of the wait
+    driver.setChildProcessModifier([] {
+        const rlimit limit{kDescriptors, kDescriptors};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    std::unique_ptr<QTcpSocket> waiting;
+    double cpuWhileWaiting = 0;
+    while (!waiting) {
+        ASSERT_LT(held.size(), kDescriptors) << "every connection was accepted";
+        std::unique_ptr<QTcpSocket> connection = askOnNewConnection(port);
+        ASSERT_TRUE(connection);
+        const double before = cpuSeconds(driver.processId());
+        if (!answered(*connection, kWaitingMs)) {
+            cpuWhileWaiting = cpuSeconds(driver.processId()) - before;
+            waiting = std::move(connection);
+        } else {
+            held.push_back(std::move(connection));
+        }
+    }
+    EXPECT_LT(cpuWhileWaiting, kSpinningCpuSeconds);
+    held.front()->abort();
+    EXPECT_TRUE(answered(*waiting, kRequestMs));
+}
+
+// Idle connections, however many, never shut a newcomer out: the one idle
+// longest makes room.
+TEST_F(AlpacaProgram, IdleConnectionsMakeRoomForANewcomer) {
+    constexpr int kIdle = 300;       // past the cap of 256
+    constexpr int kPromptMs = 5000;  // well within the 30 s a connection may stay idle
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, quint16(port));
+        ASSERT_TRUE(idle.back()->waitForConnected(kRequestMs)) << i;
+    }
+    const std::unique_ptr<QTcpSocket> newcomer = askOnNewConnection(port);
+    ASSERT_TRUE(newcomer);
+    EXPECT_TRUE(answered(*newcomer, kPromptMs));
+    EXPECT_TRUE(waitFor([&] { return idle.front()->state() == QAbstractSocket::UnconnectedState; }, kPromptMs));
+    EXPECT_EQ(idle.back()->state(), QAbstractSocket::ConnectedState);
+}
+
+// A body over 64 KiB is refused before the driver reads it, and costs the
+// driver no memory to speak of.
+TEST_F(AlpacaProgram, OverLongBodyIsRefusedUnread) {
+    constexpr qsizetype kBody = 1024 * 1024;
+    constexpr qint64 kBodyKiB = kBody / 1024;
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    const qint64 peakBefore = peakMemoryKiB(driver.processId());
+    QTcpSocket connection;
+    connection.connectToHost(QHostAddress::LocalHost, quint16(port));
+    ASSERT_TRUE(connection.waitForConnected(kRequestMs));
+    connection.write("PUT /api/v1/focuser/0/move HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                     QByteArray::number(kBody) + "\r\n\r\n" + QByteArray(kBody, 'x'));
+    QByteArray answer;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            answer += connection.readAll();
+            return connection.state() == QAbstractSocket::UnconnectedState;
+        },
+        kRequestMs))
+        << "the driver closes the connection";
+    answer += connection.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413 ")) << answer.left(200).toStdString();
+    EXPECT_TRUE(answer.contains("\r\nContent-Type: text/plain")) << answer.left(200).toStdString();
+    EXPECT_TRUE(answer.endsWith("\r\n\r\nThe request body is over 64 KiB")) << answer.left(200).toStdString();
+    EXPECT_LT(peakMemoryKiB(driver.processId()) - peakBefore, kBodyKiB);
+    EXPECT_EQ(get("position").status, 200);
 }
 
 }  // namespace
