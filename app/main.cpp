@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
         QtDesktop desktop(line.headless);
         Gate gate(runtime, serial);
         DriverContext ctx(runtime, profile, serial, desktop, gate);
+        ctx.quietStart = line.quietStart;
         reportWriteFailures(profile, runtime, line);
         DriverWindows windows(ctx, line.headless);
 
