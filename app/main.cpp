@@ -17,6 +17,7 @@
 #include "platform/QtDesktop.h"
 #include "platform/QtRuntime.h"
 #include "platform/QtSerialPort.h"
+#include "platform/SettingsLock.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -116,6 +117,17 @@ int main(int argc, char** argv) {
 
     try {
         IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
+        // Before anything opens: a second driver on the file would write it too.
+        const SettingsLock lock(profile.filePath(kDriverId));
+        if (lock.state() == SettingsLock::State::HeldByAnother) {
+            const QString inUse = settingsInUseMessage(lock, profile.filePath(kDriverId));
+            say("varno-dravo: " + inUse);
+            if (line.indi) tellIndiClients(inUse);
+            return 1;
+        }
+        if (lock.state() == SettingsLock::State::Unavailable)
+            say("varno-dravo: cannot lock " + lock.lockFile() + " (" + lock.failure() +
+                "); another driver on the same settings file would not be noticed");
         SimulatorProcess simulator;
         std::function<QString(int)> devicePath = PortMap::resolver(profile);
         // INDI clients are served without the Alpaca server.
