@@ -50,6 +50,19 @@ QString alpacaPortTaken(const CommandLine& line) {
         .arg(line.listenAddress.toString(), probe.errorString());
 }
 
+// Tells when another driver holds the settings file; a lock that cannot be
+// had at all is only told, and the driver goes on.
+bool settingsFileInUse(const SettingsLock& lock, const QString& settingsFile, const CommandLine& line) {
+    if (lock.state() == SettingsLock::State::Unavailable)
+        say("varno-dravo: cannot lock " + lock.lockFile() + " (" + lock.failure() +
+            "); another driver on the same settings file would not be noticed");
+    if (lock.state() != SettingsLock::State::HeldByAnother) return false;
+    const QString inUse = settingsInUseMessage(lock, settingsFile);
+    say("varno-dravo: " + inUse);
+    if (line.indi) tellIndiClients(inUse);
+    return true;
+}
+
 // A simulated controller starts where the last run left the focuser, as a
 // real one keeps its counter.
 QStringList simulatorStartingAt(const CommandLine& line, Profile& profile) {
@@ -119,15 +132,7 @@ int main(int argc, char** argv) {
         IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
         // Before anything opens: a second driver on the file would write it too.
         const SettingsLock lock(profile.filePath(kDriverId));
-        if (lock.state() == SettingsLock::State::HeldByAnother) {
-            const QString inUse = settingsInUseMessage(lock, profile.filePath(kDriverId));
-            say("varno-dravo: " + inUse);
-            if (line.indi) tellIndiClients(inUse);
-            return 1;
-        }
-        if (lock.state() == SettingsLock::State::Unavailable)
-            say("varno-dravo: cannot lock " + lock.lockFile() + " (" + lock.failure() +
-                "); another driver on the same settings file would not be noticed");
+        if (settingsFileInUse(lock, profile.filePath(kDriverId), line)) return 1;
         SimulatorProcess simulator;
         std::function<QString(int)> devicePath = PortMap::resolver(profile);
         // INDI clients are served without the Alpaca server.

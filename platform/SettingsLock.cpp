@@ -26,6 +26,13 @@ qint64 readHolder(int fd) {
     return QByteArray(text, int(n)).trimmed().toLongLong();
 }
 
+// Best effort, so the caller may leave the outcome: without the id, the
+// next driver is told only that one holds the file.
+bool writeHolder(int fd) {
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
+}
+
 QString systemReason() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -52,9 +59,7 @@ SettingsLock::SettingsLock(const QString& settingsFile) : lockFile_(lockPathFor(
         return;
     }
     state_ = State::Held;
-    // Best effort: without the id, the next driver is told only that one holds the file.
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(fd_, 0) == 0) [[maybe_unused]] const ssize_t written = ::pwrite(fd_, pid.constData(), pid.size(), 0);
+    writeHolder(fd_);
 }
 
 SettingsLock::~SettingsLock() {
