@@ -75,20 +75,22 @@ QString formHtml(const SetupSheet& sheet) {
     // The answer comes once the settings are applied, which waits for a
     // move under way to end: the page says so meanwhile.
     html += "<form method=\"post\" action=\"" + kFormAddress +
-            "\" onsubmit=\"document.getElementById('applying').hidden=false\">\n<table>\n";
+            "\" onsubmit=\"document.getElementById('applying').hidden=false\">\n";
+    // One field after the other, each message under its own field: on a
+    // phone no column runs off the screen.
     for (const SetupField& field : sheet.fields) {
         if (field.kind == SetupField::Kind::Hidden) {
             html += "<input type=\"hidden\" name=\"" + escaped(field.name) + "\" value=\"" +
                     escaped(field.value) + "\">\n";
             continue;
         }
-        html += "<tr><th><label for=\"" + escaped(field.name) + "\">" + escaped(field.label) +
-                "</label></th><td>" + control(field) + "</td><td class=\"message\">";
+        html += "<div class=\"field\"><label for=\"" + escaped(field.name) + "\">" + escaped(field.label) +
+                "</label> " + control(field);
         for (const QString& message : field.messages)
-            html += "<span class=\"message\">" + escaped(message) + "</span> ";
-        html += "</td></tr>\n";
+            html += "<span class=\"message\">" + escaped(message) + "</span>";
+        html += "</div>\n";
     }
-    html += "</table>\n<p><button type=\"submit\" name=\"cmdOK\" value=\"1\">OK</button> "
+    html += "<p><button type=\"submit\" name=\"cmdOK\" value=\"1\">OK</button> "
             "<button type=\"submit\" name=\"cmdResetPos\" value=\"1\">Reset Position</button></p>\n"
             "<p class=\"notice\" id=\"applying\" hidden>Applying the settings; while the focuser moves, "
             "they wait until it has stopped.</p>\n"
@@ -96,11 +98,14 @@ QString formHtml(const SetupSheet& sheet) {
     return html;
 }
 
-// Readable on a phone, and needing nothing from elsewhere.
+// Readable on a phone, and needing nothing from elsewhere: no box is wider
+// than the screen (a long device path wraps, a long choice is cut short).
 const QString kStyle = QStringLiteral(
-    "<style>body{font-family:sans-serif;margin:1em;max-width:40em}"
-    "th{text-align:left;padding-right:1em}td,th{padding:.2em}"
-    ".message{color:#b00}.notice{font-weight:bold}input,select,button{font-size:1em}</style>");
+    "<style>body{font-family:sans-serif;margin:1em;max-width:40em;overflow-wrap:break-word}"
+    "th{text-align:left;padding-right:1em}td,th{padding:.2em}td{overflow-wrap:anywhere}"
+    ".field{margin:.5em 0}.field label{display:inline-block;min-width:12em;margin-right:.5em}"
+    ".message{display:block;color:#b00}.notice{font-weight:bold}"
+    "input,select,button{font-size:1em;max-width:100%;box-sizing:border-box}</style>");
 constexpr int kStatusRefreshS = 5;
 
 QString statusTable(DriverContext& ctx) {

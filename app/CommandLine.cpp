@@ -44,6 +44,8 @@ CommandLine parseCommandLine(const QStringList& args) {
             line.headless = true;
         } else if (arg == "--windows") {
             line.windows = true;
+        } else if (arg == "--quiet-start") {
+            line.quietStart = true;
         } else if (arg == "--embedding" || arg == "-Embedding" || arg == "/Embedding") {
             line.embedding = true;
         } else if (arg == "--alpaca-port") {
@@ -92,11 +94,27 @@ QString commandLineHelp() {
         "                         INDI mode leaves out; message boxes still go to the\n"
         "                         INDI clients and standard error (elsewhere the windows\n"
         "                         show anyway)\n"
+        "  --quiet-start          skip the start-up message boxes (headless: their\n"
+        "                         'message:' lines); QuietStart=True in the settings\n"
+        "                         file's [Start] section does the same\n"
         "  --embedding            started by a client: the hand box opens minimised and\n"
         "                         the program ends with its last client\n"
         "  --alpaca-port N        Alpaca server port (default 11111)\n"
         "  --listen ADDRESS       address to serve Alpaca and discovery on (default\n"
         "                         127.0.0.1; 0.0.0.0 serves the network)\n"
         "  --version              print the version\n"
-        "  --help                 print this help\n");
+        "  --help                 print this help\n"
+        "\n"
+        "INDI mode: started as indi_varno_dravo (a link to this program, as indiserver\n"
+        "starts drivers), it speaks INDI on standard input and output beside the\n"
+        "Alpaca server. indiserver passes no arguments, so INDI mode takes its\n"
+        "options from the environment variable VARNO_DRAVO_OPTIONS, split as a shell\n"
+        "splits words, for example\n"
+        "  VARNO_DRAVO_OPTIONS='--simulate --quiet-start' indiserver indi_varno_dravo\n"
+        "INDI mode is headless unless the options hold --windows.\n"
+        "\n"
+        "Exit status: 0 after a normal end, 1 when the driver cannot start (the\n"
+        "settings file in use by another driver, the Alpaca port taken), 2 for a\n"
+        "bad command line.\n"
+        "See varno-dravo(1).\n");
 }

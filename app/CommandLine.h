@@ -15,6 +15,7 @@ struct CommandLine {
     bool windows = false;            // asked for the windows (INDI mode has none unless asked)
     bool embedding = false;          // started by a client
     bool indi = false;               // INDI on standard input and output
+    bool quietStart = false;         // no start-up message boxes (or their lines)
     quint16 alpacaPort = 11111;
     QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
     bool showVersion = false;

@@ -212,7 +212,9 @@ void run(DriverContext& ctx, DriverWindows& windows, Flow flow) {
     dlg.positionReset = false;
     fill(ctx, windows, flow);
     for (;;) {
+        dlg.placeOver(windows.handBox->place());
         ctx.runtime.showModal(dlg.form());
+        dlg.rememberPlace();
         if (!dlg.Result() || readBack(ctx, windows, flow)) break;
     }
     finish(ctx, windows, flow);

@@ -71,6 +71,7 @@ void initHandBoxData(DriverContext& ctx, frmHandBoxT& hb) {
 
 void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     DriverState& s = ctx.state;
+    if (settings::read(ctx, setting::QuietStart)) ctx.quietStart = true;
     trail(ctx, "VARNO DRAVO entered Main");
     trail(ctx, "VARNO DRAVO Init 1");
     frmHandBoxT& hb = windows.createHandBox();

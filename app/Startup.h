@@ -11,6 +11,8 @@ class DriverWindows;
 // settings store up to date and loads it, fills and shows the hand box,
 // primes the temperature and starts the 10 ms poll timer. The port stays
 // closed. standalone: the user started the process rather than a client.
+// The trail of boxes is left out when ctx.quietStart is set or the
+// settings ask for it.
 void Main(DriverContext& ctx, DriverWindows& windows, bool standalone);
 
 // Stops the poll timer, saves the position, the stored temperature and the

@@ -17,6 +17,7 @@
 #include "platform/QtDesktop.h"
 #include "platform/QtRuntime.h"
 #include "platform/QtSerialPort.h"
+#include "platform/SettingsLock.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -47,6 +48,19 @@ QString alpacaPortTaken(const CommandLine& line) {
                    "VARNO DRAVO driver) holds it; start this one with --alpaca-port N for another port.")
         .arg(line.alpacaPort)
         .arg(line.listenAddress.toString(), probe.errorString());
+}
+
+// Tells when another driver holds the settings file; a lock that cannot be
+// had at all is only told, and the driver goes on.
+bool settingsFileInUse(const SettingsLock& lock, const QString& settingsFile, const CommandLine& line) {
+    if (lock.state() == SettingsLock::State::Unavailable)
+        say("varno-dravo: cannot lock " + lock.lockFile() + " (" + lock.failure() +
+            "); another driver on the same settings file would not be noticed");
+    if (lock.state() != SettingsLock::State::HeldByAnother) return false;
+    const QString inUse = settingsInUseMessage(lock, settingsFile);
+    say("varno-dravo: " + inUse);
+    if (line.indi) tellIndiClients(inUse);
+    return true;
 }
 
 // A simulated controller starts where the last run left the focuser, as a
@@ -116,6 +130,9 @@ int main(int argc, char** argv) {
 
     try {
         IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
+        // Before anything opens: a second driver on the file would write it too.
+        const SettingsLock lock(profile.filePath(kDriverId));
+        if (settingsFileInUse(lock, profile.filePath(kDriverId), line)) return 1;
         SimulatorProcess simulator;
         std::function<QString(int)> devicePath = PortMap::resolver(profile);
         // INDI clients are served without the Alpaca server.
@@ -134,6 +151,7 @@ int main(int argc, char** argv) {
         QtDesktop desktop(line.headless);
         Gate gate(runtime, serial);
         DriverContext ctx(runtime, profile, serial, desktop, gate);
+        ctx.quietStart = line.quietStart;
         reportWriteFailures(profile, runtime, line);
         DriverWindows windows(ctx, line.headless);
 

@@ -25,6 +25,7 @@ void DriverContext::writeSetting(const QString& key, const QString& value, const
 }
 
 void DriverContext::message(const QString& text, MessageKind kind) {
+    if (kind == MessageKind::Trail && quietStart) return;
     lastMessage = text;
     runtime.messageBox(text, kind);
 }

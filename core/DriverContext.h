@@ -114,6 +114,9 @@ public:
         if (onFormCreated) onFormCreated(form);
     }
 
+    // The start-up's trail is not shown (--quiet-start, or QuietStart in [Start]).
+    bool quietStart = false;
+
     // The text of the last message box, for errors that repeat it to a client.
     QString lastMessage;
 
@@ -126,7 +129,8 @@ public:
     // subkey. The settings of the key table go through settings::read/write.
     QString readSetting(const QString& key, const QString& subkey = {});
     void writeSetting(const QString& key, const QString& value, const QString& subkey = {});
-    // A modal message box with an OK button.
+    // A modal message box with an OK button; a trail line is left out when
+    // the start is quiet.
     void message(const QString& text, MessageKind kind = MessageKind::Info);
 
 private:

@@ -11,11 +11,12 @@ inline const QString kDriverId = QStringLiteral("VARNO_DRAVO.Focuser");
 inline const QString kDriverDescription = QStringLiteral("VARNO DRAVO STEPPER Focuser Controller");
 inline const QString kCapabilities = QStringLiteral("Capabilities");
 inline const QString kLinks = QStringLiteral("Links");
+inline const QString kStart = QStringLiteral("Start");
 inline const QString kSettingsVersion = QStringLiteral("6.0.0");
 
 enum class Format { Text, Boolean, Whole, Real };
 // Where a key is kept: the driver's root, or a subkey.
-enum class Section { Root, Capabilities, Links };
+enum class Section { Root, Capabilities, Links, Start };
 
 // One key of the settings store with its first-time default.
 struct SettingKey {
@@ -30,6 +31,7 @@ struct SettingKey {
         case Section::Root: return {};
         case Section::Capabilities: return kCapabilities;
         case Section::Links: return kLinks;
+        case Section::Start: return kStart;
         }
         return {};
     }
@@ -131,6 +133,10 @@ inline constexpr TypedKey<QString> ControllerMakerPage{"ControllerMakerPage", Se
                                                        F::Text, ""};
 inline constexpr TypedKey<QString> AscomPage{"AscomPage", Section::Links, F::Text,
                                              "https://ascom-standards.org/"};
+
+// The start-up's trail of boxes is left out. Not a first-time default
+// either: the boxes stay the default for every store until a person sets it.
+inline constexpr TypedKey<bool> QuietStart{"QuietStart", Section::Start, F::Boolean, "False"};
 
 }  // namespace setting
 

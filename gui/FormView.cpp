@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -209,6 +210,13 @@ void FormView::closeEvent(QCloseEvent* event) {
         form_->requestClose();
     else
         form_->setVisible(false);
+}
+
+// Escape is the form's Cancel, wherever the focus is in the window.
+void FormView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && form_ && form_->pressEscape())
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 void FormView::formDestroyed() {

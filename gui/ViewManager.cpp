@@ -1,10 +1,17 @@
 #include "gui/ViewManager.h"
 
+#include "gui/AppIcon.h"
 #include "gui/FormView.h"
+
+#include <QApplication>
 
 namespace gui {
 
-ViewManager::ViewManager() = default;
+// Every window of the application carries the driver's icon, the message
+// boxes too, from the moment there are windows.
+ViewManager::ViewManager() {
+    QApplication::setWindowIcon(applicationIcon());
+}
 
 ViewManager::~ViewManager() {
     for (const QPointer<FormView>& view : made_) delete view.data();

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium iproute2 xvfb xdotool
   libindi-dev indi-bin
+  lintian desktop-file-utils man-db curl
 )
 
 missing=()

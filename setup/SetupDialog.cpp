@@ -72,7 +72,8 @@ QString frmSetup::keepEntry() const {
 }
 
 // The device that the selected port stands for: the one chosen in the
-// picker, else the one the port map gives it.
+// picker, else the one it opens, which is the port map's unless this run
+// opens another (the simulator's terminal under --simulate).
 void frmSetup::showPortDevice() {
     setup::SetupForm& f = *form_;
     const int port = f.gPort.listIndex() + 1;
@@ -80,8 +81,27 @@ void frmSetup::showPortDevice() {
         f.lblPortDevice.setCaption({});
         return;
     }
-    const QString device = chosenDevice ? *chosenDevice : PortMap::resolve(ctx_.profile, port);
-    f.lblPortDevice.setCaption(QStringLiteral("COM %1 is %2").arg(port).arg(device));
+    const QString mapped = PortMap::resolve(ctx_.profile, port);
+    const QString opened = ctx_.serial.deviceFor(port);
+    if (chosenDevice || opened == mapped)
+        f.lblPortDevice.setCaption(QStringLiteral("COM %1 is %2").arg(port).arg(chosenDevice.value_or(mapped)));
+    else
+        f.lblPortDevice.setCaption(
+            QStringLiteral("COM %1 opens %2 in this run; its stored device is %3").arg(port).arg(opened, mapped));
+}
+
+void frmSetup::placeOver(const ui::Place& owner) {
+    setup::SetupForm& f = form();
+    if (!lastPlace_) {
+        const ui::Place& own = f.place();
+        lastPlace_.emplace(std::max(0, owner.left + (owner.width - own.width) / 2),
+                           std::max(0, owner.top + (owner.height - own.height) / 2));
+    }
+    f.move(lastPlace_->first, lastPlace_->second);
+}
+
+void frmSetup::rememberPlace() {
+    if (form_) lastPlace_.emplace(form_->place().left, form_->place().top);
 }
 
 void frmSetup::chooseDevice() {

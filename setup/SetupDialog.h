@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DriverContext;
 
@@ -93,6 +94,13 @@ public:
     // Reset Position was pressed since a flow last cleared this.
     bool positionReset = false;
 
+    // Before each showing: where the person left the dialog last in this
+    // run, or centred on owner (the hand box) the first time. A message box
+    // between two showings does not move it.
+    void placeOver(const ui::Place& owner);
+    // After each showing: keeps where it stands now for the next one.
+    void rememberPlace();
+
 private:
     void Load();
     void wireHandlers();
@@ -116,4 +124,5 @@ private:
     bool result_ = false;
     bool allowUnload_ = false;
     bool advancedMode_ = false;
+    std::optional<std::pair<int, int>> lastPlace_;  // left and top, twips
 };

@@ -106,6 +106,7 @@ SetupForm::SetupForm()
               "Serial devices attached: choose the one the selected port stands for"),
       lblPortDevice(*this, "lblPortDevice", {120, 3900, 5460, 255}) {
     setSizable(false);
+    setCancelButton(&cmdCancel);
     ui::registerLogoImages();
     chkAlwaysTop.setValueQuietly(ui::CheckBox::Checked);
     chkCanTemp.setEnabled(false);

@@ -53,6 +53,8 @@ bool setFlag(SimArguments& parsed, const QString& option) {
         parsed.reportStops = true;
     else if (option == "--help" || option == "-h")
         parsed.help = true;
+    else if (option == "--version")
+        parsed.version = true;
     else
         return false;
     return true;
@@ -115,6 +117,7 @@ QString simUsage() {
                "  --trace                print each command received on standard error\n"
                "  --report-stops         print \"motor stops at T\" on standard error for each\n"
                "                         move, T the CLOCK_MONOTONIC time in microseconds\n"
+               "  --version              print the version\n"
                "  --help                 show this text\n"
                "\n"
                "Control commands on standard input, one per line:\n") +

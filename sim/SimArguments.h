@@ -19,6 +19,7 @@ struct SimArguments {
     // Print on standard error when each move will end, for benchmarks.
     bool reportStops = false;
     bool help = false;
+    bool version = false;
     // Why the command line was refused; empty when it was accepted.
     QString error;
 };

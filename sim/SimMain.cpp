@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
                      parsed.error.toLocal8Bit().constData());
         return kBadUsage;
     }
+    if (parsed.version) {
+        std::printf("varno-dravo-sim %s\n", DRAVO_VERSION);
+        return 0;
+    }
     if (parsed.help) {
         std::fputs(sim::simUsage().toLocal8Bit().constData(), stdout);
         return 0;

@@ -68,6 +68,12 @@ void Form::requestClose() {
     if (onCloseRequest) onCloseRequest();
 }
 
+bool Form::pressEscape() {
+    if (!cancelButton_ || !cancelButton_->enabled() || !cancelButton_->visible()) return false;
+    cancelButton_->click();
+    return true;
+}
+
 void Form::add(Control* control) {
     controls_.push_back(control);
 }

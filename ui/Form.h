@@ -47,6 +47,10 @@ public:
     // A person closed the window (the close box).
     void requestClose();
     std::function<void()> onCloseRequest;
+    // The button the Escape key clicks, as a dialog's Cancel; none by default.
+    void setCancelButton(Button* button) { cancelButton_ = button; }
+    // A person pressed Escape: false when the form has no enabled cancel button.
+    bool pressEscape();
 
 signals:
     void changed();
@@ -66,6 +70,7 @@ private:
     bool topMost_ = false;
     bool sizable_ = true;
     bool inTaskbar_ = true;
+    Button* cancelButton_ = nullptr;
     std::vector<Control*> controls_;
 };
 

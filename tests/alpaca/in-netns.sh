@@ -1,6 +1,10 @@
 #!/bin/sh
 # Runs a command in a network namespace of its own, with loopback up, so a
 # test can use a standard port without meeting the computer's own servers.
-# Exits 77 (skipped) where namespaces are not allowed (not root).
-unshare -n true 2>/dev/null || exit 77
+# Where namespaces are not allowed (not root), says so in one line and
+# exits 77 (skipped).
+if ! refusal=$(unshare -n true 2>&1); then
+    echo "skipped: needs a network namespace of its own, which this system refuses (${refusal:-unshare -n failed}); run the tests as root to include it"
+    exit 77
+fi
 exec unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"

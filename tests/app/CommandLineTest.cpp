@@ -44,4 +44,19 @@ TEST(CommandLine, WindowsIsAcceptedAndExcludesHeadless) {
             << both.join(' ').toStdString();
 }
 
+TEST(CommandLine, QuietStartIsAnOptionOfItsOwn) {
+    EXPECT_FALSE(parseCommandLine({"--simulate"}).quietStart);
+    const CommandLine quiet = parseCommandLine({"--quiet-start", "--headless"});
+    EXPECT_TRUE(quiet.error.isEmpty()) << quiet.error.toStdString();
+    EXPECT_TRUE(quiet.quietStart);
+}
+
+// --help is where a person starting from indiserver looks first.
+TEST(CommandLine, HelpTellsOfIndiModeAndWhereItsOptionsComeFrom) {
+    const QString help = commandLineHelp();
+    for (const char* words : {"--quiet-start", "INDI mode", "indi_varno_dravo", "VARNO_DRAVO_OPTIONS",
+                              "--windows", "Exit status", "varno-dravo(1)"})
+        EXPECT_TRUE(help.contains(words)) << words;
+}
+
 }  // namespace

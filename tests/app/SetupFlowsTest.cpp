@@ -1,6 +1,7 @@
 #include "app/SetupFlows.h"
 #include "core/SettingsKeys.h"
 #include "driver/Focuser.h"
+#include "handbox/HandBox.h"
 #include "support/TestDriver.h"
 
 #include <QRegularExpression>
@@ -75,6 +76,59 @@ TEST_F(SetupFlows, ValuesBeforeARefusedOneStayAppliedAndTheDialogComesBack) {
     EXPECT_EQ(showings, 2);
     EXPECT_EQ(d.s.g_lMaxStep, 40000);
     EXPECT_EQ(stored("MaxStep"), "40000");
+}
+
+// Centred on the hand box the first time; then where the person put it,
+// through a refused entry's message box and at the next opening.
+TEST_F(SetupFlows, TheDialogOpensCentredOnTheHandBoxThenWhereItWasLeft) {
+    frmHandBoxT& hb = *d.windows.handBox;
+    hb.move(3000, 1500);
+    const ui::Place owner = hb.place();
+    const ui::Place own = d.windows.setupDialog().form().place();
+    const std::pair<int, int> centred{owner.left + (owner.width - own.width) / 2,
+                                      owner.top + (owner.height - own.height) / 2};
+    std::vector<std::pair<int, int>> shownAt;
+    const auto at = [&](setup::SetupForm& f) { shownAt.emplace_back(f.place().left, f.place().top); };
+    handBoxSetup({[&](frmSetup&, setup::SetupForm& f) {
+                      at(f);
+                      f.move(6000, 4500);  // the person drags it
+                      f.MaxIncTF.setText("1000");
+                      f.cmdOK.click();
+                  },
+                  [&](frmSetup&, setup::SetupForm& f) {
+                      at(f);
+                      f.cmdCancel.click();
+                  }});
+    hb.move(0, 0);
+    handBoxSetup({[&](frmSetup&, setup::SetupForm& f) {
+        at(f);
+        f.cmdCancel.click();
+    }});
+    EXPECT_EQ(shownAt, (std::vector<std::pair<int, int>>{centred, {6000, 4500}, {6000, 4500}}));
+}
+
+// A hand box near the screen's corner puts no part of the dialog off it.
+TEST_F(SetupFlows, ADialogCentredOnAHandBoxInTheCornerStaysOnTheScreen) {
+    d.windows.handBox->move(0, 0);
+    handBoxSetup({[](frmSetup&, setup::SetupForm& f) {
+        EXPECT_GE(f.place().left, 0);
+        EXPECT_GE(f.place().top, 0);
+        f.cmdCancel.click();
+    }});
+    EXPECT_EQ(showings, 1);
+}
+
+// Escape is Cancel: the dialog closes and the flow goes on as after Cancel.
+TEST_F(SetupFlows, EscapeCancelsTheDialog) {
+    handBoxSetup({[this](frmSetup& dlg, setup::SetupForm& f) {
+        f.MaxStepTF.setText("40000");
+        EXPECT_TRUE(f.pressEscape());
+        EXPECT_FALSE(dlg.Result());
+        EXPECT_FALSE(f.visible());
+    }});
+    EXPECT_EQ(showings, 1);
+    EXPECT_NE(d.s.g_lMaxStep, 40000);
+    EXPECT_NE(stored("MaxStep"), "40000");
 }
 
 TEST_F(SetupFlows, AcceptedValuesReachTheStateTheSettingsAndTheController) {

@@ -52,6 +52,40 @@ TEST(Startup, NewStoreShowsEveryTraceInOrderAndOpensTheWindow) {
     EXPECT_EQ(d.profile.registeredDescription(), "VARNO DRAVO STEPPER Focuser Controller");
 }
 
+// The boxes stay the default; the option or the setting leaves them all
+// out, and the start-up does all it did with them.
+TEST(Startup, AQuietStartShowsNoTrailButStartsAsUsual) {
+    struct Case {
+        bool option;
+        const char* setting;  // nullptr: not in the file
+        bool trailShown;
+    };
+    for (const Case& c : {Case{false, nullptr, true}, Case{false, "False", true}, Case{true, nullptr, false},
+                          Case{false, "True", false}, Case{true, "False", false}}) {
+        TestDriver d;
+        if (c.setting) d.profile.preset("QuietStart", c.setting, "Start");
+        d.ctx.quietStart = c.option;
+        d.start();
+        const QString which = QString("option %1, setting %2").arg(c.option).arg(c.setting ? c.setting : "none");
+        EXPECT_EQ(d.runtime.messages().contains("VARNO DRAVO Done open"), c.trailShown) << which.toStdString();
+        if (!c.trailShown) {
+            EXPECT_EQ(d.runtime.messages(), QStringList()) << which.toStdString();
+        }
+        EXPECT_EQ(d.profile.readValue(kDriverId, "RegVer"), "6.0.0") << which.toStdString();
+        EXPECT_TRUE(d.windows.handBox->visible()) << which.toStdString();
+        EXPECT_TRUE(d.windows.handBox->timer.enabled()) << which.toStdString();
+    }
+}
+
+// Only the trail is quiet: what a person must know still gets its box.
+TEST(Startup, AQuietStartStillShowsOtherMessages) {
+    TestDriver d;
+    d.ctx.quietStart = true;
+    d.start();
+    d.ctx.message("VARNO DRAVO something to know", MessageKind::Warning);
+    EXPECT_EQ(d.runtime.messages(), QStringList{"VARNO DRAVO something to know"});
+}
+
 TEST(Startup, WindowOffTheLeftOrTopComesBack) {
     struct Case {
         const char* left;

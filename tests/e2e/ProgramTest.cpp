@@ -152,6 +152,65 @@ TEST(Program, SimulatorEndsWhenTheDriverIsKilled) {
         << "the simulator " << simulators.first() << " still runs";
 }
 
+// A second driver on the same file would stack a second hand box on the
+// first and write the file too: it says who holds the file and ends
+// before its start-up, whatever way it names the file.
+TEST(Program, ASecondDriverOnTheSameSettingsFileNamesTheFirstAndEnds) {
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("settings.ini");
+    QProcess first;
+    QString output;
+    ASSERT_TRUE(startUpToDoneOpen(first, settings, output)) << output.toStdString();
+    ASSERT_TRUE(QFile::link(settings, dir.filePath("link.ini")));
+    for (const QString& name : {settings, dir.filePath("link.ini")}) {
+        QProcess second;
+        second.start(binDir() + "/app/varno-dravo",
+                     {"--headless", "--simulate", "--settings", name, "--alpaca-port", "0"});
+        ASSERT_TRUE(second.waitForFinished(kStartMs));
+        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+        EXPECT_EQ(second.exitCode(), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString("another VARNO DRAVO driver (process %1) already uses the settings file")
+                                      .arg(first.processId())))
+            << said.toStdString();
+        EXPECT_TRUE(messagesIn(said).isEmpty()) << said.toStdString();
+        EXPECT_FALSE(said.contains("simulated controller on")) << said.toStdString();
+    }
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(kStartMs));
+}
+
+// The kernel lets go of the lock with the killed process: the next start
+// on the file is not blocked.
+TEST(Program, ALockLeftByAKilledDriverDoesNotBlockTheNextStart) {
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("settings.ini");
+    QProcess killed;
+    QString output;
+    ASSERT_TRUE(startUpToDoneOpen(killed, settings, output)) << output.toStdString();
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(kStartMs));
+    ASSERT_TRUE(QFile::exists(settings + ".lock"));
+
+    QProcess next;
+    output.clear();
+    EXPECT_TRUE(startUpToDoneOpen(next, settings, output)) << output.toStdString();
+    next.terminate();
+    EXPECT_TRUE(next.waitForFinished(kStartMs));
+    EXPECT_EQ(next.exitCode(), 0);
+}
+
+// Headless, the quiet start prints none of the start-up's message lines.
+TEST(Program, QuietStartPrintsNoStartUpLines) {
+    QTemporaryDir dir;
+    QProcess driver;
+    QString output;
+    EXPECT_NE(startHeadlessDriver(driver, dir.filePath("settings.ini"), {"--quiet-start"}, output, kStartMs), 0)
+        << output.toStdString();
+    EXPECT_EQ(messagesIn(output), QStringList()) << output.toStdString();
+    driver.terminate();
+    EXPECT_TRUE(driver.waitForFinished(kStartMs));
+}
+
 TEST(Program, WrongOptionIsRefusedClearly) {
     QProcess driver;
     driver.start(binDir() + "/app/varno-dravo", {"--bogus"});

@@ -7,6 +7,7 @@
 #include "e2e/RealTime.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -145,9 +146,9 @@ protected:
 
     QString pageText() { return evaluate("document.body.innerText").toString(); }
 
-    // The messages shown beside the Max Increment box.
+    // The messages shown with the Max Increment box.
     QString maxIncrementMessages() {
-        return evaluate("Array.from(document.getElementById('MaxIncTF').closest('tr')"
+        return evaluate("Array.from(document.getElementById('MaxIncTF').closest('.field')"
                         ".querySelectorAll('span.message')).map(e => e.textContent.trim()).join(' ').trim()")
             .toString();
     }
@@ -195,6 +196,41 @@ TEST_F(SetupPageBrowser, ARefusedMaxIncrementIsShownBesideItsBoxAndAnAcceptedOne
     EXPECT_EQ(evaluate("document.getElementById('MaxIncTF').value").toString(), "500");
     EXPECT_TRUE(waitFor([&] { return settingsLines().contains("MaxInc=500"); }, kSaveMs))
         << settingsLines().join('\n').toStdString();
+}
+
+// On a phone 390 px wide the form fits without scrolling sideways, and a
+// refused entry's message sits under its own box, inside the screen. The
+// page is kept as screenshots/setup-page-390px.png in the build folder.
+TEST_F(SetupPageBrowser, OnAPhoneTheFormFitsAndEachMessageIsUnderItsBox) {
+    constexpr int kPhoneWidth = 390;
+    const CdpReply metrics = browser.call(
+        "Emulation.setDeviceMetricsOverride",
+        {{"width", kPhoneWidth}, {"height", 844}, {"deviceScaleFactor", 1}, {"mobile", true}}, session, kCommandMs);
+    ASSERT_TRUE(metrics.ok()) << metrics.error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(navigate(setupUrl));
+    ASSERT_NO_FATAL_FAILURE(submitMaxIncrement("1000"));
+    ASSERT_EQ(maxIncrementMessages(), kMaxIncMessage);
+
+    EXPECT_LE(evaluate("document.documentElement.scrollWidth").toInt(), kPhoneWidth);
+    const QString width = QString::number(kPhoneWidth);
+    EXPECT_EQ(evaluate("Array.from(document.querySelectorAll('input:not([type=hidden]),select,button'))"
+                       ".filter(e => e.getBoundingClientRect().right > " + width + ").map(e => e.name).join(' ')")
+                  .toString(),
+              "");
+    EXPECT_EQ(evaluate("Array.from(document.querySelectorAll('.message')).filter(m => {"
+                       "  const box = m.closest('.field').querySelector('input,select').getBoundingClientRect();"
+                       "  const r = m.getBoundingClientRect();"
+                       "  return r.top < box.bottom - 1 || r.left < 0 || r.right > " + width + "; }).length")
+                  .toInt(-1),
+              0);
+
+    const CdpReply shot = browser.call("Page.captureScreenshot", {{"format", "png"}}, session, kCommandMs);
+    ASSERT_TRUE(shot.ok()) << shot.error.toStdString();
+    const QString folder = qEnvironmentVariable("DRAVO_BIN_DIR", QDir::tempPath()) + "/screenshots";
+    QDir().mkpath(folder);
+    QFile png(folder + "/setup-page-390px.png");
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write(QByteArray::fromBase64(shot.result["data"].toString().toLatin1()));
 }
 
 // The same form on a page of another site: to the browser http://localhost

@@ -6,6 +6,8 @@
 #include "support/QtPrinters.h"
 
 #include <QFile>
+#include <QHash>
+#include <QRect>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,6 +26,15 @@ constexpr int kConnectX = (120 + 1935 / 2) / 15;
 constexpr int kConnectY = (3240 + 495 / 2) / 15;
 constexpr int kStepSizeX = (1200 + 930 / 2) / 15;
 constexpr int kStepSizeY = (1680 + 285 / 2) / 15;
+// The hand box's Setup button, and the setup dialog's Max Increment box
+// and OK button.
+constexpr int kSetupX = (240 + 825 / 2) / 15;
+constexpr int kSetupY = (5160 + 330 / 2) / 15;
+constexpr int kMaxIncX = (2070 + 660 / 2) / 15;
+constexpr int kMaxIncY = (1260 + 285 / 2) / 15;
+constexpr int kOkX = (4380 + 1200 / 2) / 15;
+constexpr int kOkY = (3480 + 375 / 2) / 15;
+const QString kSetupTitle = QStringLiteral("ASCOM VARNO DRAVO Stepper Focuser");
 
 class WindowedProgram : public ::testing::Test {
 protected:
@@ -55,6 +66,14 @@ protected:
                 return done();
             },
             timeoutMs);
+    }
+
+    // Where the window is on the screen and how big, in pixels.
+    QRect geometry(const QString& window) {
+        QHash<QString, int> values;
+        for (const QString& line : display.xdotool({"getwindowgeometry", "--shell", window}).split('\n'))
+            values.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+        return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
     }
 
     void clickAt(const QString& window, int x, int y) {
@@ -93,6 +112,50 @@ TEST_F(WindowedProgram, EveryMessageBoxIsAnsweredWithReturn) {
     display.xdotool({"mousemove", "0", "0"});
     display.xdotool({"key", "Return"});
     EXPECT_TRUE(waitFor([&] { return display.windowsTitled(kMessageTitle).isEmpty(); }, kBoxMs));
+}
+
+// Started quietly, the setup dialog opens centred on the hand box, keeps
+// its place through a refused value's message box, and Escape cancels it.
+TEST_F(WindowedProgram, TheSetupDialogOpensOverTheHandBoxStaysThereAndEscapeCancelsIt) {
+    {
+        QFile file(dir.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RegVer=6.0.0\nLeft=400\nTop=300\n");
+    }
+    driver.setProcessEnvironment(display.environment());
+    driver.start(binDir() + "/app/varno-dravo",
+                 {"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+    QString handBox;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            handBox = display.windowsTitled(kHandBoxTitle).value(0);
+            return readOutput().contains("Alpaca server on") && !handBox.isEmpty();
+        },
+        kStartMs))
+        << readOutput().toStdString();
+    EXPECT_TRUE(display.windowsTitled(kMessageTitle).isEmpty()) << "a start-up box despite --quiet-start";
+
+    clickAt(handBox, kSetupX, kSetupY);
+    QString setup;
+    ASSERT_TRUE(waitFor([&] { return !(setup = display.windowsTitled(kSetupTitle).value(0)).isEmpty(); }, kBoxMs));
+    const QRect owner = geometry(handBox), opened = geometry(setup);
+    EXPECT_LE(std::abs(opened.center().x() - owner.center().x()), 2) << opened.x() << " over " << owner.x();
+    EXPECT_LE(std::abs(opened.center().y() - owner.center().y()), 2) << opened.y() << " over " << owner.y();
+
+    clickAt(setup, kMaxIncX, kMaxIncY);
+    display.xdotool({"key", "ctrl+a", "1", "0", "0", "0"});
+    clickAt(setup, kOkX, kOkY);
+    ASSERT_TRUE(waitFor([&] { return !display.windowsTitled(kMessageTitle).isEmpty(); }, kBoxMs))
+        << "no refusal of a Max Increment of 1000";
+    display.xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return !(setup = display.windowsTitled(kSetupTitle).value(0)).isEmpty(); }, kBoxMs));
+    const QRect again = geometry(setup);
+    EXPECT_EQ(again.x(), opened.x());
+    EXPECT_EQ(again.y(), opened.y());
+
+    display.xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return display.windowsTitled(kSetupTitle).isEmpty(); }, kBoxMs))
+        << "Escape left the setup dialog open";
 }
 
 }  // namespace

@@ -137,6 +137,27 @@ TEST(FormWindow, CloseBoxAsksTheModel) {
     EXPECT_FALSE(view.isVisible());
 }
 
+// Escape clicks the form's cancel button from wherever the focus is; a
+// form without one, or with it disabled, lets the key go by.
+TEST(FormWindow, EscapeClicksTheCancelButton) {
+    SampleForm form;
+    form.setVisible(true);
+    gui::FormView view(form);
+    int clicks = 0;
+    form.cmd.onClick = [&] { ++clicks; };
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 0);
+
+    form.setCancelButton(&form.cmd);
+    QTest::keyClick(guitest::widgetOf<QWidget>(view, form.txt), Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+    QTest::keyClick(&view, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(clicks, 1);
+    form.cmd.setEnabled(false);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(FormWindow, DestroyingTheFormLeavesAnEmptyHiddenView) {
     auto form = std::make_unique<SampleForm>();
     form->setVisible(true);

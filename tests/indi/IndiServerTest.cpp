@@ -104,3 +104,51 @@ TEST_F(IndiServerTest, ListsConnectsMovesAbortsReadsTemperatureBesideAnAlpacaCli
     ASSERT_TRUE(server_.terminate());
     EXPECT_TRUE(processEnded(pid, kToolTimeoutMs)) << "the driver outlived indiserver";
 }
+
+namespace {
+
+// The INDI lines of the README's example that set properties, pointed at
+// the test's indiserver.
+QStringList readmeSetprops() {
+    QFile file(DRAVO_SOURCE_DIR "/README.md");
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (!line.startsWith("indi_setprop ")) continue;
+        QString command = line.section('#', 0, 0).trimmed();
+        command.insert(int(strlen("indi_setprop ")), "-p " + QString::number(IndiServerProcess::kPort) + " ");
+        lines << command;
+    }
+    return lines;
+}
+
+}  // namespace
+
+// As a person types them on a new settings file, a relative focuser: the
+// README's lines make it absolute, link it and move it.
+TEST(IndiServerReadme, TheExampleWorksOnANewSettingsFile) {
+    if (qEnvironmentVariableIsEmpty("DRAVO_IN_NETNS")) GTEST_SKIP() << "runs in its own network namespace";
+    const QStringList commands = readmeSetprops();
+    ASSERT_EQ(commands.size(), 3) << commands.join('\n').toStdString();
+    QTemporaryDir home;
+    IndiServerProcess server;
+    ASSERT_TRUE(server.start(home.path(), "--simulate --sim-speed 20 --headless --quiet-start --settings '" +
+                                              home.filePath("settings.ini") + "'"));
+    const auto getprop = [](const QString& element) {
+        QProcess tool;
+        tool.start("indi_getprop", {"-p", QString::number(IndiServerProcess::kPort), "-t", "2", kDevice + "." + element});
+        tool.waitForFinished(kToolTimeoutMs);
+        return QString::fromLocal8Bit(tool.readAllStandardOutput());
+    };
+    ASSERT_TRUE(waitFor([&] { return getprop("CONNECTION.DISCONNECT").contains("=On"); }, kConnectTimeoutMs))
+        << server.log().toStdString();
+    for (const QString& command : commands) {
+        QProcess shell;
+        shell.start("sh", {"-c", command});
+        ASSERT_TRUE(shell.waitForFinished(kConnectTimeoutMs)) << command.toStdString();
+        EXPECT_EQ(shell.exitCode(), 0) << command.toStdString() << ": " << shell.readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(waitFor([&] { return getprop("ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION").contains("=1500"); },
+                        kMoveTimeoutMs))
+        << server.log().toStdString();
+}

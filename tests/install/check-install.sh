@@ -1,28 +1,103 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and looks for what a person's
-# desktop needs: the programs, the desktop entry, the icon, the examples,
-# and what INDI needs: indi_varno_dravo and its driver list entry.
+# desktop needs (the programs, the desktop entry, the icon, the man pages,
+# the examples) and what INDI needs (indi_varno_dravo and its driver list
+# entry); then builds the Debian package from the same install rules,
+# checks its contents and lintian's verdict, extracts it with dpkg -x and
+# runs the extracted programs.
 set -eu
 build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failed=0
+fail() { echo "$*"; failed=1; }
+
+prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-missing=0
 for file in bin/varno-dravo bin/varno-dravo-sim bin/indi_varno_dravo share/indi/indi_varno_dravo.xml \
             share/applications/varno-dravo.desktop \
             share/icons/hicolor/48x48/apps/varno-dravo.png \
             share/icons/hicolor/256x256/apps/varno-dravo.png \
-            share/doc/varno_dravo/examples/60-varno-dravo.rules.example \
-            share/doc/varno_dravo/examples/varno-dravo.service; do
-    [ -e "$prefix/$file" ] || { echo "not installed: $file"; missing=1; }
+            share/man/man1/varno-dravo.1.gz share/man/man1/varno-dravo-sim.1.gz \
+            share/man/man1/indi_varno_dravo.1.gz \
+            share/doc/varno-dravo/examples/60-varno-dravo.rules.example \
+            share/doc/varno-dravo/examples/varno-dravo.service; do
+    [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
-[ -x "$prefix/bin/varno-dravo" ] || { echo "bin/varno-dravo is not executable"; missing=1; }
-grep -q "^ExecStart=.*/bin/varno-dravo --headless" "$prefix/share/doc/varno_dravo/examples/varno-dravo.service" ||
-    { echo "the service example starts no varno-dravo"; missing=1; }
-"$prefix/bin/varno-dravo" --version | grep -q "^varno-dravo " || { echo "the installed program does not run"; missing=1; }
-"$prefix/bin/indi_varno_dravo" --version | grep -q "^varno-dravo " || { echo "indi_varno_dravo does not run"; missing=1; }
+[ -x "$prefix/bin/varno-dravo" ] || fail "bin/varno-dravo is not executable"
+unit=$prefix/share/doc/varno-dravo/examples/varno-dravo.service
+grep -qx "ExecStart=$prefix/bin/varno-dravo --headless" "$unit" ||
+    fail "the service example does not start the varno-dravo of its prefix: $(grep ExecStart "$unit")"
+if command -v systemd-analyze >/dev/null; then
+    # Only the unit's own faults count: the container may lack a user manager.
+    report=$(systemd-analyze verify "$unit" 2>&1 | grep "varno-dravo.service:" || true)
+    [ -z "$report" ] || fail "systemd-analyze verify: $report"
+fi
+report=$(desktop-file-validate "$prefix/share/applications/varno-dravo.desktop" 2>&1) ||
+    fail "desktop-file-validate: $report"
+"$prefix/bin/varno-dravo" --version | grep -q "^varno-dravo " || fail "the installed program does not run"
+"$prefix/bin/indi_varno_dravo" --version | grep -q "^varno-dravo " || fail "indi_varno_dravo does not run"
+"$prefix/bin/varno-dravo-sim" --version | grep -q "^varno-dravo-sim " || fail "varno-dravo-sim --version"
 grep -q '<devGroup group="Focusers">' "$prefix/share/indi/indi_varno_dravo.xml" &&
     grep -q '<device label="VARNO DRAVO">' "$prefix/share/indi/indi_varno_dravo.xml" &&
     grep -q '>indi_varno_dravo</driver>' "$prefix/share/indi/indi_varno_dravo.xml" ||
-    { echo "the INDI driver list entry does not offer indi_varno_dravo under Focusers"; missing=1; }
-exit $missing
+    fail "the INDI driver list entry does not offer indi_varno_dravo under Focusers"
+# man finds the pages where the prefix keeps them, and groff reads them without a warning.
+for page in varno-dravo varno-dravo-sim indi_varno_dravo; do
+    MANPATH=$prefix/share/man man -w "$page" >/dev/null 2>&1 || fail "man does not find $page"
+done
+for page in varno-dravo varno-dravo-sim; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+MANWIDTH=80 man -l "$prefix/share/man/man1/varno-dravo.1.gz" 2>/dev/null |
+    grep -q "VARNO_DRAVO_OPTIONS" || fail "man varno-dravo does not tell of VARNO_DRAVO_OPTIONS"
+
+# The Debian package.
+cpack -G DEB -B "$scratch/package" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; fail "cpack failed"; exit 1; }
+deb=$(ls "$scratch"/package/varno-dravo_*_*.deb)
+echo "package: $(basename "$deb")"
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||; /\/$/d' | sort >"$scratch/contents"
+for file in usr/bin/varno-dravo usr/bin/varno-dravo-sim usr/bin/indi_varno_dravo \
+            usr/share/indi/indi_varno_dravo.xml usr/share/applications/varno-dravo.desktop \
+            usr/share/icons/hicolor/16x16/apps/varno-dravo.png \
+            usr/share/icons/hicolor/256x256/apps/varno-dravo.png \
+            usr/share/man/man1/varno-dravo.1.gz usr/share/man/man1/varno-dravo-sim.1.gz \
+            usr/share/man/man1/indi_varno_dravo.1.gz \
+            usr/share/doc/varno-dravo/copyright usr/share/doc/varno-dravo/changelog.gz \
+            usr/share/doc/varno-dravo/examples/60-varno-dravo.rules.example \
+            usr/share/doc/varno-dravo/examples/varno-dravo.service; do
+    grep -qx "$file" "$scratch/contents" || fail "not in the package: $file"
+done
+outside=$(grep -v '^usr/\(bin\|share\)/' "$scratch/contents" || true)
+[ -z "$outside" ] || fail "in the package outside /usr/bin and /usr/share: $outside"
+dpkg-deb -f "$deb" Depends | grep -q "libqt6core6" || fail "no Qt library among the package's Depends"
+dpkg-deb -f "$deb" Description | sed -n 2p | grep -q . || fail "the package has no long description"
+
+if command -v lintian >/dev/null; then
+    lintian --allow-root "$deb" >"$scratch/lintian.log" 2>&1 || true
+    cat "$scratch/lintian.log"
+    ! grep -q "^E: " "$scratch/lintian.log" || fail "lintian reports errors"
+else
+    fail "lintian is missing (scripts/install-deps.sh installs it)"
+fi
+
+extracted=$scratch/extracted
+dpkg -x "$deb" "$extracted"
+grep -qx "ExecStart=/usr/bin/varno-dravo --headless" "$extracted/usr/share/doc/varno-dravo/examples/varno-dravo.service" ||
+    fail "the packaged service example does not start /usr/bin/varno-dravo"
+"$extracted/usr/bin/varno-dravo-sim" --version | grep -q "^varno-dravo-sim " || fail "the packaged simulator does not run"
+# The packaged driver on its packaged simulator, until it serves Alpaca.
+log=$scratch/driver.log
+HOME=$scratch XDG_CONFIG_HOME=$scratch/config timeout 20 "$extracted/usr/bin/varno-dravo" \
+    --simulate --headless --quiet-start --alpaca-port 0 --settings "$scratch/settings.ini" >"$log" 2>&1 &
+driver=$!
+for _ in $(seq 100); do
+    grep -q "Alpaca server on" "$log" && break
+    sleep 0.1
+done
+grep -q "Alpaca server on" "$log" || { cat "$log"; fail "the packaged driver did not start"; }
+kill -TERM "$driver" 2>/dev/null || true
+wait "$driver" || fail "the packaged driver did not end cleanly on SIGTERM: $(cat "$log")"
+exit $failed

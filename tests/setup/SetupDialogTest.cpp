@@ -91,6 +91,7 @@ TEST_F(SetupDialog, OkWritesTheSelectedPortWithItsLeadingBlank) {
 TEST_F(SetupDialog, ChosenDeviceIsMappedToTheSelectedPortByOk) {
     const QString adapter = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0";
     d.simPort.devices = {adapter, "/dev/ttyACM0"};
+    d.simPort.device = "/dev/ttyUSB3";
     dlg().refreshDevices();
     f().gPort.setListIndex(3);
     EXPECT_EQ(f().lblPortDevice.caption(), "COM 4 is /dev/ttyUSB3");
@@ -106,6 +107,26 @@ TEST_F(SetupDialog, ChosenDeviceIsMappedToTheSelectedPortByOk) {
     f().cmdOK.click();
     EXPECT_EQ(d.profile.readValue(kDriverId, "COM4", "Ports"), adapter);
     EXPECT_EQ(d.profile.readValue(kDriverId, "COM PortF"), " 4");
+}
+
+// Under --simulate the port opens the simulator's terminal, whatever the
+// map says: the line tells both, and the map is still what a choice changes.
+TEST_F(SetupDialog, ThePortLineShowsTheDeviceThisRunOpens) {
+    struct Case {
+        const char* opened;
+        const char* caption;
+    };
+    for (const Case& c : {Case{"/dev/ttyUSB1", "COM 2 is /dev/ttyUSB1"},
+                          Case{"/dev/pts/7", "COM 2 opens /dev/pts/7 in this run; its stored device is /dev/ttyUSB1"}}) {
+        d.simPort.device = c.opened;
+        f().gPort.setListIndex(0);
+        f().gPort.setListIndex(1);
+        EXPECT_EQ(f().lblPortDevice.caption(), c.caption) << c.opened;
+    }
+    d.simPort.devices = {"/dev/ttyACM0"};
+    dlg().refreshDevices();
+    f().gDevice.setListIndex(1);
+    EXPECT_EQ(f().lblPortDevice.caption(), "COM 2 is /dev/ttyACM0");
 }
 
 // An OK that changed something else leaves the port map as it was.

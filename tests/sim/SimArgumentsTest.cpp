@@ -22,7 +22,7 @@ TEST(SimArguments, ReadsEveryOption) {
     const sim::SimArguments a = sim::parseSimArguments(
         {"--model", "plain", "--no-probe", "--temperature=-4.5", "--position", "-1234", "--link",
          "/tmp/dravo", "--speed", "10", "--late", "1500", "--no-wire-time", "--trace", "--report-stops",
-         "--help"});
+         "--help", "--version"});
     EXPECT_TRUE(a.error.isEmpty()) << a.error.toStdString();
     EXPECT_EQ(a.controller.model, sim::Model::Plain);
     EXPECT_FALSE(a.controller.probe);
@@ -35,6 +35,7 @@ TEST(SimArguments, ReadsEveryOption) {
     EXPECT_TRUE(a.trace);
     EXPECT_TRUE(a.reportStops);
     EXPECT_TRUE(a.help);
+    EXPECT_TRUE(a.version);
 }
 
 TEST(SimArguments, RefusesBadOptions) {
@@ -72,6 +73,7 @@ TEST(SimArguments, UsageListsOptionsAndControlCommands) {
                              "--trace",
                              "--report-stops",
                              "--help",
+                             "--version",
                              "mute",
                              "unmute",
                              "garbage off",

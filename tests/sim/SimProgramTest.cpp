@@ -157,4 +157,12 @@ TEST(SimProgram, RefusesABadOptionWithExitCode2) {
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
 }
 
+TEST(SimProgram, PrintsItsVersionAndServesNothing) {
+    QProcess process;
+    process.start(programPath(), {"--version"});
+    ASSERT_TRUE(process.waitForFinished(kStartMs));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()), "varno-dravo-sim " DRAVO_VERSION "\n");
+}
+
 }  // namespace
