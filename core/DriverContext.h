@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -108,11 +109,11 @@ public:
     // Clients that have linked and not unlinked; the driver's link stays
     // up while there is one.
     int linkedClients = 0;
-    // Told of each window the driver creates, so a view can show it.
-    std::function<void(ui::Form&)> onFormCreated;
-    void formCreated(ui::Form& form) {
-        if (onFormCreated) onFormCreated(form);
-    }
+    // Told of each window the driver creates, so views can show it (the
+    // desktop's and the browser's). Returns the number to remove it by.
+    int addFormListener(std::function<void(ui::Form&)> listener);
+    void removeFormListener(int id);
+    void formCreated(ui::Form& form);
 
     // The text of the last message box, for errors that repeat it to a client.
     QString lastMessage;
@@ -131,4 +132,6 @@ public:
 
 private:
     bool shuttingDown_ = false;
+    std::map<int, std::function<void(ui::Form&)>> formListeners_;
+    int nextFormListener_ = 0;
 };
