@@ -67,7 +67,7 @@ bool PageSocketServer::fromOwnPage(const QString& origin, const QString& host, q
     if (!alpaca::namesThisComputer(host)) return false;
     if (origin.isEmpty()) return true;
     const QUrl page(origin);
-    return page.scheme() == QLatin1String("http") && alpaca::namesThisComputer(page.host()) &&
+    return page.scheme() == QLatin1String("http") && alpaca::namesThisComputer(page.authority()) &&
            page.port(80) == pagePort;
 }
 
