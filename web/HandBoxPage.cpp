@@ -17,14 +17,16 @@ body{font-family:sans-serif;margin:8px;background:#333;color:#eee}
 #notices .notice{background:#ffd;color:#000;border:1px solid #aa8;padding:.5em;margin:.4em 0;display:flex;gap:1em;align-items:center}
 #notices .notice.warning{background:#fec}#notices .notice.error{background:#fcc}
 #notices .notice span{flex:1;white-space:pre-wrap}
-section.form{margin:0 0 12px 0}
+section.form{margin:0 0 12px 0;width:max-content;max-width:100%}
 section.form header{display:flex;justify-content:space-between;align-items:center;background:#124;padding:2px 6px;font-size:.85em}
 section.form header button{background:none;border:none;color:#eee;font-size:1.2em;cursor:pointer}
 .viewport{overflow:hidden;position:relative}
 .surface{position:relative;overflow:hidden;transform-origin:0 0}
-.surface>*{position:absolute;box-sizing:border-box;margin:0;font-size:11px;overflow:hidden}
+.surface>*{position:absolute;box-sizing:border-box;margin:0;overflow:hidden;
+ font-family:"Liberation Sans Narrow","Arial Narrow",sans-serif;font-size:11px}
+.surface :disabled,.surface label.toggle:has(:disabled){opacity:.55}
 .surface .label{white-space:pre-wrap;line-height:1.15}
-.surface button{padding:0;touch-action:none;user-select:none;-webkit-user-select:none;-webkit-touch-callout:none}
+.surface button{padding:0;text-align:center !important;touch-action:none;user-select:none;-webkit-user-select:none;-webkit-touch-callout:none}
 .surface label.toggle{display:flex;align-items:center;gap:3px;user-select:none}
 .surface label.toggle input{margin:0;flex:none}
 .surface textarea{resize:none;white-space:pre-wrap;font-family:monospace}
@@ -191,7 +193,7 @@ function makeControl(formName, state) {
 }
 
 function applyFont(element, font) {
-  element.style.fontFamily = font.name ? "'" + font.name.replace(/'/g, "") + "', sans-serif" : "";
+  element.style.fontFamily = font.name ? "'" + font.name.replace(/'/g, "") + "', 'Liberation Sans Narrow', sans-serif" : "";
   element.style.fontSize = font.points > 0 ? font.points * 96 / 72 + "px" : "";
   element.style.fontWeight = font.bold ? "bold" : "";
 }
