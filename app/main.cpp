@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
                     .arg(line.listenAddress.toString())
                     .arg(alpaca.port()));
             browser.emplace(ctx, pages, alpaca.handler(), alpaca.port());
-            if (browser->start(line.listenAddress, 0, &error))
+            if (browser->start(line.listenAddress, line.pagePort, &error))
                 say(QString("varno-dravo: hand box page on http://%1:%2/handbox")
                         .arg(line.listenAddress.toString())
                         .arg(alpaca.port()));

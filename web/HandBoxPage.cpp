@@ -39,7 +39,7 @@ section.form header button{background:none;border:none;color:#eee;font-size:1.2e
 <div id="forms"></div>
 <script>
 "use strict";
-const TWIPS_PER_PIXEL = 15, BEAT_MS = 150, RETRY_MS = 1000, MAX_SCALE = 2;
+const TWIPS_PER_PIXEL = 15, BEAT_MS = 150, RETRY_MS = 1000, REFUSAL_MS = 5000, MAX_SCALE = 2;
 const port = document.body.dataset.socketPort;
 const formsBox = document.getElementById("forms");
 let socket = null, held = null, beat = null;
@@ -68,7 +68,10 @@ function receive(message) {
     case "control": updateControl(message.form, message.control); break;
     case "gone": document.getElementById("form:" + message.form)?.remove(); break;
     case "notice": showNotice(message.text, message.kind); break;
-    case "refused": setStatus(message.text); break;
+    case "refused":
+      setStatus(message.text);
+      setTimeout(() => { if (document.getElementById("status").textContent === message.text) setStatus(""); }, REFUSAL_MS);
+      break;
   }
 }
 
