@@ -39,7 +39,8 @@ TEST_F(ReleaseRules, AHeldButtonMovesWhileItsPageBeatsAndStopsWhenThePageGoes) {
         moves();
         d.run(1000);
         EXPECT_TRUE(moves().isEmpty()) << c.how << ": no move after the page went";
-        while (d.controller.moving()) d.run(10);
+        d.run(1000);
+        ASSERT_FALSE(d.controller.moving()) << c.how;
     }
 }
 
