@@ -12,7 +12,7 @@
 // window reaches the page without page code of its own.
 namespace web {
 
-// Null for a control the page does not draw (a timer).
+// Empty for a control the page does not draw (a timer).
 QJsonObject controlState(const ui::Control& control);
 // The form's own properties and all its drawn controls.
 QJsonObject formState(const ui::Form& form);
