@@ -261,12 +261,14 @@ TEST_F(HandBoxBrowser, ClosingThePageWhileHoldingCOutStopsTheMotor) {
     EXPECT_EQ(simulator.status()->position, stopped);
 }
 
-TEST_F(HandBoxBrowser, TwoPagesStayInStep) {
+TEST_F(HandBoxBrowser, TwoPagesStayInStepAndBothShowTheDriversNotices) {
     const QString first = openPage(), second = openPage();
     ASSERT_NO_FATAL_FAILURE(connect(first));
     EXPECT_TRUE(waitUntil(second, "!document.getElementById('frmHandBoxT.cmdOut').disabled", kFollowMs));
 
-    evaluate(first, "const box = document.getElementById('frmHandBoxT.ManStepSize'); box.focus(); box.select(); true");
+    const QString selectStepSize =
+        "{ const box = document.getElementById('frmHandBoxT.ManStepSize'); box.focus(); box.select(); } true";
+    evaluate(first, selectStepSize);
     browser.call("Input.insertText", {{"text", "17"}}, first, kCommandMs);
     EXPECT_TRUE(waitFor([&] { return control(second, "ManStepSize", "value") == "17"; }, kFollowMs))
         << control(second, "ManStepSize", "value").toStdString();
@@ -277,6 +279,16 @@ TEST_F(HandBoxBrowser, TwoPagesStayInStep) {
     waitFor([] { return false; }, 300);
     EXPECT_EQ(moves(simulator.takeCommands()), QStringList{":F00017#"});
     for (const QString& page : {first, second}) ASSERT_NO_FATAL_FAILURE(expectPageShowsThePosition(page));
+
+    // A step size refused: its message box is a notice on both pages, each with its OK.
+    evaluate(first, selectStepSize);
+    browser.call("Input.insertText", {{"text", "0"}}, first, kCommandMs);
+    const QString notice = "document.querySelector('#notices .notice span')?.textContent === 'Manual stepsize must be >0'";
+    for (const QString& page : {first, second}) EXPECT_TRUE(waitUntil(page, notice, kFollowMs));
+    evaluate(second, "document.querySelector('#notices .notice button').click(); true");
+    EXPECT_TRUE(waitUntil(second, "!document.querySelector('#notices .notice')", kFollowMs));
+    EXPECT_TRUE(evaluate(first, notice).toBool()) << "OK on one page leaves the other's notice";
+    EXPECT_EQ(control(first, "ManStepSize", "value"), "17") << "the refused value was put back";
 }
 
 // Look at them: build/handbox-desktop.png and build/handbox-phone.png.
