@@ -1,13 +1,10 @@
 #include "alpaca/RequestHandler.h"
 
+#include "alpaca/SenderChecks.h"
 #include "alpaca/SetupPage.h"
 #include "core/DriverContext.h"
 #include "core/SetupAccess.h"
 #include "device/Gate.h"
-
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QUrl>
 
 #include <optional>
 
@@ -29,8 +26,7 @@ bool isSetup(const Request& request, const QStringList& parts) {
 // The management API only reads; so do the focuser members marked so. A
 // setup (the page's submission, a client's SetupDialog) waits for the
 // motor to be at rest.
-Gate::Access access(const Request& request) {
-    const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
+Gate::Access access(const Request& request, const QStringList& parts) {
     if (request.method != QLatin1String("GET"))
         return isSetup(request, parts) ? Gate::Access::AtRest : Gate::Access::Changes;
     if (parts.value(0) == QLatin1String("management")) return Gate::Access::Reads;
@@ -41,10 +37,22 @@ Gate::Access access(const Request& request) {
 }  // namespace
 
 void RequestHandler::serve(const Request& request, const Send& send) {
-    ctx_.gate.admit(access(request), [this, request, send] {
+    const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
+    const auto page = pages_.find(parts.value(0));
+    const Gate::Access needs = page != pages_.end() ? page->second.access : access(request, parts);
+    ctx_.gate.admit(needs, [this, request, send] {
         const Reply reply = route(request, send);
         if (!reply.isLater()) send(reply);
     });
+}
+
+void RequestHandler::addPages(const QString& area, Gate::Access access, PageAnswer answer,
+                              const QString& title) {
+    pages_[area] = {access, std::move(answer), title};
+}
+
+void RequestHandler::removePages(const QString& area) {
+    pages_.erase(area);
 }
 
 Reply RequestHandler::handle(const Request& request) {
@@ -52,24 +60,6 @@ Reply RequestHandler::handle(const Request& request) {
     serve(request, [&reply](const Reply& answer) { reply = answer; });
     return reply;
 }
-
-namespace {
-
-// A page of another site may be served from a name it made resolve to this
-// computer (DNS rebinding); its requests still carry that name.
-bool namesThisComputer(const QString& host) {
-    if (host.isEmpty()) return true;
-    const QString name = QUrl(QStringLiteral("http://") + host).host();
-    if (!QHostAddress(name).isNull()) return true;
-    const QString own = QHostInfo::localHostName();
-    const QString domain = QHostInfo::localDomainName();
-    for (const QString& allowed : {QStringLiteral("localhost"), own, own + QStringLiteral(".local"),
-                                   domain.isEmpty() ? own : own + u'.' + domain})
-        if (name.compare(allowed, Qt::CaseInsensitive) == 0) return true;
-    return name.endsWith(QStringLiteral(".localhost"), Qt::CaseInsensitive);
-}
-
-}  // namespace
 
 Reply RequestHandler::route(const Request& request, const Send& later) {
     if (!namesThisComputer(request.sender.host))
@@ -80,6 +70,7 @@ Reply RequestHandler::route(const Request& request, const Send& later) {
     if (area == QLatin1String("api")) return device(request, parts, later);
     if (area == QLatin1String("management")) return management_.call(request, parts, transactions_);
     if (area == QLatin1String("setup")) return setup(request, parts);
+    if (const auto page = pages_.find(area); page != pages_.end()) return page->second.answer(request);
     if (parts.isEmpty()) return htmlPage(redirectPage(QStringLiteral("/setup")));
     return notFound("No such page: " + request.path);
 }
@@ -93,28 +84,15 @@ Reply RequestHandler::device(const Request& request, const QStringList& parts, c
     return focuser_.call(request, parts[4], transactions_, later);
 }
 
-namespace {
-
-// The setup page changes the driver's settings: only the page itself may
-// post to it, never a page of another site open in the same browser. A
-// request naming no page at all (curl, a script) is taken.
-bool fromOwnPage(const Request::Sender& sender) {
-    const QString page = !sender.origin.isEmpty() ? sender.origin : sender.referer;
-    if (page.isEmpty()) return true;
-    const QUrl from(page);
-    const QUrl own(QStringLiteral("http://") + sender.host);
-    return !sender.host.isEmpty() && from.scheme() == QLatin1String("http") &&
-           from.host().compare(own.host(), Qt::CaseInsensitive) == 0 && from.port(80) == own.port(80);
-}
-
-}  // namespace
-
 // /setup is the status page, which refreshes itself; the dialog's form has
 // an address of its own, where nothing refreshes under a person's typing.
 Reply RequestHandler::setup(const Request& request, const QStringList& parts) {
     if (parts == QStringList{"setup"}) {
         if (request.method != QLatin1String("GET")) return badRequest("The status page takes GET only");
-        return htmlPage(statusPage(ctx_));
+        QList<QPair<QString, QString>> links;
+        for (const auto& [area, page] : pages_)
+            if (!page.title.isEmpty()) links.append({'/' + area, page.title});
+        return htmlPage(statusPage(ctx_, links));
     }
     if (parts != QStringList{"setup", "v1", "focuser", "0", "setup"})
         return notFound("No such page: " + request.path);

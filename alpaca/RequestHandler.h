@@ -5,10 +5,12 @@
 #include "alpaca/FocuserApi.h"
 #include "alpaca/ManagementApi.h"
 #include "alpaca/Request.h"
+#include "device/Gate.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 class DriverContext;
 
@@ -26,6 +28,13 @@ public:
     // The reply when it comes at once; a reply to come later has isLater().
     Reply handle(const Request& request);
 
+    // Pages of another part of the driver under /<area>/...: answered by
+    // answer, after the same Host check as every request, with the access
+    // the gate gives them. With a title, the status page links to /<area>.
+    using PageAnswer = std::function<Reply(const Request&)>;
+    void addPages(const QString& area, Gate::Access access, PageAnswer answer, const QString& title = {});
+    void removePages(const QString& area);
+
     // Run periodically: gives up the objects of clients that went away.
     void releaseIdleClients() { clients_.releaseIdleClients(); }
     ClientRegistry& clients() { return clients_; }
@@ -41,6 +50,12 @@ private:
     ClientRegistry clients_;
     FocuserApi focuser_;
     ManagementApi management_;
+    struct Pages {
+        Gate::Access access;
+        PageAnswer answer;
+        QString title;
+    };
+    std::map<QString, Pages> pages_;
 };
 
 }  // namespace alpaca

@@ -136,9 +136,12 @@ QString pageHead(const QString& extra = {}) {
 
 }  // namespace
 
-QString statusPage(DriverContext& ctx) {
+QString statusPage(DriverContext& ctx, const QList<QPair<QString, QString>>& links) {
+    QString linked = "<p><a href=\"" + kFormAddress + "\">Setup</a>";
+    for (const auto& [address, title] : links)
+        linked += " · <a href=\"" + address.toHtmlEscaped() + "\">" + title.toHtmlEscaped() + "</a>";
     return pageHead("<meta http-equiv=\"refresh\" content=\"" + QString::number(kStatusRefreshS) + "\">") +
-           statusTable(ctx) + "<p><a href=\"" + kFormAddress + "\">Setup</a></p>\n</body></html>\n";
+           statusTable(ctx) + linked + "</p>\n</body></html>\n";
 }
 
 QString redirectPage(const QString& address) {

@@ -2,6 +2,8 @@
 
 #include "core/SetupAccess.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -14,8 +16,8 @@ namespace alpaca {
 // state, and the setup dialog as a form that posts back to the page.
 QString setupPage(DriverContext& ctx, const std::optional<SetupSheet>& sheet);
 // The same status alone, refreshing itself every few seconds, with a link
-// to the setup form.
-QString statusPage(DriverContext& ctx);
+// to the setup form and to the other pages given (address, title).
+QString statusPage(DriverContext& ctx, const QList<QPair<QString, QString>>& links = {});
 // A page that sends the browser on to another address.
 QString redirectPage(const QString& address);
 

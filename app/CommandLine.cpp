@@ -13,6 +13,19 @@ bool takeValue(const QStringList& args, int& i, QString& value, QString& error) 
     return true;
 }
 
+bool takePort(const QStringList& args, int& i, quint16& port, QString& error) {
+    QString value;
+    if (!takeValue(args, i, value, error)) return false;
+    bool ok = false;
+    const uint number = value.toUInt(&ok);
+    if (!ok || number > 65535) {
+        error = args[i - 1] + " needs a port number, not " + value;
+        return false;
+    }
+    port = quint16(number);
+    return true;
+}
+
 // The simulator judges its own values; its refusal is worded with the
 // driver's option, so the person is pointed at the driver's --help.
 QString simulatorRefusal(const QString& driverOption, const QString& simOption, const QString& value) {
@@ -49,11 +62,9 @@ CommandLine parseCommandLine(const QStringList& args) {
         } else if (arg == "--embedding" || arg == "-Embedding" || arg == "/Embedding") {
             line.embedding = true;
         } else if (arg == "--alpaca-port") {
-            if (!takeValue(args, i, value, line.error)) break;
-            bool ok = false;
-            const uint port = value.toUInt(&ok);
-            if (!ok || port > 65535) line.error = "--alpaca-port needs a port number, not " + value;
-            line.alpacaPort = quint16(port);
+            takePort(args, i, line.alpacaPort, line.error);
+        } else if (arg == "--page-port") {
+            takePort(args, i, line.pagePort, line.error);
         } else if (arg == "--listen") {
             if (takeValue(args, i, value, line.error) && !line.listenAddress.setAddress(value))
                 line.error = "--listen needs an IP address, not " + value;
@@ -100,8 +111,11 @@ QString commandLineHelp() {
         "  --embedding            started by a client: the hand box opens minimised and\n"
         "                         the program ends with its last client\n"
         "  --alpaca-port N        Alpaca server port (default 11111)\n"
-        "  --listen ADDRESS       address to serve Alpaca and discovery on (default\n"
-        "                         127.0.0.1; 0.0.0.0 serves the network)\n"
+        "  --page-port N          port of the hand box page's WebSocket (default 0: the\n"
+        "                         system picks one; the page at /handbox is told it)\n"
+        "  --listen ADDRESS       address to serve Alpaca, the hand box page and\n"
+        "                         discovery on (default 127.0.0.1; 0.0.0.0 serves the\n"
+        "                         network)\n"
         "  --version              print the version\n"
         "  --help                 print this help\n"
         "\n"

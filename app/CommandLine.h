@@ -17,6 +17,7 @@ struct CommandLine {
     bool indi = false;               // INDI on standard input and output
     bool quietStart = false;         // no start-up message boxes (or their lines)
     quint16 alpacaPort = 11111;
+    quint16 pagePort = 0;            // the hand box page's WebSocket; 0: the system picks
     QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
     bool showVersion = false;
     bool showHelp = false;

@@ -46,7 +46,7 @@ IndiMode::IndiMode(DriverContext& ctx, QtRuntime& runtime) : ctx_(ctx), runtime_
             if (device_) device_->receive(bytes);
         },
         [this] { releaseClient(); });
-    runtime_.onMessage = [this](const QString& text, MessageKind kind) { message(text, kind); };
+    messageListener_ = runtime_.addMessageListener([this](const QString& text, MessageKind kind) { message(text, kind); });
     runtime_.setBoxesGoToClients(true);
     // While the controller is busy, requests are answered as they arrive.
     clientInput_ = ctx_.gate.addClientInput([](std::vector<int>& fds) { fds.push_back(STDIN_FILENO); });
@@ -54,7 +54,7 @@ IndiMode::IndiMode(DriverContext& ctx, QtRuntime& runtime) : ctx_(ctx), runtime_
 
 IndiMode::~IndiMode() {
     runtime_.setBoxesGoToClients(false);
-    runtime_.onMessage = nullptr;
+    runtime_.removeMessageListener(messageListener_);
     ctx_.gate.removeClientInput(clientInput_);
 }
 

@@ -56,4 +56,5 @@ private:
     std::unique_ptr<indi::StdioChannel> channel_;
     std::unique_ptr<indi::FocuserDevice> device_;
     int clientInput_ = -1;
+    int messageListener_ = -1;
 };

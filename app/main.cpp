@@ -18,6 +18,8 @@
 #include "platform/QtRuntime.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SettingsLock.h"
+#include "web/BrowserHandBox.h"
+#include "web/PageHub.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -158,7 +160,7 @@ int main(int argc, char** argv) {
         std::optional<gui::ViewManager> views;
         if (!line.headless) {
             views.emplace();
-            ctx.onFormCreated = [&views](ui::Form& form) { views->show(form); };
+            ctx.addFormListener([&views](ui::Form& form) { views->show(form); });
             runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
         }
         // Nobody is asked: a signal is not answered at the desk. The unload
@@ -169,6 +171,9 @@ int main(int argc, char** argv) {
         const int signalInput =
             gate.addClientInput([&](std::vector<int>& fds) { fds.push_back(shutdownOnSignal.descriptor()); });
         const auto forgetSignals = qScopeGuard([&] { gate.removeClientInput(signalInput); });
+
+        // Before start-up: the pages draw every window the driver creates.
+        web::PageHub pages(ctx);
 
         std::optional<IndiMode> indi;
         if (line.indi) indi.emplace(ctx, runtime);
@@ -193,10 +198,19 @@ int main(int argc, char** argv) {
             }
         }
         for (const QString& warning : alpaca.warnings()) say("varno-dravo: " + warning);
-        if (served)
+        std::optional<web::BrowserHandBox> browser;
+        if (served) {
             say(QString("varno-dravo: Alpaca server on http://%1:%2/")
                     .arg(line.listenAddress.toString())
                     .arg(alpaca.port()));
+            browser.emplace(ctx, pages, alpaca.handler(), alpaca.port());
+            if (browser->start(line.listenAddress, line.pagePort, &error))
+                say(QString("varno-dravo: hand box page on http://%1:%2/handbox")
+                        .arg(line.listenAddress.toString())
+                        .arg(alpaca.port()));
+            else
+                say("varno-dravo: " + error);
+        }
         return QCoreApplication::exec();
     } catch (const std::exception& e) {
         say(QString("varno-dravo: ") + e.what());

@@ -29,3 +29,17 @@ void DriverContext::message(const QString& text, MessageKind kind) {
     lastMessage = text;
     runtime.messageBox(text, kind);
 }
+
+int DriverContext::addFormListener(std::function<void(ui::Form&)> listener) {
+    formListeners_.emplace(nextFormListener_, std::move(listener));
+    return nextFormListener_++;
+}
+
+void DriverContext::removeFormListener(int id) {
+    formListeners_.erase(id);
+}
+
+void DriverContext::formCreated(ui::Form& form) {
+    const auto listeners = formListeners_;
+    for (const auto& [id, listener] : listeners) listener(form);
+}

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -108,11 +109,11 @@ public:
     // Clients that have linked and not unlinked; the driver's link stays
     // up while there is one.
     int linkedClients = 0;
-    // Told of each window the driver creates, so a view can show it.
-    std::function<void(ui::Form&)> onFormCreated;
-    void formCreated(ui::Form& form) {
-        if (onFormCreated) onFormCreated(form);
-    }
+    // Told of each window the driver creates, so views can show it (the
+    // desktop's and the browser's). Returns the number to remove it by.
+    int addFormListener(std::function<void(ui::Form&)> listener);
+    void removeFormListener(int id);
+    void formCreated(ui::Form& form);
 
     // The start-up's trail is not shown (--quiet-start, or QuietStart in [Start]).
     bool quietStart = false;
@@ -135,4 +136,6 @@ public:
 
 private:
     bool shuttingDown_ = false;
+    std::map<int, std::function<void(ui::Form&)>> formListeners_;
+    int nextFormListener_ = 0;
 };

@@ -137,21 +137,21 @@ void QtRuntime::endModals() {
 }
 
 void QtRuntime::messageBox(const QString& text, MessageKind kind) {
-    if (onMessage) onMessage(text, kind);
+    tellMessageListeners(text, kind);
     if (!showsBoxes()) return printMessage(text);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNO DRAVO"), text, QMessageBox::Ok);
     runBox(box);
 }
 
 void QtRuntime::warningBox(const QString& title, const QString& text) {
-    if (onMessage) onMessage(text, MessageKind::Warning);
+    tellMessageListeners(text, MessageKind::Warning);
     if (!showsBoxes()) return printMessage(text);
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
     runBox(box);
 }
 
 bool QtRuntime::confirmBox(const QString& text) {
-    if (onMessage) onMessage(text, MessageKind::Info);
+    tellMessageListeners(text, MessageKind::Info);
     if (!showsBoxes()) {
         printMessage(text);
         return true;

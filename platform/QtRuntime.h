@@ -28,7 +28,7 @@ public:
 
     bool headless() const;
     // On, message, warning and question boxes never open, even with a
-    // display: they reach onMessage and standard error as headless, and a
+    // display: they reach the message listeners and standard error as headless, and a
     // question is taken as OK. Forms shown modally are not boxes.
     void setBoxesGoToClients(bool on);
 
@@ -59,9 +59,6 @@ public:
     // Told when a form starts (true) and stops (false) being shown modally,
     // so a view can make its window modal.
     std::function<void(ui::Form& form, bool modal)> onModal;
-    // Told of each message, warning and question box as it comes up, so
-    // that clients far away (INDI's) can be shown its text too.
-    std::function<void(const QString& text, MessageKind kind)> onMessage;
 
 private:
     bool showsBoxes() const;

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace ui {
@@ -58,4 +59,25 @@ public:
     virtual void post(std::function<void()> work) = 0;
     // Screen measure for converting window places between twips and pixels.
     virtual double twipsPerPixel() const = 0;
+
+    // Told of each message, warning and question box as it comes up, so
+    // that those far away (INDI clients, browser pages) see its text too.
+    // Returns the number to remove the listener by.
+    using MessageListener = std::function<void(const QString& text, MessageKind kind)>;
+    int addMessageListener(MessageListener listener) {
+        messageListeners_.emplace(nextMessageListener_, std::move(listener));
+        return nextMessageListener_++;
+    }
+    void removeMessageListener(int id) { messageListeners_.erase(id); }
+
+protected:
+    // A copy is walked: a listener may remove itself.
+    void tellMessageListeners(const QString& text, MessageKind kind) const {
+        const auto listeners = messageListeners_;
+        for (const auto& [id, listener] : listeners) listener(text, kind);
+    }
+
+private:
+    std::map<int, MessageListener> messageListeners_;
+    int nextMessageListener_ = 0;
 };

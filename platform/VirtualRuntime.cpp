@@ -60,6 +60,7 @@ void VirtualRuntime::run(qint64 ms) {
 
 void VirtualRuntime::messageBox(const QString& text, MessageKind kind) {
     messages_ << text;
+    tellMessageListeners(text, kind);
     if (onMessage) onMessage(text, kind);
 }
 

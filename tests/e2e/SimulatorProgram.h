@@ -56,6 +56,17 @@ public:
         return Status{match.captured(1).toInt(), match.captured(2) == "1"};
     }
 
+    // The commands it received since the last call, one a line, when it
+    // was started with --trace.
+    QStringList takeCommands() {
+        trace_ += QString::fromLocal8Bit(process_.readAllStandardError());
+        const qsizetype end = trace_.lastIndexOf(u'\n') + 1;
+        const QStringList lines = trace_.left(end).split(u'\n', Qt::SkipEmptyParts);
+        trace_.remove(0, end);
+        return lines;
+    }
+
 private:
     QProcess process_;
+    QString trace_;
 };

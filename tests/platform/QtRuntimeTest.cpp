@@ -119,7 +119,7 @@ TEST(QtRuntime, BoxesThatGoToClientsReturnAtOnceWithTheirText) {
     QtRuntime runtime;
     runtime.setBoxesGoToClients(true);
     std::vector<std::pair<QString, MessageKind>> told;
-    runtime.onMessage = [&](const QString& text, MessageKind kind) { told.emplace_back(text, kind); };
+    runtime.addMessageListener([&](const QString& text, MessageKind kind) { told.emplace_back(text, kind); });
     StderrCapture err;
     QElapsedTimer clock;
     clock.start();

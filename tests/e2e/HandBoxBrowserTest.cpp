@@ -1,0 +1,316 @@
+// The hand box page in a real browser: a headless Chromium loads /handbox
+// from the program, which runs on the simulator program with its command
+// trace; the test clicks, holds and touches as a person would (DevTools
+// input events) and reads the simulator's command stream and the page.
+
+#include "e2e/Chromium.h"
+#include "e2e/RealTime.h"
+#include "e2e/SimulatorProgram.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointF>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kStartMs = 20000;    // the program or the browser starting, real time
+constexpr int kCommandMs = 10000;  // one DevTools command
+constexpr int kPageMs = 15000;     // a page loaded and drawn
+constexpr int kConnectMs = 20000;  // Connect ticked to the move buttons live
+constexpr int kFollowMs = 3000;    // a change reaching the page, or the motor coming to rest
+constexpr int kStillMs = 300;      // a motor not moving this long is at rest
+
+QStringList moves(const QStringList& commands) {
+    return commands.filter(QRegularExpression("^:F[01]\\d{4}#$"));
+}
+
+class HandBoxBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString program = findChromium();
+        if (program.isEmpty())
+            GTEST_SKIP() << "no chromium or chromium-browser on PATH (scripts/install-deps.sh installs chromium)";
+        ASSERT_NO_FATAL_FAILURE(startDriver());
+        const QString failure = browser.start(program, kStartMs);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n" << browser.logTail().toStdString();
+    }
+
+    void TearDown() override {
+        browser.stop();
+        if (driver.state() == QProcess::NotRunning) return;
+        driver.terminate();
+        const bool finished = driver.waitForFinished(kStartMs);
+        if (!finished) driver.kill();
+        ASSERT_TRUE(finished) << QString::fromLocal8Bit(driver.readAllStandardError()).toStdString();
+    }
+
+    void startDriver() {
+        const QString device = simulator.start({"--model", "dravo2", "--trace"});
+        ASSERT_FALSE(device.isEmpty()) << "the simulator did not start";
+        {
+            QFile file(dir.filePath("settings.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("RegVer=6.0.0\nCOM PortF=2\n\n[Ports]\nCOM2=" + device.toLocal8Bit() + "\n");
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", dir.path());
+        environment.insert("XDG_CONFIG_HOME", dir.path());
+        driver.setProcessEnvironment(environment);
+        driver.start(binDir() + "/app/varno-dravo",
+                     {"--headless", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+        static const QRegularExpression serving("hand box page on (http://127\\.0\\.0\\.1:\\d+/handbox)");
+        QRegularExpressionMatch match;
+        waitFor(
+            [&] {
+                said += QString::fromLocal8Bit(driver.readAllStandardError());
+                match = serving.match(said);
+                return match.hasMatch() || driver.state() == QProcess::NotRunning;
+            },
+            kStartMs);
+        ASSERT_TRUE(match.hasMatch()) << "the program serves no hand box page\n" << said.toStdString();
+        pageUrl = match.captured(1);
+    }
+
+    // A fresh page on /handbox, drawn: its DevTools session.
+    QString openPage() {
+        const CdpReply target = browser.call("Target.createTarget", {{"url", "about:blank"}}, {}, kCommandMs);
+        EXPECT_TRUE(target.ok()) << target.error.toStdString();
+        const CdpReply attached = browser.call(
+            "Target.attachToTarget", {{"targetId", target.result["targetId"]}, {"flatten", true}}, {}, kCommandMs);
+        EXPECT_TRUE(attached.ok()) << attached.error.toStdString();
+        const QString session = attached.result["sessionId"].toString();
+        targets[session] = target.result["targetId"].toString();
+        browser.call("Page.enable", {}, session, kCommandMs);
+        showAt(session, kDesktop);
+        browser.call("Page.navigate", {{"url", pageUrl}}, session, kCommandMs);
+        EXPECT_TRUE(waitUntil(session, "!!document.getElementById('frmHandBoxT.cmdOut')", kPageMs))
+            << "the page drew no hand box";
+        return session;
+    }
+
+    struct Screen {
+        const char* name;
+        int width;
+        int height;
+        bool mobile;
+    };
+    static constexpr Screen kDesktop{"desktop", 1280, 1000, false};
+    static constexpr Screen kPhone{"phone", 390, 844, true};
+
+    void showAt(const QString& session, const Screen& screen) {
+        const CdpReply reply = browser.call(
+            "Emulation.setDeviceMetricsOverride",
+            {{"width", screen.width}, {"height", screen.height}, {"deviceScaleFactor", 1}, {"mobile", screen.mobile}},
+            session, kCommandMs);
+        EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
+    }
+
+    void closePage(const QString& session) {
+        const CdpReply closed = browser.call("Target.closeTarget", {{"targetId", targets[session]}}, {}, kCommandMs);
+        EXPECT_TRUE(closed.ok()) << closed.error.toStdString();
+    }
+
+    QJsonValue evaluate(const QString& session, const QString& script) {
+        const CdpReply reply = browser.call(
+            "Runtime.evaluate", {{"expression", script}, {"returnByValue", true}}, session, kCommandMs);
+        EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
+        return reply.result["result"].toObject()["value"];
+    }
+
+    bool waitUntil(const QString& session, const QString& script, int timeoutMs) {
+        return waitFor([&] { return evaluate(session, script).toBool(); }, timeoutMs);
+    }
+
+    QString control(const QString& session, const QString& name, const QString& property) {
+        return evaluate(session, "String(document.getElementById('frmHandBoxT." + name + "')?." + property + ")")
+            .toString();
+    }
+
+    // The middle of a control on the screen, for a mouse or a finger.
+    QPointF centre(const QString& session, const QString& name) {
+        const QJsonArray xy = evaluate(session, "(() => { const r = document.getElementById('frmHandBoxT." + name +
+                                                    "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                                  .toArray();
+        return {xy[0].toDouble(), xy[1].toDouble()};
+    }
+
+    void mouse(const QString& session, const char* type, QPointF at) {
+        const CdpReply reply = browser.call(
+            "Input.dispatchMouseEvent",
+            {{"type", type}, {"x", at.x()}, {"y", at.y()}, {"button", "left"}, {"buttons", 1}, {"clickCount", 1}},
+            session, kCommandMs);
+        EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
+    }
+
+    void touch(const QString& session, const char* type, QPointF at) {
+        const QJsonArray points = QString(type) == "touchEnd" ? QJsonArray{} : QJsonArray{QJsonObject{{"x", at.x()}, {"y", at.y()}}};
+        const CdpReply reply =
+            browser.call("Input.dispatchTouchEvent", {{"type", type}, {"touchPoints", points}}, session, kCommandMs);
+        EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
+    }
+
+    // Holds the mouse down on a control for ms, as a person clicks or holds.
+    void press(const QString& session, const QString& name, int ms) {
+        const QPointF at = centre(session, name);
+        mouse(session, "mouseMoved", at);
+        mouse(session, "mousePressed", at);
+        waitFor([] { return false; }, ms);
+        mouse(session, "mouseReleased", at);
+    }
+
+    // Ticks Connect and waits until the move buttons are live and the
+    // connection has ended: the position shown is then the controller's.
+    void connect(const QString& session) {
+        press(session, "ManualConnect", 50);
+        ASSERT_TRUE(waitUntil(session, "!document.getElementById('frmHandBoxT.cmdOut').disabled", kConnectMs))
+            << "the link did not come up; the page says: "
+            << evaluate(session, "document.getElementById('status').textContent").toString().toStdString() << "\n"
+            << (said += QString::fromLocal8Bit(driver.readAllStandardError())).toStdString();
+        ASSERT_TRUE(waitUntil(session, "document.querySelector('#frmHandBoxT\\\\.ManualConnect input').checked", kFollowMs));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const auto status = simulator.status();
+                return status && control(session, "PositionTF", "textContent") == QString::number(status->position);
+            },
+            kConnectMs))
+            << "the page shows no position of the controller";
+    }
+
+    // The motor stopped and stays still: continuous moves leave short
+    // pauses between them.
+    bool atRest() {
+        std::optional<SimulatorProgram::Status> before;
+        return waitFor(
+            [&] {
+                const auto now = simulator.status();
+                const bool still = before && now && !before->moving && !now->moving && before->position == now->position;
+                before = now;
+                if (!still) waitFor([] { return false; }, kStillMs);
+                return still;
+            },
+            kFollowMs);
+    }
+
+    // Once the motor is at rest, the page shows where it is.
+    void expectPageShowsThePosition(const QString& session) {
+        ASSERT_TRUE(atRest());
+        const qint32 position = simulator.status()->position;
+        EXPECT_TRUE(waitFor([&] { return control(session, "PositionTF", "textContent") == QString::number(position); },
+                            kFollowMs))
+            << "shown " << control(session, "PositionTF", "textContent").toStdString() << ", at " << position;
+    }
+
+    QTemporaryDir dir;
+    SimulatorProgram simulator;
+    QProcess driver;
+    QString said;
+    QString pageUrl;
+    Chromium browser;
+    QHash<QString, QString> targets;
+};
+
+TEST_F(HandBoxBrowser, ConnectOutAndAHeldCOutMoveTheFocuserAndThePageShowsWhereItIs) {
+    const QString page = openPage();
+    ASSERT_NO_FATAL_FAILURE(connect(page));
+    const QString step = control(page, "ManStepSize", "value");
+    ASSERT_EQ(step, "5");
+    simulator.takeCommands();
+
+    press(page, "cmdOut", 200);
+    ASSERT_TRUE(atRest());
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(moves(simulator.takeCommands()), QStringList{":F10005#"});
+    ASSERT_NO_FATAL_FAILURE(expectPageShowsThePosition(page));
+
+    // A finger on COut for a second.
+    const QPointF cout = centre(page, "ContOut");
+    touch(page, "touchStart", cout);
+    waitFor([] { return false; }, 1000);
+    touch(page, "touchEnd", cout);
+    ASSERT_TRUE(atRest());
+    const QStringList whileHeld = moves(simulator.takeCommands());
+    EXPECT_GE(whileHeld.size(), 3) << whileHeld.join(' ').toStdString();
+    EXPECT_EQ(whileHeld.filter(":F1").size(), whileHeld.size()) << whileHeld.join(' ').toStdString();
+    waitFor([] { return false; }, 1000);
+    EXPECT_TRUE(moves(simulator.takeCommands()).isEmpty()) << "the motor went on after the finger left";
+    ASSERT_NO_FATAL_FAILURE(expectPageShowsThePosition(page));
+}
+
+TEST_F(HandBoxBrowser, ClosingThePageWhileHoldingCOutStopsTheMotor) {
+    const QString page = openPage();
+    ASSERT_NO_FATAL_FAILURE(connect(page));
+    const QPointF cout = centre(page, "ContOut");
+    mouse(page, "mouseMoved", cout);
+    mouse(page, "mousePressed", cout);
+    ASSERT_TRUE(waitFor([&] { return simulator.status().value_or(SimulatorProgram::Status{}).moving; }, kFollowMs));
+    waitFor([] { return false; }, 500);
+    closePage(page);
+    ASSERT_TRUE(atRest()) << "the motor runs on after its page closed";
+    simulator.takeCommands();
+    const qint32 stopped = simulator.status()->position;
+    waitFor([] { return false; }, 1000);
+    EXPECT_TRUE(moves(simulator.takeCommands()).isEmpty());
+    EXPECT_EQ(simulator.status()->position, stopped);
+}
+
+TEST_F(HandBoxBrowser, TwoPagesStayInStepAndBothShowTheDriversNotices) {
+    const QString first = openPage(), second = openPage();
+    ASSERT_NO_FATAL_FAILURE(connect(first));
+    EXPECT_TRUE(waitUntil(second, "!document.getElementById('frmHandBoxT.cmdOut').disabled", kFollowMs));
+
+    const QString selectStepSize =
+        "{ const box = document.getElementById('frmHandBoxT.ManStepSize'); box.focus(); box.select(); } true";
+    evaluate(first, selectStepSize);
+    browser.call("Input.insertText", {{"text", "17"}}, first, kCommandMs);
+    EXPECT_TRUE(waitFor([&] { return control(second, "ManStepSize", "value") == "17"; }, kFollowMs))
+        << control(second, "ManStepSize", "value").toStdString();
+
+    simulator.takeCommands();
+    press(second, "cmdIn", 200);
+    ASSERT_TRUE(atRest());
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(moves(simulator.takeCommands()), QStringList{":F00017#"});
+    for (const QString& page : {first, second}) ASSERT_NO_FATAL_FAILURE(expectPageShowsThePosition(page));
+
+    // A step size refused: its message box is a notice on both pages, each with its OK.
+    evaluate(first, selectStepSize);
+    browser.call("Input.insertText", {{"text", "0"}}, first, kCommandMs);
+    const QString notice = "document.querySelector('#notices .notice span')?.textContent === 'Manual stepsize must be >0'";
+    for (const QString& page : {first, second}) EXPECT_TRUE(waitUntil(page, notice, kFollowMs));
+    evaluate(second, "document.querySelector('#notices .notice button').click(); true");
+    EXPECT_TRUE(waitUntil(second, "!document.querySelector('#notices .notice')", kFollowMs));
+    EXPECT_TRUE(evaluate(first, notice).toBool()) << "OK on one page leaves the other's notice";
+    EXPECT_EQ(control(first, "ManStepSize", "value"), "17") << "the refused value was put back";
+}
+
+// Look at them: build/handbox-desktop.png and build/handbox-phone.png.
+TEST_F(HandBoxBrowser, ScreenshotsAtDesktopAndPhoneSizesFitTheScreen) {
+    const QString page = openPage();
+    ASSERT_NO_FATAL_FAILURE(connect(page));
+    press(page, "cmdPositions", 50);
+    ASSERT_TRUE(waitUntil(page, "document.querySelector('.surface').dataset.width > 3000", kFollowMs))
+        << "the hand box did not widen";
+    press(page, "cmdTraffic", 50);
+    ASSERT_TRUE(waitUntil(page, "!!document.getElementById('form:frmShowT')", kFollowMs));
+    for (const Screen& size : {kDesktop, kPhone}) {
+        showAt(page, size);
+        waitFor([] { return false; }, 300);
+        EXPECT_LE(evaluate(page, "document.documentElement.scrollWidth").toInt(), size.width) << size.name;
+        const CdpReply shot = browser.call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}},
+                                           page, kCommandMs);
+        ASSERT_TRUE(shot.ok()) << shot.error.toStdString();
+        QFile file(binDir() + "/handbox-" + size.name + ".png");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromBase64(shot.result["data"].toString().toLatin1()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The page's protocol on virtual time: the forms out as their models are,
+// every change as it happens, a person's input in as the desktop's model
+// calls, through the gate.
+
+#include "PageFixture.h"
+
+#include "ui/Controls.h"
+#include "ui/Form.h"
+
+namespace {
+
+using PageProtocol = PageFixture;
+
+TEST_F(PageProtocol, APageIsSentEveryDrawnControlOfTheShownFormsAsItsModelIs) {
+    FakePage page(*hub);
+    const auto forms = page.of("forms");
+    ASSERT_EQ(forms.size(), 1u);
+    const QJsonArray shown = forms[0]["forms"].toArray();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]["name"], "frmHandBoxT");
+    int drawn = 0;
+    for (const ui::Control* c : hb().controls()) drawn += c->kind() != ui::Kind::Timer;
+    EXPECT_EQ(shown[0]["controls"].toArray().size(), drawn);
+
+    const QJsonObject out = page.lastState("cmdOut");
+    EXPECT_EQ(out["kind"], "button");
+    EXPECT_EQ(out["caption"], hb().cmdOut.caption());
+    EXPECT_EQ(out["enabled"], hb().cmdOut.enabled());
+    const ui::Place& p = hb().cmdOut.place();
+    EXPECT_EQ(out["place"].toArray(), (QJsonArray{p.left, p.top, p.width, p.height}));
+    EXPECT_EQ(page.lastState("ManStepSize")["text"], "10");
+    EXPECT_EQ(page.lastState("ManualConnect")["value"], ui::CheckBox::Checked);
+}
+
+// A window of its own, with a control of every kind: nothing of it is
+// known to the page's code.
+class AnyForm : public ui::Form {
+public:
+    AnyForm() : ui::Form("frmAny", "Any", {0, 0, 3000, 2000}) { setVisible(true); }
+    ui::Label label{*this, "lbl", {10, 20, 300, 200}, "a <b>"};
+    ui::Button button{*this, "btn", {0, 0, 100, 100}, "Go"};
+    ui::CheckBox check{*this, "chk", {0, 0, 100, 100}, "Tick"};
+    ui::OptionButton option{*this, "opt", "g", {0, 0, 100, 100}, "One"};
+    ui::TextBox text{*this, "txt", {0, 0, 100, 100}};
+    ui::Slider slider{*this, "sld", {0, 0, 100, 100}, 1, 9};
+    ui::ComboBox combo{*this, "cbo", {0, 0, 100, 100}, {"x", "y"}};
+    ui::Timer timer{*this, "tmr", 100};
+};
+
+TEST_F(PageProtocol, AControlOfAnyKindOnAnyFormIsDrawnAndTakesInputWithoutPageCode) {
+    AnyForm form;
+    hub->follow(form);
+    FakePage page(*hub);
+    const QJsonArray controls = page.of("forms")[0]["forms"].toArray()[1].toObject()["controls"].toArray();
+    QStringList kinds;
+    for (const QJsonValue& c : controls) kinds << c["kind"].toString();
+    EXPECT_EQ(kinds, (QStringList{"label", "button", "check", "option", "text", "slider", "combo"}));
+
+    int clicks = 0;
+    form.button.onClick = [&] { ++clicks; };
+    struct Case {
+        QJsonObject message;
+        std::function<bool()> done;
+    };
+    const std::vector<Case> cases{
+        {{{"type", "click"}, {"control", "btn"}}, [&] { return clicks == 1; }},
+        {{{"type", "toggle"}, {"control", "chk"}}, [&] { return form.check.checked(); }},
+        {{{"type", "select"}, {"control", "opt"}}, [&] { return form.option.value(); }},
+        {{{"type", "text"}, {"control", "txt"}, {"value", "typed"}}, [&] { return form.text.text() == "typed"; }},
+        {{{"type", "value"}, {"control", "sld"}, {"value", 7}}, [&] { return form.slider.value() == 7; }},
+        {{{"type", "index"}, {"control", "cbo"}, {"value", 1}}, [&] { return form.combo.listIndex() == 1; }},
+    };
+    for (const Case& c : cases) {
+        QJsonObject message = c.message;
+        message["form"] = "frmAny";
+        page.send(message);
+        EXPECT_TRUE(c.done()) << message["type"].toString().toStdString();
+    }
+    EXPECT_TRUE(page.of("refused").empty());
+    // Each change went out to the page too.
+    EXPECT_EQ(page.lastState("sld")["value"], 7);
+    EXPECT_EQ(page.lastState("txt")["text"], "typed");
+}
+
+TEST_F(PageProtocol, EveryPageFollowsAChangeOfTheModelAsItHappens) {
+    FakePage first(*hub), second(*hub);
+    d.controller.setPosition(1234);
+    d.run(1500);
+    for (FakePage* page : {&first, &second}) EXPECT_EQ(page->lastState("PositionTF")["caption"], "1234");
+    hb().cmdOut.setEnabled(false);
+    for (FakePage* page : {&first, &second}) EXPECT_EQ(page->lastState("cmdOut")["enabled"], false);
+}
+
+TEST_F(PageProtocol, InputBecomesTheDesktopsModelCalls) {
+    FakePage page(*hub), other(*hub);
+    page.input("text", "ManStepSize", "25");
+    EXPECT_EQ(d.s.g_lManMaxStep, 25);
+    EXPECT_EQ(other.lastState("ManStepSize")["text"], "25") << "the other page follows";
+    page.input("press", "cmdOut");
+    page.input("release", "cmdOut");
+    d.run(500);
+    page.input("press", "cmdOut");
+    d.run(300);
+    page.input("release", "cmdOut");
+    d.run(500);
+    EXPECT_EQ(moves(), QStringList{":F10025#"}) << "a quick click moves nothing; a press held moves once";
+}
+
+TEST_F(PageProtocol, InputThatADesktopPersonCouldNotGiveIsRefusedWithItsReason) {
+    FakePage page(*hub);
+    hb().cmdIn.setEnabled(false);
+    hb().ManStepSize.setReadOnly(true);
+    struct Case {
+        QByteArray message;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {R"({"type":"press","form":"frmHandBoxT","control":"cmdIn"})", "cmdIn cannot be used now"},
+        {R"({"type":"press","form":"frmHandBoxT","control":"ManualConnect"})", "no control ManualConnect"},
+        {R"({"type":"click","form":"frmHandBoxT","control":"nothing"})", "no control nothing"},
+        {R"({"type":"click","form":"frmNone","control":"cmdOut"})", "no window frmNone"},
+        {R"({"type":"text","form":"frmHandBoxT","control":"ManStepSize","value":"9"})", "read-only"},
+        {R"({"type":"value","form":"frmHandBoxT","control":"SliderSpeed","value":1e9})", "takes a whole number"},
+        {R"({"type":"text","form":"frmHandBoxT","control":"ManStepSize","value":5})", "takes text"},
+        {R"({"type":"fly"})", "unknown message type"},
+        {R"([1,2])", "not a JSON object"},
+        {R"({"type":)", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        page.received.clear();
+        hub->receive(page.id, c.message);
+        ASSERT_EQ(page.of("refused").size(), 1u) << c.message.toStdString();
+        EXPECT_TRUE(page.of("refused")[0]["text"].toString().contains(c.reason))
+            << c.message.toStdString() << ": " << page.of("refused")[0]["text"].toString().toStdString();
+    }
+    d.run(500);
+    EXPECT_TRUE(moves().isEmpty());
+    EXPECT_EQ(d.s.g_lManMaxStep, 10);
+}
+
+TEST_F(PageProtocol, AMessageBoxBecomesANoticeOnEveryPageAndNothingWaitsForIt) {
+    FakePage first(*hub), second(*hub);
+    d.ctx.message("Manual stepsize must be >0", MessageKind::Warning);
+    for (FakePage* page : {&first, &second}) {
+        ASSERT_EQ(page->of("notice").size(), 1u);
+        EXPECT_EQ(page->of("notice")[0]["text"], "Manual stepsize must be >0");
+        EXPECT_EQ(page->of("notice")[0]["kind"], "warning");
+    }
+}
+
+// Runs work at the next wait for the controller that finds when() true.
+void atWait(TestDriver& d, std::function<bool()> when, std::function<void()> work) {
+    d.runtime.clientInput.push_back([&d, when, work] {
+        if (when())
+            work();
+        else
+            atWait(d, when, work);
+    });
+}
+
+TEST_F(PageProtocol, WhileTheControllerIsBusyInputWaitsItsTurnAndTheRefreshIsAnswered) {
+    FakePage page(*hub);
+    bool typingHeld = false, refreshedInside = false;
+    atWait(d, [&] { return d.gate.busy(); }, [&] {
+        page.received.clear();
+        page.send({{"type", "refresh"}});
+        refreshedInside = page.of("forms").size() == 1;
+        page.input("text", "ManStepSize", "33");
+        typingHeld = d.s.g_lManMaxStep == 10;
+    });
+    d.run(1500);
+    EXPECT_TRUE(refreshedInside);
+    EXPECT_TRUE(typingHeld);
+    EXPECT_EQ(d.s.g_lManMaxStep, 33) << "the held typing ran after the wait";
+}
+
+TEST_F(PageProtocol, AFormShownLaterReachesThePagesAndOneClosedLeavesThem) {
+    d.windows.closeTrafficWindow();
+    FakePage page(*hub);
+    page.input("click", "cmdTraffic");
+    ASSERT_NE(d.windows.trafficWindow(), nullptr);
+    ASSERT_FALSE(page.of("form").empty());
+    EXPECT_EQ(page.of("form").back()["form"].toObject()["name"], "frmShowT");
+    page.send({{"type", "close"}, {"form", "frmShowT"}});
+    d.run(100);
+    EXPECT_EQ(d.windows.trafficWindow(), nullptr);
+    EXPECT_EQ(page.of("gone").back()["form"], "frmShowT");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/Runtime.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class DriverContext;
+namespace ui {
+class Button;
+class Control;
+class Form;
+}  // namespace ui
+
+namespace web {
+
+struct PageInput;
+
+// The browser pages of the windows, apart from any socket: what each page
+// is sent (the forms it draws, every change of them as it happens, the
+// driver's message boxes as notices) and what becomes of what it sends
+// (a person's input, through the gate, as the same model calls the
+// desktop makes).
+//
+// A page that holds a button down (CIn, COut) lets go of it when its
+// connection closes, when it goes hidden, or when it has not been heard
+// from for kHeartbeatMs: a lost phone never runs the focuser into its end
+// stop. While it holds a button the page sends a heartbeat; while it holds
+// none, nothing needs to be heard from it.
+//
+// Messages are JSON objects with a "type". Out: "forms" (all shown),
+// "form" (one, again), "control" (one control of a form), "gone" (a form
+// no longer shown), "notice" (a message box), "refused" (input that was
+// not taken, and why). In: the inputs of PageInput, "beat", "hidden",
+// "refresh" (all forms again; a read, never held).
+class PageHub : public QObject {
+public:
+    static constexpr int kHeartbeatMs = 500;  // silence after which a held button is let go
+    static constexpr int kCheckMs = 50;       // how often held buttons' pages are looked at
+
+    using Send = std::function<void(const QByteArray&)>;
+
+    explicit PageHub(DriverContext& ctx);
+    ~PageHub() override;
+    PageHub(const PageHub&) = delete;
+    PageHub& operator=(const PageHub&) = delete;
+
+    // A form the pages draw while it is visible, until it is destroyed.
+    void follow(ui::Form& form);
+    // The followed form of that name, or null.
+    ui::Form* form(const QString& name) const;
+
+    // A page connected; it is sent the forms at once. Returns its number.
+    int open(Send send);
+    void receive(int page, const QByteArray& message);
+    // The page's connection closed.
+    void close(int page);
+    int openPages() const { return int(pages_.size()); }
+
+private:
+    struct Page {
+        Send send;
+        qint64 heardMs = 0;
+        // The button this page pressed and has not released.
+        QPointer<ui::Button> held;
+    };
+
+    void take(int page, const QJsonObject& message);
+    void takeInput(int page, const PageInput& input);
+    void noteHold(int page, const PageInput& input, ui::Form& form);
+    void letGo(Page& page);
+    void checkHeartbeats();
+    void watchHeartbeats(bool on);
+    void formChanged(ui::Form* form);
+    void controlChanged(ui::Form* form, ui::Control* control);
+    void formGone(const QString& name);
+    QByteArray allForms() const;
+    void broadcast(const QJsonObject& message);
+    void sendTo(int page, const QJsonObject& message);
+
+    DriverContext& ctx_;
+    std::vector<QPointer<ui::Form>> forms_;
+    std::map<int, Page> pages_;
+    int nextPage_ = 0;
+    int heartbeatTimer_ = -1;
+    int messageListener_ = -1;
+    int formListener_ = -1;
+};
+
+}  // namespace web
