@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
 
         // Before start-up: the pages draw every window the driver creates.
         web::PageHub pages(ctx);
+        pages.setPagesAreTheOnlyView(line.headless);
 
         std::optional<IndiMode> indi;
         if (line.indi) indi.emplace(ctx, runtime);

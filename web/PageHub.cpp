@@ -71,6 +71,16 @@ void PageHub::close(int page) {
     if (it == pages_.end()) return;
     letGo(it->second);
     pages_.erase(it);
+    if (pagesAreTheOnlyView_ && pages_.empty()) cancelDialogs();
+}
+
+void PageHub::cancelDialogs() {
+    for (const QPointer<ui::Form>& form : forms_) {
+        if (!form || !form->visible()) continue;
+        ctx_.gate.admit(Gate::Access::Changes, [form] {
+            if (form && form->visible()) form->pressEscape();
+        });
+    }
 }
 
 // Whatever comes in is a sign of life, before anything else is made of it.

@@ -62,6 +62,10 @@ public:
     // The page's connection closed.
     void close(int page);
     int openPages() const { return int(pages_.size()); }
+    // No desktop shows the windows (a headless driver): when the last page
+    // goes, a dialog left open on it is cancelled, as Escape cancels it,
+    // rather than wait for a person who has gone.
+    void setPagesAreTheOnlyView(bool only) { pagesAreTheOnlyView_ = only; }
 
 private:
     struct Page {
@@ -75,6 +79,7 @@ private:
     void takeInput(int page, const PageInput& input);
     void noteHold(int page, const PageInput& input, ui::Form& form);
     void letGo(Page& page);
+    void cancelDialogs();
     void checkHeartbeats();
     void watchHeartbeats(bool on);
     void formChanged(ui::Form* form);
@@ -88,6 +93,7 @@ private:
     std::vector<QPointer<ui::Form>> forms_;
     std::map<int, Page> pages_;
     int nextPage_ = 0;
+    bool pagesAreTheOnlyView_ = false;
     int heartbeatTimer_ = -1;
     int messageListener_ = -1;
     int formListener_ = -1;

@@ -4,6 +4,8 @@
 
 #include "PageFixture.h"
 
+#include "setup/SetupDialog.h"
+#include "setup/SetupForm.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
@@ -185,6 +187,24 @@ TEST_F(PageProtocol, AFormShownLaterReachesThePagesAndOneClosedLeavesThem) {
     d.run(100);
     EXPECT_EQ(d.windows.trafficWindow(), nullptr);
     EXPECT_EQ(page.of("gone").back()["form"], "frmShowT");
+}
+
+// Headless, the pages are the only view: the setup dialog a page opened is
+// cancelled when the last page goes, and nothing of it is applied.
+TEST_F(PageProtocol, ADialogLeftOpenByTheLastPageIsCancelled) {
+    hub->setPagesAreTheOnlyView(true);
+    hub->follow(d.windows.setupDialog().form());
+    auto page = std::make_unique<FakePage>(*hub);
+    bool cancelledByTheHub = false;
+    d.runtime.onModal = [&](ui::Form& dialog) {
+        d.windows.setupDialog().form().MaxIncTF.setText("500");
+        hub->close(page->id);
+        cancelledByTheHub = !dialog.visible();
+    };
+    page->input("click", "cmdSetup");
+    EXPECT_TRUE(cancelledByTheHub);
+    EXPECT_FALSE(d.windows.setupDialog().Result());
+    EXPECT_NE(d.s.g_lMaxInc, 500);
 }
 
 }  // namespace
