@@ -119,10 +119,12 @@ public:
     explicit LinkedIndi(const QString& options = {}) : indi_(home_.path(), options) {
         port_ = indi_.alpacaPort();
         indi_.send("<getProperties version='1.7'/>\n");
-        indi_.waitFor("name=\"MAX_INCREMENT\"");
+        indi_.waitFor("name=\"CONNECTION\"");
         indi_.send("<newSwitchVector device='VARNO DRAVO' name='CONNECTION'>"
                    "<oneSwitch name='CONNECT'>On</oneSwitch></newSwitchVector>\n");
         indi_.waitFor("name=\"CONNECTION\" state=\"Ok\"");
+        // The focuser's properties are defined once it is connected.
+        indi_.waitFor("name=\"MAX_INCREMENT\"");
         alpaca_ = std::make_unique<KeepAliveClient>(port_);
         const HttpResponse linked = alpaca_->put(kFocuser + "connected", "Connected=True&ClientID=1");
         require(linked.body.contains("\"ErrorNumber\":0"), "the Alpaca client did not link");

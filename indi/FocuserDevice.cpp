@@ -64,6 +64,7 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       presetSave_(property::presetSave(Dravo2Values::kSlots)),
       presetDescriptions_(property::presetDescriptions(Dravo2Values::kSlots)) {
     listPorts();
+    readSettingsShown();
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
 }
 
@@ -138,6 +139,7 @@ void FocuserDevice::handle(const Incoming& request) {
 void FocuserDevice::getProperties(const Incoming& request) {
     if (!request.device.isEmpty() && request.device != kDeviceName) return;
     announced_ = true;
+    readSettingsShown();
     refreshValues();
     connectedShown_ = focuser_.connected();
     for (Vector* v : vectors())
@@ -195,6 +197,7 @@ void FocuserDevice::refuse(Vector& vector, const QString& reason) {
 
 void FocuserDevice::accept(Vector& vector) {
     vector.state = State::Ok;
+    readSettingsShown();
     refreshValues();
     publish(vector);
 }

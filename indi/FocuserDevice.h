@@ -100,6 +100,11 @@ private:
     void savePreset(const Incoming& request);
     void describePresets(const Incoming& request);
     void refreshPresets();
+    void readDescriptions();
+    // What the settings say of the port and the descriptions: read when a
+    // client asks for the properties and when this device changed them,
+    // not at every refresh, which must stay cheap.
+    void readSettingsShown();
 
     // Keeping the clients up to date (FocuserPublication.cpp).
     void tick();

@@ -29,9 +29,13 @@ void FocuserDevice::refreshPresets() {
         Element& stored = presets_.elements[size_t(slot)];
         stored.value = s.dravo2.storedPositions[size_t(slot)].toDouble();
         stored.max = std::max({0.0, double(s.g_lMaxStep), stored.value});
+    }
+}
+
+void FocuserDevice::readDescriptions() {
+    for (int slot = 0; slot < Dravo2Values::kSlots; ++slot)
         presetDescriptions_.elements[size_t(slot)].text =
             settings::read(ctx_, setting::DescriptionPosition[size_t(slot)]);
-    }
 }
 
 // The controller moves on its own; the position follows as the poll loop reads it.

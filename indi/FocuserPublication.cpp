@@ -54,9 +54,6 @@ void FocuserDevice::tick() {
 void FocuserDevice::refreshValues() {
     const DriverState& s = ctx_.state;
     connection_.select(focuser_.connected() ? kConnect : kDisconnect);
-    const QString inUse = portInUse();
-    port_.elements.front().text = inUse;
-    systemPorts_.select(inUse);
     mode_.select(s.g_bAbsolute ? kModeAbsolute : kModeRelative);
     Element& position = absolute_.elements.front();
     position.value = s.g_lPosition;
@@ -73,6 +70,13 @@ void FocuserDevice::refreshValues() {
     Element& increment = maxIncrement_.elements.front();
     increment.value = increment.max = s.g_lMaxInc;
     refreshPresets();
+}
+
+void FocuserDevice::readSettingsShown() {
+    const QString inUse = portInUse();
+    port_.elements.front().text = inUse;
+    systemPorts_.select(inUse);
+    readDescriptions();
 }
 
 // The connection, the driver's description and the Connection and
