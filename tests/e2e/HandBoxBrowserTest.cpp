@@ -67,14 +67,7 @@ protected:
         driver.start(binDir() + "/app/varno-dravo",
                      {"--headless", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
         static const QRegularExpression serving("hand box page on (http://127\\.0\\.0\\.1:\\d+/handbox)");
-        QRegularExpressionMatch match;
-        waitFor(
-            [&] {
-                said += QString::fromLocal8Bit(driver.readAllStandardError());
-                match = serving.match(said);
-                return match.hasMatch() || driver.state() == QProcess::NotRunning;
-            },
-            kStartMs);
+        const QRegularExpressionMatch match = waitForError(driver, serving, said, kStartMs);
         ASSERT_TRUE(match.hasMatch()) << "the program serves no hand box page\n" << said.toStdString();
         pageUrl = match.captured(1);
     }

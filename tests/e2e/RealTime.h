@@ -29,6 +29,21 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
+// Reads the program's standard error into output until a line matches, the
+// program ends, or the time runs out; the match, when there is one.
+inline QRegularExpressionMatch waitForError(QProcess& program, const QRegularExpression& line, QString& output,
+                                            int timeoutMs) {
+    QRegularExpressionMatch match;
+    waitFor(
+        [&] {
+            output += QString::fromLocal8Bit(program.readAllStandardError());
+            match = line.match(output);
+            return match.hasMatch() || program.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
+    return match;
+}
+
 // Starts the program headless on its simulated controller with this
 // settings file and waits until it serves Alpaca: the port it serves, or 0
 // when it does not (what it said is in output).
@@ -38,14 +53,7 @@ inline int startHeadlessDriver(QProcess& driver, const QString& settingsFile,
                  QStringList{"--headless", "--simulate", "--settings", settingsFile, "--alpaca-port", "0"} +
                      options);
     static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
-    QRegularExpressionMatch match;
-    waitFor(
-        [&] {
-            output += QString::fromLocal8Bit(driver.readAllStandardError());
-            match = serving.match(output);
-            return match.hasMatch() || driver.state() == QProcess::NotRunning;
-        },
-        timeoutMs);
+    const QRegularExpressionMatch match = waitForError(driver, serving, output, timeoutMs);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
