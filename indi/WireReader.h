@@ -46,7 +46,7 @@ public:
     // The longest element taken, bytes; a focuser request is a few hundred.
     static constexpr qsizetype kMaxElementBytes = 64 * 1024;
     // The longest input left open between requests, bytes; a request's
-    // start tag is a few dozen.
+    // start tag is well under one KiB.
     static constexpr qsizetype kMaxOpenBytes = 4 * 1024;
 
     WireReader();

@@ -13,6 +13,7 @@ struct KeptCopies {
 
     // Copies the file and says where; throws ProfileError when it cannot.
     static QString keep(const QString& path);
-    // The copies of the file, oldest first; files a person named so are not among them.
+    // The copies of the file, oldest first: only names of that form, so
+    // that a file a person named "settings.ini.kept-old" stays.
     static QStringList of(const QString& path);
 };
