@@ -8,6 +8,7 @@
 #include "indi/SetupChanges.h"
 #include "platform/PortMap.h"
 #include "platform/Profile.h"
+#include "platform/SerialLine.h"
 #include "platform/SerialPort.h"
 
 #include <QFileInfo>
@@ -79,10 +80,12 @@ void FocuserDevice::choosePort(const Incoming& request) {
     if (elementNames(systemPorts_).contains(chosen)) usePort(chosen, systemPorts_);
 }
 
-// The path becomes the port map's entry for the port number in use, which
-// the next connection opens.
+// A serial line's path becomes the port map's entry for the port number
+// in use, which the next connection opens.
 void FocuserDevice::usePort(const QString& devicePath, Vector& asked) {
     if (!isDevicePath(devicePath)) return refuse(asked, "Port: \"" + devicePath + "\" is not a device path");
+    if (const QString why = SerialLine::whyNot(devicePath); !why.isEmpty())
+        return refuse(asked, "Port: \"" + devicePath + "\" " + why);
     const int number = portNumber(ctx_);
     try {
         PortMap::assign(ctx_.profile, number, devicePath);

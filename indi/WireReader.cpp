@@ -19,7 +19,8 @@ namespace {
 // The element the stream is read inside; never sent by a client.
 const QByteArray kStreamRoot = "<indi-stream>";
 
-// Depths below the stream root: a request, and one of its members.
+// Depths below the stream root: between requests, a request, and one of its members.
+constexpr int kTopDepth = 1;
 constexpr int kRequestDepth = 2;
 constexpr int kMemberDepth = 3;
 
@@ -39,6 +40,20 @@ bool unreadable(const QXmlStreamReader& xml) {
     return xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError;
 }
 
+// Where the next start tag in text begins, at or after from: a '<' and a
+// letter, as every INDI element's name begins; -1 when none does.
+qsizetype startTagAt(const QByteArray& text, qsizetype from) {
+    for (qsizetype at = text.indexOf('<', from); at >= 0 && at + 1 < text.size(); at = text.indexOf('<', at + 1)) {
+        const char next = text[at + 1];
+        if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) return at;
+    }
+    return -1;
+}
+
+QString openTooLong(qsizetype bound) {
+    return QString("INDI input open for more than %1 bytes, dropped").arg(bound);
+}
+
 }  // namespace
 
 WireReader::WireReader() {
@@ -50,9 +65,18 @@ void WireReader::restart(const QByteArray& unread) {
     xml_.addData(kStreamRoot);
     xml_.addData(unread);
     given_ = unread;
-    requestsEnd_ = kStreamRoot.size();
+    settledEnd_ = kStreamRoot.size();
     depth_ = 0;
     current_ = {};
+}
+
+// From the first start tag in text at or after from; without one, input
+// is dropped until one comes.
+void WireReader::resumeAtStartTag(const QByteArray& text, qsizetype from) {
+    const qsizetype at = startTagAt(text, from);
+    seeking_ = at < 0;
+    held_ = seeking_ && text.size() > from && text.endsWith('<') ? QByteArray("<") : QByteArray();
+    restart(seeking_ ? QByteArray() : text.mid(at));
 }
 
 // The input after a point the reader has got to.
@@ -62,9 +86,20 @@ QByteArray WireReader::givenAfter(qint64 characterOffset) const {
 
 Parsed WireReader::feed(const QByteArray& bytes) {
     Parsed parsed;
-    given_ += bytes;
-    xml_.addData(bytes);
+    if (seeking_) {
+        resumeAtStartTag(held_ + bytes, 0);
+        if (seeking_) return parsed;
+    } else {
+        given_ += bytes;
+        xml_.addData(bytes);
+    }
     take(parsed);
+    readPastBadInput(parsed);
+    boundOpenInput(parsed);
+    return parsed;
+}
+
+void WireReader::readPastBadInput(Parsed& parsed) {
     while (unreadable(xml_)) {
         parsed.errors << "INDI input not understood (" + xml_.errorString() + "), dropped";
         // From the next '<': at the bad input's end, or past its start.
@@ -73,14 +108,33 @@ Parsed WireReader::feed(const QByteArray& bytes) {
         restart(next < 0 ? QByteArray() : rest.mid(next));
         take(parsed);
     }
-    // The requests read are let go; what is kept is at most the one still
-    // coming, read again from its start with the next input.
-    if (requestsEnd_ > kStreamRoot.size()) restart(givenAfter(requestsEnd_));
+}
+
+// What was read is let go; what is kept is at most the request still
+// coming, or what is open between requests, read again from its start
+// with the next input.
+void WireReader::boundOpenInput(Parsed& parsed) {
+    if (depth_ <= kTopDepth && openInput().size() > kMaxOpenBytes) giveUpOpenInput(parsed);
+    if (settledEnd_ > kStreamRoot.size()) restart(openInput());
     if (given_.size() > kMaxElementBytes) {
-        parsed.errors << QString("INDI input open for more than %1 bytes, dropped").arg(kMaxElementBytes);
-        restart();
+        parsed.errors << openTooLong(kMaxElementBytes);
+        resumeAtStartTag({}, 0);
     }
-    return parsed;
+}
+
+// What followed the opener is read once more, as requests. What is still
+// open between requests after that was inside what was given up and goes
+// with it, unless it is a start tag still coming: no input is read more
+// than twice.
+void WireReader::giveUpOpenInput(Parsed& parsed) {
+    const QByteArray open = openInput();
+    if (open.trimmed().isEmpty()) return restart();
+    parsed.errors << openTooLong(kMaxOpenBytes);
+    resumeAtStartTag(open, open.indexOf('<') + 1);
+    take(parsed);
+    readPastBadInput(parsed);
+    const QByteArray left = openInput().trimmed();
+    if (depth_ <= kTopDepth && !left.isEmpty() && startTagAt(left, 0) != 0) resumeAtStartTag(left, left.size());
 }
 
 void WireReader::take(Parsed& parsed) {
@@ -96,6 +150,13 @@ void WireReader::take(Parsed& parsed) {
             break;
         case QXmlStreamReader::Characters:
             if (depth_ == kMemberDepth) memberText_ += xml_.text();
+            // The reader ends plain text only past the '<' after it.
+            if (xml_.isCDATA()) settle();
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::DTD:
+            settle();
             break;
         case QXmlStreamReader::Invalid:
             return;
@@ -103,6 +164,11 @@ void WireReader::take(Parsed& parsed) {
             break;
         }
     }
+}
+
+// A complete item between requests is let go with them.
+void WireReader::settle() {
+    if (depth_ == kTopDepth) settledEnd_ = xml_.characterOffset();
 }
 
 void WireReader::startElement() {
@@ -124,7 +190,7 @@ void WireReader::endElement(Parsed& parsed) {
     } else if (depth_ == kRequestDepth) {
         parsed.elements.push_back(std::move(current_));
         current_ = {};
-        requestsEnd_ = xml_.characterOffset();
+        settledEnd_ = xml_.characterOffset();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/IniProfile.h"
 
+#include "platform/KeptCopies.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -60,13 +62,8 @@ void IniProfile::reread(const QString& driverId) {
 }
 
 QString IniProfile::keepCopy(const QString& driverId) {
-    const QString path = filePath(driverId);
     saveNow(driverId);
-    const QString kept = path + QStringLiteral(".kept-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    QFile::remove(kept);
-    if (!QFile::copy(path, kept))
-        throw ProfileError(QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
-    return kept;
+    return KeptCopies::keep(filePath(driverId));
 }
 
 void IniProfile::saveOrReport(const QString& path, File& stored) {

@@ -34,7 +34,7 @@ public:
                     const QString& subkey = {}) override;
     void saveNow(const QString& driverId) override;
     void reread(const QString& driverId) override;
-    // Beside the file, under its name with the time of the copy added.
+    // Beside the file (see KeptCopies).
     QString keepCopy(const QString& driverId) override;
 
     // Told why a file cannot be written, once until a write succeeds again.

@@ -1,5 +1,7 @@
 #include "platform/QtSerialPort.h"
 
+#include "platform/SerialLine.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -68,23 +70,28 @@ void QtSerialPort::setSpeed(int bitsPerSecond) {
         fail(QStringLiteral("Cannot set %1 baud on %2").arg(speed_).arg(name()));
 }
 
+// A port open on a device its number no longer leads to (the port map
+// changed since) is opened again, on the device it leads to now.
 void QtSerialPort::setConnected(bool connected) {
-    if (!connected) {
+    if (!connected || (port_.isOpen() && currentDevice() != devicePath_)) {
         port_.close();
         lostReason_.clear();
-    } else if (!port_.isOpen()) {
-        open();
     }
+    if (connected && !port_.isOpen()) open();
 }
 
-void QtSerialPort::open() {
+QString QtSerialPort::currentDevice() const {
     try {
-        devicePath_ = resolvePath_(portNumber_);
+        return resolvePath_(portNumber_);
     } catch (const std::exception& e) {
         fail(QStringLiteral("Cannot find the device of COM%1: %2")
                  .arg(portNumber_)
                  .arg(QString::fromUtf8(e.what())));
     }
+}
+
+void QtSerialPort::open() {
+    devicePath_ = currentDevice();
     if (devicePath_.isEmpty()) fail(QStringLiteral("COM%1 names no device").arg(portNumber_));
     lostReason_.clear();
     port_.setPortName(devicePath_);
@@ -98,6 +105,11 @@ void QtSerialPort::open() {
                                u')' + openHint(port_.error(), portNumber_);
         port_.clearError();
         fail(QStringLiteral("Cannot open %1: %2").arg(name(), reason));
+    }
+    // Nothing is written to a terminal a person or the system is at.
+    if (const QString why = SerialLine::whyNot(int(port_.handle())); !why.isEmpty()) {
+        port_.close();
+        fail(QStringLiteral("Cannot open %1: %2 %3").arg(name(), devicePath_, why));
     }
 }
 

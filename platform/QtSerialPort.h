@@ -41,6 +41,8 @@ public:
 
 private:
     void open();
+    // The device the port number leads to now.
+    QString currentDevice() const;
     void onError(QSerialPort::SerialPortError error);
     bool deviceHungUp() const;
     qsizetype writeDirectly(const QByteArray& bytes);

@@ -29,7 +29,8 @@ public:
     virtual void setPortNumber(int number) = 0;
     virtual void setSpeed(int bitsPerSecond) = 0;
     virtual void setReceiveTimeout(int seconds) = 0;
-    // Opens (true) or closes (false) the port.
+    // Opens (true) the port on the device its number leads to now, also
+    // when it is open on another, or closes it (false).
     virtual void setConnected(bool connected) = 0;
     virtual bool connected() const = 0;
     // Discards unread input and unsent output.

@@ -219,7 +219,7 @@ private:
 };
 
 // A person types the path of the adapter in the Connection tab, scans,
-// picks it from the list and connects through it.
+// mistypes it (refused), picks it from the list and connects through it.
 TEST_F(IndiClientTest, PicksThePortFromTheConnectionTabAndConnectsThroughIt) {
     ASSERT_NO_FATAL_FAILURE(start({.portKnown = false}));
     for (const char* name : {"DEVICE_PORT", "SYSTEM_PORTS", "DEVICE_PORT_SCAN", "DEVICE_BAUD_RATE"}) {
@@ -249,15 +249,41 @@ TEST_F(IndiClientTest, PicksThePortFromTheConnectionTabAndConnectsThroughIt) {
 
     from = mark();
     client_.setText("DEVICE_PORT", "PORT", nothing);
-    EXPECT_EQ(textOf(answer("DEVICE_PORT", from), "PORT"), nothing);
+    const auto refused = answer("DEVICE_PORT", from);
+    EXPECT_EQ(stateOf(refused), "Alert");
+    EXPECT_EQ(textOf(refused, "PORT"), link) << "a path where nothing is is no serial line";
     const auto listed = client_.property("SYSTEM_PORTS");
     ASSERT_TRUE(listed && listed->element(link)) << "a typed path took the scanned port off the list";
     from = mark();
     client_.select("SYSTEM_PORTS", link);
-    EXPECT_EQ(textOf(answer("DEVICE_PORT", from), "PORT"), link);
+    EXPECT_EQ(stateOf(answer("SYSTEM_PORTS", from)), "Ok");
+    EXPECT_EQ(textOf(client_.property("DEVICE_PORT"), "PORT"), link);
     ASSERT_NO_FATAL_FAILURE(connectFocuser());
     EXPECT_TRUE(client_.property("ABS_FOCUS_POSITION"));
     EXPECT_TRUE(storedSettings().contains(linkPath())) << storedSettings().toStdString();
+}
+
+// After a first link, another controller is set in the Connection tab:
+// the next CONNECT opens it.
+TEST_F(IndiClientTest, ConnectOpensThePortSetAfterAFirstLink) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    EXPECT_EQ(position(), 0);
+    SimulatorProgram other;
+    const QString otherLink = home_.filePath("ttyOther");
+    ASSERT_FALSE(other.start({"--speed", kFastMotor, "--position", "4321", "--link", otherLink}).isEmpty());
+
+    size_t from = mark();
+    client_.setText("DEVICE_PORT", "PORT", otherLink.toStdString());
+    EXPECT_EQ(stateOf(answer("DEVICE_PORT", from)), "Ok");
+    from = mark();
+    client_.select("CONNECTION", "DISCONNECT");
+    ASSERT_TRUE(removed("ABS_FOCUS_POSITION", from));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    EXPECT_EQ(position(), 4321) << "the position is the other controller's";
+    ASSERT_EQ(stateOf(moveTo(5000)), "Ok");
+    EXPECT_EQ(other.status().value_or(SimulatorProgram::Status{}).position, 5000);
+    EXPECT_EQ(restingAt(), 0) << "the first controller was let go";
 }
 
 // The Options tab: the focuser made absolute, the driver's traces to the

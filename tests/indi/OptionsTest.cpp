@@ -5,6 +5,9 @@
 #include "indi/IndiHarness.h"
 
 #include "core/SettingsKeys.h"
+#include "platform/PseudoTerminal.h"
+
+#include <QTemporaryDir>
 
 using namespace indi::property;
 
@@ -36,8 +39,13 @@ protected:
 }  // namespace
 
 TEST_F(IndiOptions, ThePortIsTheDeviceOfTheComPortAndAPathTypedOrPickedIsStoredForIt) {
+    PseudoTerminal adapter;
+    PseudoTerminal other;
+    ASSERT_TRUE(adapter.ok() && other.ok());
+    const QString typed = adapter.slavePath();
+    const QString picked = other.slavePath();
     d.simPort.device = "/dev/ttyUSB1";
-    d.simPort.devices = {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "/dev/ttyS0"};
+    d.simPort.devices = {typed, picked};
     newSwitch(kPortScan, kPortScanElement);
     getProperties();
     std::vector<SentElement> sent = take();
@@ -46,27 +54,50 @@ TEST_F(IndiOptions, ThePortIsTheDeviceOfTheComPortAndAPathTypedOrPickedIsStoredF
     EXPECT_EQ(ports.members.keys().size(), 3) << "the system's two and the one in use";
     EXPECT_EQ(ports.members.value("/dev/ttyUSB1"), "On");
 
-    send("<newTextVector device='VARNO DRAVO' name='DEVICE_PORT'><oneText name='PORT'>"
-         " /dev/serial/by-id/usb-FTDI_FT232R-if00-port0 </oneText></newTextVector>");
-    EXPECT_EQ(stored("COM2", "Ports"), "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
+    send("<newTextVector device='VARNO DRAVO' name='DEVICE_PORT'><oneText name='PORT'> " + typed +
+         " </oneText></newTextVector>");
+    EXPECT_EQ(stored("COM2", "Ports"), typed);
     sent = take();
     EXPECT_EQ(last(sent, kDevicePort).state(), "Ok");
 
-    newSwitch(kSystemPorts, "/dev/ttyS0");
-    EXPECT_EQ(stored("COM2", "Ports"), "/dev/ttyS0");
+    newSwitch(kSystemPorts, picked);
+    EXPECT_EQ(stored("COM2", "Ports"), picked);
     // This run's port does not follow the map: the client is told so.
     sent = take();
     EXPECT_EQ(last(sent, kSystemPorts).state(), "Ok");
     QStringList messages;
     for (const SentElement& e : sent)
         if (e.tag == "message") messages << e.message();
-    EXPECT_TRUE(messages.contains("[WARNING] COM2 is /dev/ttyS0 from now on, but this run opens /dev/ttyUSB1"))
+    EXPECT_TRUE(messages.contains("[WARNING] COM2 is " + picked + " from now on, but this run opens /dev/ttyUSB1"))
         << qPrintable(messages.join('\n'));
+}
 
-    send("<newTextVector device='VARNO DRAVO' name='DEVICE_PORT'><oneText name='PORT'>ttyUSB0</oneText>"
-         "</newTextVector>");
-    EXPECT_EQ(last(take(), kDevicePort).state(), "Alert");
-    EXPECT_EQ(stored("COM2", "Ports"), "/dev/ttyS0");
+// Only a serial line is taken: nothing is ever written to a terminal a
+// person or the system is at, or to what is no terminal (the kinds of
+// device are told in SerialLineTest).
+TEST_F(IndiOptions, APortThatIsNoSerialLineIsRefusedWithItsReason) {
+    QTemporaryDir dir;
+    d.profile.preset("COM2", "/dev/ttyS3", "Ports");
+    getProperties();
+    const struct {
+        QString path;
+        QString why;
+    } cases[] = {
+        {"ttyUSB0", "[ERROR] Port: \"ttyUSB0\" is not a device path"},
+        {"/dev/tty", "[ERROR] Port: \"/dev/tty\" is the controlling terminal, not a serial line"},
+        {"/dev/ptmx", "[ERROR] Port: \"/dev/ptmx\" is the pseudo-terminal multiplexer, not a serial line"},
+        {"/dev/null", "[ERROR] Port: \"/dev/null\" is not a serial line"},
+        {dir.filePath("ttyUnplugged"), "[ERROR] Port: \"" + dir.filePath("ttyUnplugged") + "\" is not there"},
+    };
+    for (const auto& c : cases) {
+        take();
+        send("<newTextVector device='VARNO DRAVO' name='DEVICE_PORT'><oneText name='PORT'>" + c.path +
+             "</oneText></newTextVector>");
+        const SentElement answer = last(take(), kDevicePort);
+        EXPECT_EQ(answer.state(), "Alert") << qPrintable(c.path);
+        EXPECT_EQ(answer.message(), c.why);
+        EXPECT_EQ(stored("COM2", "Ports"), "/dev/ttyS3") << qPrintable(c.path);
+    }
 }
 
 TEST_F(IndiOptions, AFailedConnectionNamesTheDeviceAndWhatItSaid) {

@@ -197,9 +197,11 @@ TEST_F(IndiProperties, InputThatIsNotXmlIsReportedAndTheNextRequestIsServed) {
 
 // Requests before and after input that is not XML, in the same read, are
 // answered; so is one after a comment, a CDATA section or a processing
-// instruction that never ends, once it has been given up.
+// instruction that never ends, once it has been given up at a few KiB,
+// and one that came in the same read as its opener.
 TEST_F(IndiProperties, RequestsAroundBadInputAreServed) {
     const QByteArray ask = "<getProperties version='1.7' name='CONNECTION'/>";
+    const QByteArray past = QByteArray(indi::WireReader::kMaxOpenBytes, 'c');
     struct Case {
         const char* what;
         QByteArray input;
@@ -210,6 +212,11 @@ TEST_F(IndiProperties, RequestsAroundBadInputAreServed) {
         {"an unterminated comment", "<!-- " + QByteArray(70'000, 'c'), 1},
         {"an unterminated CDATA section", "<![CDATA[" + QByteArray(70'000, 'c'), 1},
         {"an unterminated processing instruction", "<?x " + QByteArray(70'000, 'c'), 1},
+        {"a request after an unterminated comment", "<!-- " + ask + past, 1},
+        {"a request after an unterminated CDATA section", "<![CDATA[" + ask + past, 1},
+        {"a request after an unterminated processing instruction", "<?x " + ask + past, 1},
+        {"complete comments between requests", QByteArray("<!-- note -->").repeated(1000) + ask, 0},
+        {"blank lines between requests", QByteArray(10'000, '\n') + ask, 0},
     };
     for (const Case& c : cases) {
         for (qsizetype at = 0; at < c.input.size(); at += 4096) device->receive(c.input.mid(at, 4096));
@@ -224,6 +231,17 @@ TEST_F(IndiProperties, RequestsAroundBadInputAreServed) {
         EXPECT_EQ(messages, c.messages) << c.what;
         EXPECT_EQ(answered.count(kConnection), c.input.count(ask) + 1) << c.what;
     }
+}
+
+// After input given up, the next request is found even when its '<' ends one read.
+TEST_F(IndiProperties, TheRequestAfterInputGivenUpIsTakenAcrossReads) {
+    device->receive("<!-- " + QByteArray(indi::WireReader::kMaxOpenBytes, 'c'));
+    device->receive("the rest of it --> <");
+    device->receive("getProperties version='1.7' name='CONNECTION'/>");
+    const std::vector<SentElement> sent = take();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].message(), "[ERROR] INDI input open for more than 4096 bytes, dropped");
+    EXPECT_EQ(sent[1].name(), kConnection);
 }
 
 // A long stream of requests is no element too long: only what stays open counts.

@@ -68,6 +68,8 @@ TEST(QtSerialPort, OpeningWhatIsNoUsableDeviceFailsNamingItAndWhy) {
         {dir.filePath("ttyMissing"), "missing", "[Ports] COM7=/dev/serial/by-id/"},
         {busy, "busy", "dialout"},
         {plain.fileName(), "cannot be opened", ""},
+        // It opens as a terminal, but a new one, with nothing behind it.
+        {"/dev/ptmx", "/dev/ptmx is the pseudo-terminal multiplexer, not a serial line", ""},
     };
     for (const Case& c : cases) {
         QtSerialPort port(to(c.path));
@@ -155,6 +157,23 @@ TEST_F(PtyPort, ClosingAndReopening) {
     port.setConnected(true);
     port.transmit("again");
     EXPECT_EQ(pty.read(5), "again");
+}
+
+// The port map changed while the port was open (a client set another
+// device for it): opening it again opens the new device.
+TEST_F(PtyPort, OpeningAnOpenPortAgainFollowsTheDeviceItsNumberLeadsToNow) {
+    port.setConnected(true);
+    port.transmit("same");
+    EXPECT_EQ(pty.read(4), "same");
+
+    QTemporaryDir otherDir;
+    PseudoTerminal other;
+    ASSERT_TRUE(other.ok());
+    devicePath = other.linkIn(otherDir.path());
+    port.setConnected(true);
+    port.transmit("moved");
+    EXPECT_EQ(other.read(5), "moved");
+    EXPECT_EQ(pty.read(1, 100), "") << "the device first opened is let go";
 }
 
 // A vanished device leaves the port lost: every exchange fails, as with a
