@@ -31,13 +31,21 @@ QString escaped(const QString& value) {
     return out;
 }
 
+// 0 to 15 for the digits the writer uses, else -1.
+int hexDigit(QChar c) {
+    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
+    return -1;
+}
+
 // The character of a \xHH escape at text[i]; nothing when there is none
 // there, or it names no character that is written so.
 std::optional<QChar> hexEscapeAt(const QString& text, qsizetype i) {
-    if (text.mid(i, 2) != u"\\x" || i + 4 > text.size()) return std::nullopt;
-    bool ok = false;
-    const QChar c(text.mid(i + 2, 2).toUShort(&ok, 16));
-    if (!ok || !needsHexEscape(c)) return std::nullopt;
+    if (i + 4 > text.size() || text[i] != u'\\' || text[i + 1] != u'x') return std::nullopt;
+    const int high = hexDigit(text[i + 2]), low = hexDigit(text[i + 3]);
+    if (high < 0 || low < 0) return std::nullopt;
+    const QChar c(char16_t(high * 16 + low));
+    if (!needsHexEscape(c)) return std::nullopt;
     return c;
 }
 

@@ -56,8 +56,8 @@ TEST(Noise, ABurstOfASecondCostsRetriesNotTheLink) {
 }
 
 QString retryMessage(const QString& exchange, int count) {
-    return "VARNO DRAVO did not respond to " + exchange + " command on Comm Port = 2 will retry 5 times, retry count = " +
-           QString::number(count);
+    return "VARNO DRAVO did not respond to " + exchange +
+           " command on Comm Port = 2 will retry 5 times, retry count = " + QString::number(count);
 }
 
 QString dropMessage(const QString& exchange) {

@@ -86,7 +86,8 @@ TEST_F(SettingsLockTest, ALockPathThatIsNoRegularFileIsRefusedAndLeftAlone) {
         const char* failure;
     };
     const Case cases[] = {
-        {"a link to a file", [&] { return QFile::link(target, lockPath); }, "it is a symbolic link, not a regular file"},
+        {"a link to a file", [&] { return QFile::link(target, lockPath); },
+         "it is a symbolic link, not a regular file"},
         {"a link to nothing", [&] { return QFile::link(dir.filePath("absent"), lockPath); },
          "it is a symbolic link, not a regular file"},
         {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(lockPath).constData(), 0600) == 0; },
