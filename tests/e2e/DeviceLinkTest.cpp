@@ -115,6 +115,7 @@ TEST(DeviceLink, ASecondOfNoiseOrGarbleOnTheLineCostsRetriesNotTheLink) {
         Focuser client(d.ctx);
         client.setLink(true);
         d.simulator.control(burst);
+        d.ctx.state.g_iPollCount = 99;  // the next tick reads, inside the burst
         waitFor([] { return false; }, 4000);
         EXPECT_TRUE(d.serial.connected()) << burst.constData() << " at rest";
         EXPECT_TRUE(d.runtime.messages.join('|').contains("did not respond")) << burst.constData() << ": not noticed";
