@@ -175,7 +175,7 @@ const Member kMembers[] = {
     {"connected", "PUT", Access::Changes, setConnected},
     {"connect", "PUT", Access::Changes, startConnecting},
     {"disconnect", "PUT", Access::Changes, disconnect},
-    {"halt", "PUT", Access::Changes, [](const Call& c) { c.focuser().Halt(); return kNoValue; }},
+    {"halt", "PUT", Access::Halt, [](const Call& c) { c.focuser().Halt(); return kNoValue; }},
     {"move", "PUT", Access::Changes,
      [](const Call& c) { c.focuser().Move(requireInt32(c.request, "Position")); return kNoValue; }},
     {"tempcomp", "PUT", Access::Changes,

@@ -23,13 +23,13 @@ bool isSetup(const Request& request, const QStringList& parts) {
     return false;
 }
 
-// The management API only reads; so do the focuser members marked so. A
-// setup (the page's submission, a client's SetupDialog) waits for the
-// motor to be at rest.
+// The management API only reads; the focuser members say what they need
+// (a read, a change, a halt). A setup (the page's submission, a client's
+// SetupDialog) waits for the motor to be at rest.
 Gate::Access access(const Request& request, const QStringList& parts) {
-    if (request.method != QLatin1String("GET"))
-        return isSetup(request, parts) ? Gate::Access::AtRest : Gate::Access::Changes;
-    if (parts.value(0) == QLatin1String("management")) return Gate::Access::Reads;
+    const bool get = request.method == QLatin1String("GET");
+    if (!get && isSetup(request, parts)) return Gate::Access::AtRest;
+    if (get && parts.value(0) == QLatin1String("management")) return Gate::Access::Reads;
     if (parts.size() == 5 && parts[0] == QLatin1String("api")) return FocuserApi::access(request.method, parts[4]);
     return Gate::Access::Changes;
 }

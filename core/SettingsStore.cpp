@@ -1,6 +1,7 @@
 #include "core/SettingsStore.h"
 
 #include "core/DriverContext.h"
+#include "core/DriverError.h"
 #include "core/Text.h"
 
 #include <QDebug>
@@ -86,7 +87,22 @@ void write(DriverContext& ctx, const TypedKey<double>& key, double value) {
 }
 
 void write(DriverContext& ctx, const TypedKey<QString>& key, const QString& value) {
+    if (value == readText(ctx, key)) return;
+    if (const QString why = textRefusal(value); !why.isEmpty())
+        throw DriverError{error_number::kOutOfRange, "The text for " + key.name() + " is not stored: " + why};
     writeText(ctx, key, value);
+}
+
+QString textRefusal(const QString& text) {
+    const QList<uint> characters = QStringView(text).toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i)
+        if (QChar::category(characters[i]) == QChar::Other_Control)
+            return QStringLiteral("it holds a control character (U+%1 at character %2)")
+                .arg(QString::number(characters[i], 16).toUpper().rightJustified(4, u'0'))
+                .arg(i + 1);
+    if (characters.size() > kMaxText)
+        return QStringLiteral("it has %1 characters, more than %2").arg(characters.size()).arg(kMaxText);
+    return {};
 }
 
 }  // namespace settings

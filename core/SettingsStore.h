@@ -34,6 +34,16 @@ QString read(DriverContext& ctx, const TypedKey<QString>& key);
 void write(DriverContext& ctx, const TypedKey<bool>& key, bool value);
 void write(DriverContext& ctx, const TypedKey<qint32>& key, qint64 value);
 void write(DriverContext& ctx, const TypedKey<double>& key, double value);
+// A text that breaks the rule below is refused with its reason (a
+// DriverError, out of range) and nothing is stored; the text already
+// stored is always taken back.
 void write(DriverContext& ctx, const TypedKey<QString>& key, const QString& value);
+
+// The longest text a text setting takes, in characters.
+inline constexpr qsizetype kMaxText = 256;
+// What every text that reaches the settings (a description typed on the
+// desktop, on the page, sent by an INDI client) must be: no control
+// character, at most kMaxText characters. Why a text is not; empty when it is.
+QString textRefusal(const QString& text);
 
 }  // namespace settings

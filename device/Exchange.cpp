@@ -57,7 +57,7 @@ void settle(DriverContext& ctx, int pauseMs) {
 QByteArray receive(DriverContext& ctx, int replyLength, protocol::ReplyShape shape) {
     const QByteArray reply = ctx.serial.receiveCounted(replyLength);
     if (!protocol::hasShape(reply, shape))
-        throw SerialError("the reply \"" + reply.toStdString() + "\" is not of the expected form");
+        throw GarbledReply("the reply \"" + reply.toStdString() + "\" is not of the expected form");
     return reply;
 }
 
@@ -75,7 +75,7 @@ QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,
 qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape shape) {
     const QByteArray reply = receive(ctx, replyLength, shape);
     if (auto value = protocol::parseNumber(reply)) return *value;
-    throw SerialError("the reply \"" + reply.toStdString() + "\" is not a number");
+    throw GarbledReply("the reply \"" + reply.toStdString() + "\" is not a number");
 }
 
 qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength,

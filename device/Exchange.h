@@ -23,6 +23,12 @@ inline constexpr int kAttempts = 5;
 // pause of the device link is one.
 void PauseMs(DriverContext& ctx, qint32 ms);
 
+// A reply that came in time but is not what was asked for: noise among
+// its characters, or a failing adapter's garble.
+struct GarbledReply : SerialError {
+    using SerialError::SerialError;
+};
+
 // A failed exchange that names its command's code ("CO", "RP", ...).
 struct CommandFailed : SerialError {
     explicit CommandFailed(const QString& code)
@@ -36,7 +42,8 @@ void sendCommand(DriverContext& ctx, const QByteArray& command);
 // The same; a failure throws CommandFailed.
 void sendNamed(DriverContext& ctx, const QByteArray& command);
 // Sends a query, waits pauseMs (none when 0) answering only reads, and
-// reads exactly replyLength characters, which must have the reply's shape.
+// reads exactly replyLength characters, which must have the reply's shape
+// (else GarbledReply).
 // Whatever waited unread before the query is dropped first: a late reply
 // to an earlier command is never taken for this one's.
 QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,

@@ -30,7 +30,7 @@ void Gate::wait(int ms, int wakeOn) {
     ++waiting_;
     const auto done = qScopeGuard([this] {
         if (--waiting_ > 0) return;
-        if (!held_.empty()) runHeldLater();
+        if (holding()) runHeldLater();
         if (closing() && handlers_ == 0) runEndingsLater();
     });
     runtime_.serveClients(ms, gathered_, wakeOn);
@@ -38,15 +38,29 @@ void Gate::wait(int ms, int wakeOn) {
 
 // Once the driver waits to end, nothing more that changes anything starts:
 // it would only keep the ending waiting.
+// A halt that finds nothing waiting runs at once, ahead of the changes
+// still held for the main loop.
 void Gate::admit(Access access, std::function<void()> work) {
     if (access == Access::AtRest && motorDriven_ && motorDriven_()) return holdUntilAtRest(std::move(work));
-    if (access == Access::Reads || (!busy() && held_.empty() && !closing())) {
+    const bool free = !busy() && !closing();
+    if (access == Access::Reads || (free && (access == Access::Halt || !holding()))) {
         const Handler handler(*this);
         work();
         return;
     }
-    held_.push_back(std::move(work));
-    if (!busy() && !closing()) runHeldLater();
+    hold(access, std::move(work));
+    if (free) runHeldLater();
+}
+
+void Gate::hold(Access access, std::function<void()> work) {
+    (access == Access::Halt ? halts_ : held_).push_back(std::move(work));
+}
+
+std::function<void()> Gate::takeHeld() {
+    auto& line = halts_.empty() ? held_ : halts_;
+    std::function<void()> work = std::move(line.front());
+    line.pop_front();
+    return work;
 }
 
 // Looked at on a timer: a move ends deep inside device work, where
@@ -92,13 +106,12 @@ void Gate::runHeldLater() {
     });
 }
 
-// In the order the work came; work held by a wait inside one of them joins
-// the end of the line.
+// In the order the work came, halts first; work held by a wait inside one
+// of them joins the end of its line, and a halt among it still goes next.
 void Gate::runHeld() {
     heldPosted_ = false;
-    while (!held_.empty() && !busy() && !closing()) {
-        std::function<void()> work = std::move(held_.front());
-        held_.pop_front();
+    while (holding() && !busy() && !closing()) {
+        const std::function<void()> work = takeHeld();
         const Handler handler(*this);
         work();
     }

@@ -15,8 +15,9 @@ class SerialPort;
 // reply's characters on the line, a late reply) the thread serves clients
 // here: a request that only reads the driver's state is answered at once;
 // anything else is held and runs, in the order it came, once the wait has
-// ended, where the event loop runs next. Timers, posted work and a
-// person's input are not served during such a wait at all.
+// ended, where the event loop runs next; a halt goes ahead of the changes
+// held. Timers, posted work and a person's input are not served during
+// such a wait at all.
 //
 // Every entry into driver code (a client request, a click, a poll tick,
 // posted work) runs as a handler. What ends the driver (a close, a signal,
@@ -26,8 +27,10 @@ class Gate {
 public:
     // AtRest: a change of the driver's settings, which would change the
     // controller under a running motor; held, besides, while a move is
-    // driven (see setMotorDriven), then run as a change.
-    enum class Access { Reads, Changes, AtRest };
+    // driven (see setMotorDriven), then run as a change. Halt: a client's
+    // halt, held only as long as device work waits, then run before any
+    // change held with it, and at once when nothing waits.
+    enum class Access { Reads, Changes, AtRest, Halt };
 
     Gate(Runtime& runtime, SerialPort& serial);
     ~Gate();
@@ -42,8 +45,8 @@ public:
     bool busy() const { return waiting_ > 0; }
 
     // Transport side: runs work as a handler, now when it only reads or
-    // nothing is held or under way, else after the wait, in order. While an
-    // ending waits (closing()), only reads run.
+    // nothing is held or under way, else after the wait, in order (halts
+    // first). While an ending waits (closing()), only reads run.
     void admit(Access access, std::function<void()> work);
     // Whether a move is queued or driven now; AtRest work waits while it is.
     void setMotorDriven(std::function<bool()> motorDriven) { motorDriven_ = std::move(motorDriven); }
@@ -78,6 +81,9 @@ public:
 private:
     void holdUntilAtRest(std::function<void()> work);
     void releaseAtRest();
+    void hold(Access access, std::function<void()> work);
+    std::function<void()> takeHeld();
+    bool holding() const { return !halts_.empty() || !held_.empty(); }
     void runHeldLater();
     void runHeld();
     void runEndingsLater();
@@ -88,6 +94,7 @@ private:
     SerialPort& serial_;
     int waiting_ = 0;
     int handlers_ = 0;
+    std::deque<std::function<void()>> halts_;
     std::deque<std::function<void()>> held_;
     std::function<bool()> motorDriven_;
     std::vector<std::function<void()>> atRest_;

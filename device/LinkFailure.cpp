@@ -5,6 +5,14 @@
 #include "device/Exchange.h"
 #include "device/Gate.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr int kFirstRetrySpacingMs = 100;  // doubled for each garbled reply in a row after the first
+
+}  // namespace
+
 void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures) {
     ctx.message(retryText + portName(ctx) + " will retry 5 times, retry count = " + QString::number(failures),
                 MessageKind::Warning);
@@ -32,7 +40,15 @@ void forgetSensor(DriverContext& ctx) {
     ctx.view().showSensorFound(false);
 }
 
-AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& failures) {
+FailedReply failedReply(const SerialError& error) {
+    return dynamic_cast<const GarbledReply*>(&error) ? FailedReply::Garbled : FailedReply::Lost;
+}
+
+void spaceRetry(DriverContext& ctx, int failures) {
+    ctx.gate.wait(kFirstRetrySpacingMs << std::clamp(failures - 1, 0, kAttempts - 2));
+}
+
+AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& failures, FailedReply how) {
     // The driver waits to end: it makes no retries, and tells of none.
     if (ctx.gate.closing()) {
         loseLink(ctx);
@@ -44,5 +60,6 @@ AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& fa
         return AfterFailure::Dropped;
     }
     recoverQuietly(ctx);
+    if (how == FailedReply::Garbled) spaceRetry(ctx, failures);
     return AfterFailure::Retry;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class DriverContext;
+class SerialError;
 
 // One exchange's way of failing: its two message texts, each followed by
 // the port ("... on Comm Port = ").
@@ -16,11 +17,22 @@ struct RetryPolicy {
 
 enum class AfterFailure { Retry, Dropped };
 
+// How an exchange failed: its reply was lost (not in time, not sent), or
+// it came garbled.
+enum class FailedReply { Lost, Garbled };
+FailedReply failedReply(const SerialError& error);
+
 // Counts one failed exchange and shows its retry message; the last allowed
 // failure also shows the drop message and drops the link, any other
-// recovers the controller for the next try. While the driver waits to end,
-// the first failure drops the link without a message.
-AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& failures);
+// recovers the controller for the next try, and after a garbled reply
+// spaces the retry (see spaceRetry). While the driver waits to end, the
+// first failure drops the link without a message.
+AfterFailure countFailure(DriverContext& ctx, const RetryPolicy& policy, int& failures, FailedReply how);
+
+// After the recovery from the failures-th garbled reply in a row: waits
+// 100, 200, 400, then 800 ms, answering only reads, so that the five
+// attempts span more than a burst of garble on the line (1.5 s at least).
+void spaceRetry(DriverContext& ctx, int failures);
 
 // The retry message of a failed exchange, with the port and the count.
 void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures);

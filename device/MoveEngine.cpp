@@ -109,6 +109,7 @@ WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failur
                          const MoveDigits& digits, StopOn stopOn) {
     bool halted = false;
     for (;;) {
+        FailedReply how = FailedReply::Lost;
         try {
             bool moving = true;
             while (moving) {
@@ -129,13 +130,14 @@ WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failur
                 moving = statusPass(ctx, shape);
             }
             return halted ? WaitResult::Halted : WaitResult::Idle;
-        } catch (const SerialError&) {
+        } catch (const SerialError& e) {
             // A shutdown closed the port under the wait: nothing failed.
             if (ctx.shuttingDown()) return WaitResult::Dropped;
+            how = failedReply(e);
         }
         const RetryPolicy policy{shape.failureText,
                                  "VARNO DRAVO did not respond to move command on Comm Port = "};
-        if (countFailure(ctx, policy, failures) == AfterFailure::Dropped) return WaitResult::Dropped;
+        if (countFailure(ctx, policy, failures, how) == AfterFailure::Dropped) return WaitResult::Dropped;
     }
 }
 

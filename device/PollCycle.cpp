@@ -77,22 +77,50 @@ void flushAfterFailedRead(DriverContext& ctx) {
     }
 }
 
+struct SensorRead {
+    QByteArray reply;      // the ":RT" reply; empty when it failed
+    bool failed = false;   // an exchange failed, the ":RI" read too
+    bool garbled = false;  // the ":RT" reply came, but not as a reading
+};
+
+bool usableReading(const QByteArray& reply) {
+    return protocol::parseTenths(reply) || reply == protocol::kNoSensorReply;
+}
+
 // The ":RT" reply (and, while the controller's compensation panel is live,
-// the ":RI" read). Empty when the ":RT" reply itself was lost.
-QByteArray readSensorReply(DriverContext& ctx, bool& failed) {
-    QByteArray reply;
+// the ":RI" read).
+SensorRead readSensorReply(DriverContext& ctx) {
+    SensorRead read;
     try {
-        reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, protocol::ReplyShape::Temperature,
-                      kReplyPauseMs);
+        read.reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
+                           protocol::ReplyShape::Temperature, kReplyPauseMs);
+        read.garbled = !usableReading(read.reply);
         if (ctx.view().compensationPanelLive()) {
             sendCommand(ctx, protocol::kReadLastCompTemperature);
             ctx.gate.wait(kReplyPauseMs);
             showLastCompTemperature(ctx);
         }
-    } catch (const SerialError&) {
-        failed = true;
+    } catch (const SerialError& e) {
+        read.failed = true;
+        read.garbled = read.reply.isEmpty() && failedReply(e) == FailedReply::Garbled;
     }
-    return reply;
+    return read;
+}
+
+// The retry its message tells of, on a line that is quiet again: a lost
+// reply is asked for once more; garbled ones up to the five attempts the
+// message names, at a growing spacing, so that a burst of garble passes.
+// False when no reading came.
+bool retrySensorRead(DriverContext& ctx, SensorRead& read) {
+    for (int failures = 1;; ++failures) {
+        flushAfterFailedRead(ctx);
+        if (usableReading(read.reply)) return true;
+        const bool garbled = read.garbled;
+        if (garbled) spaceRetry(ctx, failures);
+        read = readSensorReply(ctx);
+        if (usableReading(read.reply)) return true;
+        if (!garbled || !read.garbled || failures + 1 >= kAttempts || ctx.gate.closing()) return false;
+    }
 }
 
 void storeReading(DriverContext& ctx, double celsius) {
@@ -110,10 +138,6 @@ void storeReading(DriverContext& ctx, double celsius) {
     s.g_lTempIndex = std::min(s.g_lTempIndex + 1, kMaxTempAvgCnt);
 }
 
-bool usableReading(const QByteArray& reply) {
-    return protocol::parseTenths(reply) || reply == protocol::kNoSensorReply;
-}
-
 // A sensor is known: read it on every 100th tick.
 Tick readKnownSensor(DriverContext& ctx) {
     DriverState& s = ctx.state;
@@ -127,18 +151,15 @@ Tick readKnownSensor(DriverContext& ctx) {
         s.g_dTemperature = kNoReading;
         return Tick::Continue;
     }
-    bool failed = false;
-    QByteArray reply = readSensorReply(ctx, failed);
-    if (failed || !usableReading(reply)) {
+    SensorRead read = readSensorReply(ctx);
+    if (read.failed || !usableReading(read.reply)) {
         showRetryMessage(ctx, kKnownSensorRetry, 1);
-        flushAfterFailedRead(ctx);
-        // The retry the message tells of, on a line that is quiet again.
-        if (!usableReading(reply)) reply = readSensorReply(ctx, failed);
-        if (!usableReading(reply)) {
+        if (!retrySensorRead(ctx, read)) {
             dropLink(ctx, kKnownSensorDrop);
             return Tick::End;
         }
     }
+    const QByteArray& reply = read.reply;
     const auto celsius = protocol::parseTenths(reply);
     if (reply == protocol::kNoSensorReply) {
         s.g_dTemperature = kNoReading;
@@ -163,8 +184,8 @@ void probeForSensor(DriverContext& ctx) {
         try {
             reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
                           protocol::ReplyShape::Temperature, kReplyPauseMs);
-        } catch (const SerialError&) {
-            countFailure(ctx, kProbeFailure, failures);
+        } catch (const SerialError& e) {
+            countFailure(ctx, kProbeFailure, failures, failedReply(e));
             continue;
         }
         const bool found = reply != protocol::kNoSensorReply;

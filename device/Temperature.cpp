@@ -31,12 +31,14 @@ double queryCelsius(DriverContext& ctx) {
 std::optional<double> readProbe(DriverContext& ctx) {
     if (!ctx.state.g_bCanTemp) return *protocol::parseTenths(protocol::kNoSensorReply);
     for (int failures = 0;;) {
+        FailedReply how = FailedReply::Lost;
         try {
             return queryCelsius(ctx);
-        } catch (const SerialError&) {
+        } catch (const SerialError& e) {
             if (ctx.shuttingDown()) return std::nullopt;
+            how = failedReply(e);
         }
-        if (countFailure(ctx, kProbeReadFailure, failures) == AfterFailure::Dropped)
+        if (countFailure(ctx, kProbeReadFailure, failures, how) == AfterFailure::Dropped)
             return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "handbox/StoredPositions.h"
 
 #include "core/DriverContext.h"
+#include "core/DriverError.h"
 #include "core/SettingsStore.h"
 #include "device/Dravo2.h"
 #include "device/EventGuard.h"
@@ -21,11 +22,21 @@ StoredPositions::StoredPositions(DriverContext& ctx, HandBoxForm& form) : ctx_(c
         form_.saveButtons()[slot]->onClick = guarded(ctx_, [this, slot] { save(slot); });
         form_.gotoButtons()[slot]->onClick = guarded(ctx_, [this, slot] { gotoSlot(slot); });
         ui::TextBox* description = form_.descriptionBoxes()[slot];
-        description->onChange = guarded(ctx_, [this, slot, description] {
-            settings::write(ctx_, setting::DescriptionPosition[slot], description->text());
-        });
+        description->onChange = guarded(ctx_, [this, slot, description] { describe(slot, *description); });
     }
     form_.cmdPositions.onClick = guarded(ctx_, [this] { SetAdvancedMode(!m_bAdvancedMode); });
+}
+
+// A refused text (a control character, too long) leaves the box with the
+// stored one, and the message says why.
+void StoredPositions::describe(int slot, ui::TextBox& description) {
+    const auto& key = setting::DescriptionPosition[slot];
+    try {
+        settings::write(ctx_, key, description.text());
+    } catch (const DriverError&) {
+        description.setText(settings::read(ctx_, key));
+        throw;
+    }
 }
 
 void StoredPositions::setAPosition0(const QString& text) {

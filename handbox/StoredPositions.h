@@ -4,13 +4,18 @@
 
 class DriverContext;
 
+namespace ui {
+class TextBox;
+}
+
 namespace handbox {
 
 class HandBoxForm;
 
 // The stored-position rows of the widened hand box. Save and Goto talk to a
 // Dravo2 and fail silently; a description goes to the settings on every
-// change; cmdPositions widens and narrows the window.
+// change, or is refused with its reason; cmdPositions widens and narrows
+// the window.
 class StoredPositions {
 public:
     StoredPositions(DriverContext& ctx, HandBoxForm& form);
@@ -25,6 +30,7 @@ private:
     void SetAdvancedMode(bool show);
     void save(int slot);
     void gotoSlot(int slot);
+    void describe(int slot, ui::TextBox& description);
 
     DriverContext& ctx_;
     HandBoxForm& form_;

@@ -126,12 +126,14 @@ void FocuserDevice::message(const QString& text, MessageKind kind) {
 }
 
 // getProperties only reads: it is answered even while the controller is
-// busy. Whatever changes the state waits its turn at the gate.
+// busy. Whatever changes the state waits its turn at the gate; an abort
+// goes ahead of the changes waiting there.
 void FocuserDevice::handle(const Incoming& request) {
     if (request.tag == u"getProperties")
         return ctx_.gate.admit(Gate::Access::Reads, [&] { getProperties(request); });
     if (request.device != kDeviceName) return;
-    ctx_.gate.admit(Gate::Access::Changes, [weak = std::weak_ptr(self_), request] {
+    const auto access = request.name == kAbort ? Gate::Access::Halt : Gate::Access::Changes;
+    ctx_.gate.admit(access, [weak = std::weak_ptr(self_), request] {
         if (const auto self = weak.lock()) (*self)->change(request);
     });
 }

@@ -5,6 +5,8 @@
 #include "core/SettingsStore.h"
 #include "indi/FocuserProperties.h"
 
+#include <QScopeGuard>
+
 // A Dravo2's five stored positions as INDI presets: their values as the
 // controller gave them, a goto and a save per slot, and the descriptions
 // the hand box keeps.
@@ -49,12 +51,17 @@ void FocuserDevice::savePreset(const Incoming& request) {
     if (slot >= 0) carryOut(presetSave_, [&] { focuser_.storeCurrent(slot); });
 }
 
+// A refused text (a control character, too long) is Alert with its reason;
+// the descriptions before it in the request are kept, and all are shown
+// as stored.
 void FocuserDevice::describePresets(const Incoming& request) {
-    for (const auto& [name, text] : request.members) {
-        const int slot = slotOf(name, presetDescriptionElement);
-        if (slot >= 0) focuser_.describeStored(slot, text.trimmed());
-    }
-    accept(presetDescriptions_);
+    carryOut(presetDescriptions_, [&] {
+        const auto showStored = qScopeGuard([this] { readDescriptions(); });
+        for (const auto& [name, text] : request.members) {
+            const int slot = slotOf(name, presetDescriptionElement);
+            if (slot >= 0) focuser_.describeStored(slot, text.trimmed());
+        }
+    });
 }
 
 }  // namespace indi

@@ -3,8 +3,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// Below the space: what a line cannot hold as it is (a NUL would make the
+// whole file unreadable). A tab reads back as it is.
+bool needsHexEscape(QChar c) {
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+}
 
 QString escaped(const QString& value) {
     QString out;
@@ -16,17 +23,43 @@ QString escaped(const QString& value) {
             out += u"\\n";
         else if (c == u'\r')
             out += u"\\r";
+        else if (needsHexEscape(c))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
         else
             out += c;
     }
     return out;
 }
 
-// A backslash before anything but n, r or a backslash stays as typed.
+// 0 to 15 for the digits the writer uses, else -1.
+int hexDigit(QChar c) {
+    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
+    return -1;
+}
+
+// The character of a \xHH escape at text[i]; nothing when there is none
+// there, or it names no character that is written so.
+std::optional<QChar> hexEscapeAt(const QString& text, qsizetype i) {
+    if (i + 4 > text.size() || text[i] != u'\\' || text[i + 1] != u'x') return std::nullopt;
+    const int high = hexDigit(text[i + 2]), low = hexDigit(text[i + 3]);
+    if (high < 0 || low < 0) return std::nullopt;
+    const QChar c(char16_t(high * 16 + low));
+    if (!needsHexEscape(c)) return std::nullopt;
+    return c;
+}
+
+// A backslash before anything but n, r, a backslash or a \xHH of a control
+// character stays as typed.
 QString unescaped(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const auto hex = hexEscapeAt(text, i)) {
+            out += *hex;
+            i += 3;
+            continue;
+        }
         const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
         if (text[i] != u'\\' || (next != u'n' && next != u'r' && next != u'\\')) {
             out += text[i];
@@ -36,6 +69,17 @@ QString unescaped(const QString& text) {
         ++i;
     }
     return out;
+}
+
+// A comment holds one line of text.
+QString commentLine(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() < 0x20) c = u' ';
+    return text;
+}
+
+bool holdsControl(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
 }  // namespace
@@ -92,7 +136,7 @@ IniDocument IniDocument::parse(const QString& text,
 
 QString IniDocument::toText(const std::vector<QString>& header) const {
     QString out;
-    for (const QString& comment : header) out += QStringLiteral("# ") + comment + u'\n';
+    for (const QString& comment : header) out += QStringLiteral("# ") + commentLine(comment) + u'\n';
     for (const Section& s : sections_) {
         if (!s.name.isEmpty()) out += QStringLiteral("\n[") + s.name + QStringLiteral("]\n");
         for (const auto& [k, v] : s.entries) out += k + u'=' + escaped(v) + u'\n';
@@ -103,12 +147,11 @@ QString IniDocument::toText(const std::vector<QString>& header) const {
 bool IniDocument::isValidKey(const QString& key) {
     const QString trimmed = key.trimmed();
     return !trimmed.isEmpty() && !trimmed.startsWith(u'#') && !trimmed.startsWith(u'[') &&
-           !key.contains(u'=') && !key.contains(u'\n') && !key.contains(u'\r');
+           !key.contains(u'=') && !holdsControl(key);
 }
 
 bool IniDocument::isValidSubkey(const QString& subkey) {
-    return subkey == subkey.trimmed() && !subkey.contains(u']') && !subkey.contains(u'\n') &&
-           !subkey.contains(u'\r');
+    return subkey == subkey.trimmed() && !subkey.contains(u']') && !holdsControl(subkey);
 }
 
 IniDocument::Section& IniDocument::section(const QString& name) {

@@ -9,8 +9,10 @@
 // The text of a settings file: `key=value` lines, the root keys first, then
 // one `[Subkey]` section each. Keys keep the order in which they first came;
 // a value is kept exactly (leading blanks too), with newline, carriage return
-// and backslash escaped as \n, \r and \\. Comment ('#') and blank lines carry
-// nothing; a line without '=' is reported and skipped.
+// and backslash escaped as \n, \r and \\, and any other control character
+// below the space but the tab as \xHH, so that whatever value is written the
+// file reads back. Comment ('#') and blank lines carry nothing; a line
+// without '=' is reported and skipped.
 class IniDocument {
 public:
     // No key in any section.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,16 +38,33 @@ QString systemReason() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The lock is only ever taken on a regular file of its own: through a link
+// the driver would truncate, and write its id into, whatever the link names.
+// Not followed, and not waited for (a FIFO, a device), so nothing is
+// touched but the lock's own file. Close-on-exec: the simulator child must
+// not keep the lock after the driver.
+int openLockFile(const QString& path, QString& failure) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) {
+        failure = errno == ELOOP ? QStringLiteral("it is a symbolic link, not a regular file") : systemReason();
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        failure = QStringLiteral("it is not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 SettingsLock::SettingsLock(const QString& settingsFile) : lockFile_(lockPathFor(settingsFile)) {
     QDir().mkpath(QFileInfo(lockFile_).absolutePath());
-    // Close-on-exec: the simulator child must not keep the lock after the driver.
-    fd_ = ::open(QFile::encodeName(lockFile_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-        failure_ = systemReason();
-        return;
-    }
+    fd_ = openLockFile(lockFile_, failure_);
+    if (fd_ < 0) return;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
             state_ = State::HeldByAnother;

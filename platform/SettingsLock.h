@@ -22,7 +22,8 @@ public:
     // its id yet.
     qint64 holder() const { return holder_; }
     QString lockFile() const { return lockFile_; }
-    // Why there is no lock to be had (Unavailable): the system's reason.
+    // Why there is no lock to be had (Unavailable): the system's reason, or
+    // that the lock's path is a link or no regular file (then left alone).
     QString failure() const { return failure_; }
 
 private:

@@ -58,6 +58,13 @@ ControlResult makeNoise(Controller& c, const QString& argument) {
     return {};
 }
 
+ControlResult garbleFor(Controller& c, const QString& argument) {
+    const auto ms = whole(argument);
+    if (!ms || *ms < 0) return complaint("garbage: not a number of milliseconds: " + argument);
+    c.garbleFor(*ms);
+    return {};
+}
+
 ControlResult setTemperature(Controller& c, const QString& argument) {
     const auto celsius = number(argument);
     if (!celsius) return complaint("temp: not a temperature: " + argument);
@@ -99,6 +106,7 @@ const std::vector<ControlCommand>& commands() {
         {"garbage", "", "answer with non-numeric characters",
          setFlag(&Controller::setGarbage, true)},
         {"garbage off", "", "answer properly again", setFlag(&Controller::setGarbage, false)},
+        {"garbage", "MS", "answer with non-numeric characters for MS milliseconds", garbleFor},
         {"noise", "MS", "noise on the line for MS milliseconds: a stray character every 2 ms", makeNoise},
         {"short", "", "answer one character short", setFlag(&Controller::setShort, true)},
         {"short off", "", "answer in full again", setFlag(&Controller::setShort, false)},

@@ -130,7 +130,7 @@ void Controller::execute(const QByteArray& command, qint64 atUs) {
 
 void Controller::answer(QByteArray reply, qint64 atUs) {
     if (muted_) return;
-    if (garbage_) reply.fill(kGarbage);
+    if (garbage_ || atUs < garbleEndUs_) reply.fill(kGarbage);
     if (short_) reply.chop(1);
     qint64 arrivalUs = atUs + qint64(lateMs_) * 1000;
     for (char byte : reply) {

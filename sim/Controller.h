@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -81,8 +82,14 @@ public:
     // Faults, switchable at any time.
     // Stops all replies; the commands still take effect.
     void setMuted(bool muted) { muted_ = muted; }
-    // Every reply keeps its length but holds no digits.
-    void setGarbage(bool garbage) { garbage_ = garbage; }
+    // Every reply keeps its length but holds no digits; off ends a burst too.
+    void setGarbage(bool garbage) {
+        garbage_ = garbage;
+        if (!garbage) garbleEndUs_ = 0;
+    }
+    // The same for the replies to the commands of the next ms, as a failing
+    // adapter's burst; 0 ends a burst.
+    void garbleFor(int ms) { garbleEndUs_ = nowUs() + qint64(std::max(ms, 0)) * 1000; }
     // Noise on the line for the next ms, as a USB adapter's burst: a stray
     // character every kNoiseIntervalUs arrives unasked, among the replies.
     // 0 ends a burst.
@@ -102,7 +109,7 @@ public:
 
     Model model() const { return model_; }
     bool muted() const { return muted_; }
-    bool garbage() const { return garbage_; }
+    bool garbage() const { return garbage_ || nowUs() < garbleEndUs_; }
     bool noise() const {
         addNoise();
         return noiseNextUs_ < noiseEndUs_;
@@ -188,6 +195,7 @@ private:
 
     bool muted_ = false;
     bool garbage_ = false;
+    qint64 garbleEndUs_ = 0;
     bool short_ = false;
     int lateMs_ = 0;
 

@@ -58,6 +58,31 @@ TEST_F(Gated, ReadsAreAnsweredInTheExchangeAndAHaltIsActedOnAfterIt) {
     EXPECT_LT(value(get("position")).toInt(), 20000) << "the halt did not stop the move";
 }
 
+// Under a late controller a halt does not wait its turn behind changes that
+// each wait for the controller too: it is answered when the exchange under
+// way ends.
+TEST_F(Gated, AHaltGoesAheadOfTheChangesHeldBehindALateController) {
+    constexpr int kLateMs = 1500;
+    d.controller.setLateMs(kLateMs);
+    ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0);
+    std::optional<alpaca::Reply> halt;
+    qint64 askedMs = -1, answeredMs = -1;
+    atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
+        for (int i = 0; i < 3; ++i) d.gate.admit(Gate::Access::Changes, [this] { d.gate.wait(kLateMs); });
+        askedMs = d.runtime.nowMs();
+        handler.serve({"PUT", "/api/v1/focuser/0/halt", {}, {}}, [&](const alpaca::Reply& reply) {
+            halt = reply;
+            answeredMs = d.runtime.nowMs();
+        });
+    });
+    d.run(60'000);
+    ASSERT_TRUE(halt);
+    EXPECT_EQ(errorNumber(*halt), 0);
+    EXPECT_LE(answeredMs - askedMs, kLateMs) << "the halt waited behind the changes";
+    EXPECT_FALSE(value(get("ismoving")).toBool());
+    EXPECT_LT(d.controller.position(), 20000) << "the halt did not stop the move";
+}
+
 // The tick that carried out the move goes on to its once-a-second reading;
 // the client learns at once that its move has ended.
 TEST_F(Gated, IsMovingReadsFalseAsSoonAsTheMoveHasEnded) {

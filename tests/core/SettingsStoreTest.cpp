@@ -1,3 +1,4 @@
+#include "core/DriverError.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "support/TestDriver.h"
@@ -139,6 +140,48 @@ TEST_F(SettingsStore, ARefusedValueIsStoredAsTheDefaultUsedOnce) {
     EXPECT_EQ(d.profile.readValue(kDriverId, "MaxStep"), "36000");
     EXPECT_EQ(d.profile.readValue(kDriverId, "Centigrade"), "True");
     EXPECT_EQ(d.profile.readValue(kDriverId, "TempAvgCnt", kCapabilities), "1");
+}
+
+// One rule for every text that reaches the settings file, whichever way it
+// came: no control character, at most 256 characters.
+TEST_F(SettingsStore, ATextWithAControlCharacterOrTooLongIsRefusedWithItsReason) {
+    const QString telescope = QString::fromUtf8("\xf0\x9f\x94\xad");  // one character, two UTF-16 units
+    const std::pair<QString, QString> cases[] = {
+        {"", ""},
+        {"Jupiter, L filter", ""},
+        {QString::fromUtf8("M\xc3\xa4rz ") + telescope, ""},
+        {QString(255, u'x') + telescope, ""},
+        {QString(257, u'x'), "it has 257 characters, more than 256"},
+        {QString(60'000, u'x'), "it has 60000 characters, more than 256"},
+        {QString("Moon") + QChar(u'\0'), "it holds a control character (U+0000 at character 5)"},
+        {"two\nlines", "it holds a control character (U+000A at character 4)"},
+        {"a\ttab", "it holds a control character (U+0009 at character 2)"},
+        {telescope + "\x7f", "it holds a control character (U+007F at character 2)"},
+        {QString("next line") + QChar(0x85), "it holds a control character (U+0085 at character 10)"},
+    };
+    const auto& key = setting::DescriptionPosition[2];
+    for (const auto& [text, why] : cases) {
+        EXPECT_EQ(settings::textRefusal(text), why) << qPrintable(text.left(20));
+        d.profile.preset(key.name(), "stored");
+        try {
+            settings::write(d.ctx, key, text);
+            EXPECT_TRUE(why.isEmpty()) << qPrintable(text.left(20)) << ": taken";
+            EXPECT_EQ(settings::read(d.ctx, key), text);
+        } catch (const DriverError& e) {
+            EXPECT_EQ(e.number, error_number::kOutOfRange);
+            EXPECT_EQ(e.description, "The text for DescriptionPosition2 is not stored: " + why);
+            EXPECT_EQ(settings::read(d.ctx, key), "stored");
+        }
+    }
+}
+
+// A text stored before the rule (or edited into the file) is shown and
+// taken back as it stands.
+TEST_F(SettingsStore, TheTextAlreadyStoredIsTakenBack) {
+    const QString longStored(1000, u'x');
+    d.profile.preset("DescriptionPosition0", longStored);
+    EXPECT_NO_THROW(settings::write(d.ctx, setting::DescriptionPosition[0], longStored));
+    EXPECT_THROW(settings::write(d.ctx, setting::DescriptionPosition[0], longStored + "y"), DriverError);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -104,25 +105,36 @@ TEST(DeviceLink, ControllerThatStopsAnsweringIsDropped) {
     EXPECT_TRUE(d.windows.handBox->ManualConnect.enabled());
 }
 
-// A USB adapter's burst of noise, a second long, while the poll loop reads
-// and while a client's move runs: retries, and the link stays.
-TEST(DeviceLink, ASecondOfNoiseOnTheLineCostsRetriesNotTheLink) {
-    RealDriver d({"--model", "dravo2", "--speed", "20"});
-    ASSERT_TRUE(waitFor([&] { return d.serial.connected(); }, kConnectMs));
-    Focuser client(d.ctx);
-    client.setLink(true);
-    d.simulator.control("noise 1000");
-    waitFor([] { return false; }, 3000);
-    EXPECT_TRUE(d.serial.connected());
+// A USB adapter's burst of noise, or of garbled replies, a second long,
+// while the poll loop reads and while a client's move runs: retries, and
+// the link stays.
+TEST(DeviceLink, ASecondOfNoiseOrGarbleOnTheLineCostsRetriesNotTheLink) {
+    for (const QByteArray burst : {"noise 1000", "garbage 1000"}) {
+        RealDriver d({"--model", "dravo2", "--speed", "20"});
+        ASSERT_TRUE(waitFor([&] { return d.serial.connected(); }, kConnectMs)) << burst.constData();
+        Focuser client(d.ctx);
+        client.setLink(true);
+        d.simulator.control(burst);
+        d.ctx.state.g_iPollCount = 99;  // the next tick reads, inside the burst
+        waitFor([] { return false; }, 4000);
+        EXPECT_TRUE(d.serial.connected()) << burst.constData() << " at rest";
+        EXPECT_TRUE(d.runtime.messages.join('|').contains("did not respond")) << burst.constData() << ": not noticed";
 
-    const qint32 start = d.ctx.state.g_lPosition;
-    client.Move(800);
-    waitFor([] { return false; }, 300);
-    d.simulator.control("noise 1000");
-    EXPECT_TRUE(waitFor([&] { return !client.IsMoving(); }, 20'000));
-    EXPECT_TRUE(d.serial.connected()) << qPrintable(d.runtime.messages.join('\n'));
-    EXPECT_FALSE(d.runtime.messages.join('|').contains("Disconnecting"));
-    EXPECT_EQ(d.ctx.state.g_lPosition, start + 800);
+        // The move runs inside one poll tick, which lets timers run between
+        // its exchanges: the burst starts from there.
+        const qint32 start = d.ctx.state.g_lPosition;
+        bool movingAtBurst = false;
+        client.Move(800);
+        QTimer::singleShot(300, [&] {
+            movingAtBurst = client.IsMoving();
+            d.simulator.control(burst);
+        });
+        EXPECT_TRUE(waitFor([&] { return !client.IsMoving(); }, 20'000)) << burst.constData();
+        EXPECT_TRUE(movingAtBurst) << burst.constData() << ": the burst came after the move";
+        EXPECT_TRUE(d.serial.connected()) << burst.constData() << ": " << qPrintable(d.runtime.messages.join('\n'));
+        EXPECT_FALSE(d.runtime.messages.join('|').contains("Disconnecting")) << burst.constData();
+        EXPECT_EQ(d.ctx.state.g_lPosition, start + 800) << burst.constData();
+    }
 }
 
 }  // namespace

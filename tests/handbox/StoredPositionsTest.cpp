@@ -56,6 +56,25 @@ TEST_F(StoredPositions, EveryChangeOfADescriptionIsWritten) {
                                                "DescriptionPosition3=abc"}));
 }
 
+// Typed on the desktop or on the page, the box is the same model: a text
+// the settings refuse leaves the box with the stored one and says why.
+TEST_F(StoredPositions, ARefusedDescriptionLeavesTheStoredOneAndSaysWhy) {
+    hb().DescriptionPosition3.setText("Moon");
+    const std::pair<QString, QString> refused[] = {
+        {QString("Moon") + QChar(u'\0') + "x", "it holds a control character (U+0000 at character 5)"},
+        {QString(300, u'm'), "it has 300 characters, more than 256"},
+    };
+    for (const auto& [typed, why] : refused) {
+        d.runtime.clearMessages();
+        d.profile.clearWrites();
+        hb().DescriptionPosition3.setText(typed);
+        EXPECT_EQ(d.runtime.messages(),
+                  QStringList{"VARNO DRAVO error: The text for DescriptionPosition3 is not stored: " + why});
+        EXPECT_EQ(hb().DescriptionPosition3.text(), "Moon");
+        EXPECT_TRUE(d.profile.writes().isEmpty()) << qPrintable(d.profile.writes().join('\n'));
+    }
+}
+
 TEST_F(StoredPositions, PositionsButtonWidensAndNarrowsKeepingHeightAndPlace) {
     hb().move(300, 450);
     const ui::Place before = hb().place();

@@ -5,6 +5,7 @@
 #include "indi/IndiHarness.h"
 
 #include "core/SettingsKeys.h"
+#include "device/Gate.h"
 #include "driver/Focuser.h"
 
 #include <algorithm>
@@ -186,6 +187,30 @@ TEST_F(IndiMoves, AbortEndsTheMoveWhereItIsAndLeavesThePositionIdle) {
     EXPECT_GT(d.controller.position(), 0);
     EXPECT_LT(d.controller.position(), 30000);
     EXPECT_EQ(position.back().members.value(kAbsoluteElement).toInt(), d.s.g_lPosition);
+}
+
+// Under a late controller an abort does not wait its turn behind changes
+// that each wait for the controller too: it is taken when the exchange
+// under way ends.
+TEST_F(IndiMoves, AnAbortGoesAheadOfTheChangesHeldBehindALateController) {
+    constexpr int kLateMs = 1500;
+    connect();
+    d.controller.setLateMs(kLateMs);
+    newNumber(kAbsolutePosition, kAbsoluteElement, "30000");
+    qint64 askedMs = -1;
+    std::function<void()> duringTheMove = [&] {
+        if (!d.ctx.clientMove.running) return d.runtime.clientInput.push_back(duringTheMove);
+        for (int i = 0; i < 3; ++i) d.gate.admit(Gate::Access::Changes, [this] { d.gate.wait(kLateMs); });
+        askedMs = d.runtime.nowMs();
+        newSwitch(kAbort, kAbortElement);
+    };
+    d.runtime.clientInput.push_back(duringTheMove);
+    run(30'000);
+    const std::vector<SentElement> abort = about(take(), kAbort);
+    ASSERT_FALSE(abort.empty());
+    EXPECT_EQ(abort.front().state(), "Ok");
+    EXPECT_LE(abort.front().atMs - askedMs, kLateMs) << "the abort waited behind the changes";
+    EXPECT_LT(d.controller.position(), 30000);
 }
 
 // Another client's halt or move ends this client's move too: it did not

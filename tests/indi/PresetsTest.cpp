@@ -87,3 +87,21 @@ TEST_F(IndiPresets, DescriptionsAreStoredAndShownInTheHandBox) {
     EXPECT_EQ(d.profile.readValue(kDriverId, "DescriptionPosition1"), "Jupiter, L filter");
     EXPECT_EQ(d.windows.handBox->descriptionBoxes()[1]->text(), "Jupiter, L filter");
 }
+
+// A description the settings refuse is Alert with the reason; the one
+// before it in the same request is kept, and both show as stored.
+TEST_F(IndiPresets, ARefusedDescriptionIsAlertWithTheReason) {
+    d.profile.preset("DescriptionPosition1", "Jupiter");
+    connect();
+    send("<newTextVector device='VARNO DRAVO' name='PRESET_DESCRIPTIONS'>"
+         "<oneText name='DESCRIPTION_1'>Moon</oneText>"
+         "<oneText name='DESCRIPTION_2'>" +
+         QString(300, u'j') + "</oneText></newTextVector>");
+    const SentElement answer = last(take(), kPresetDescriptions);
+    EXPECT_EQ(answer.state(), "Alert");
+    EXPECT_EQ(answer.message(),
+              "[ERROR] The text for DescriptionPosition1 is not stored: it has 300 characters, more than 256");
+    EXPECT_EQ(answer.members.value("DESCRIPTION_1"), "Moon");
+    EXPECT_EQ(answer.members.value("DESCRIPTION_2"), "Jupiter");
+    EXPECT_EQ(d.profile.readValue(kDriverId, "DescriptionPosition1"), "Jupiter");
+}

@@ -206,11 +206,43 @@ TEST_F(IniProfileTest, FileThatExistsButCannotBeReadThrows) {
     EXPECT_THROW(profile.writeValue(kId, "Position", "1"), ProfileError);
 }
 
+// Whatever value the driver hands it, the writer leaves a file that the
+// next start reads whole: a NUL written raw once had every setting go back
+// to its default.
+TEST_F(IniProfileTest, AnyValueIsWrittenSoThatTheNextStartReadsEveryKey) {
+    QString everyControl;
+    for (char16_t c = 0; c < 0x20; ++c) everyControl += QChar(c);
+    const std::pair<const char*, QString> values[] = {
+        {"NUL", QString("a") + QChar(u'\0') + "b"},
+        {"every control below the space", everyControl},
+        {"DEL and C1 controls", QString("\x7f") + QChar(0x85) + QChar(0x9f)},
+        {"a backslash and x, as typed", "C:\\x00\\x41\\x4\\xzz\\"},
+        {"an escape's text", "\\n\\r\\\\"},
+        {"60,000 characters", QString(60'000, u'w')},
+        {"beyond the basic plane", QString::fromUtf8("\xf0\x9f\x94\xad telescope")},
+    };
+    IniProfile writer(path());
+    writer.setDeviceType("Focuser");
+    writer.registerDriver(kId, QString("a description\nwith [Lines] and a NUL") + QChar(u'\0'));
+    writer.writeValue(kId, "Position", "1234");
+    for (const auto& [what, value] : values) writer.writeValue(kId, what, value, "Texts");
+    writer.writeValue(kId, "TempMax", "5", "Capabilities");
+
+    StderrCapture err;
+    IniProfile reader(path());
+    EXPECT_EQ(reader.readValue(kId, "Position"), "1234");
+    for (const auto& [what, value] : values) EXPECT_EQ(reader.readValue(kId, what, "Texts"), value) << what;
+    EXPECT_EQ(reader.readValue(kId, "TempMax", "Capabilities"), "5");
+    EXPECT_TRUE(err.text().isEmpty()) << err.text().toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList({"settings.ini.bad-*"}, QDir::Files).isEmpty());
+}
+
 TEST_F(IniProfileTest, KeysThatWouldNotReadBackAreRefused) {
     IniProfile profile(path());
     const Setting refused[] = {
         {"", "", "x"},         {"", "a=b", "x"},       {"", "two\nlines", "x"},
         {"", "#comment", "x"}, {"", "[section]", "x"}, {"bad]", "key", "x"},
+        {"", "a\x01key", "x"},  {"sub\tkey", "key", "x"},
     };
     for (const Setting& s : refused)
         EXPECT_THROW(profile.writeValue(kId, s.key, s.value, s.subkey), ProfileError)

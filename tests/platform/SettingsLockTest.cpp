@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +72,43 @@ TEST_F(SettingsLockTest, NoPlaceForTheLockIsSaidWithTheSystemsReason) {
     const SettingsLock lock(dir.filePath("plain/settings.ini"));
     EXPECT_EQ(lock.state(), SettingsLock::State::Unavailable);
     EXPECT_EQ(lock.failure(), "Not a directory");
+}
+
+// Whatever stands at the lock's path that is not a regular file of its own
+// is left as it is, and said: a link would have the driver truncate, and
+// write its id into, the file it names.
+TEST_F(SettingsLockTest, ALockPathThatIsNoRegularFileIsRefusedAndLeftAlone) {
+    const QString lockPath = settings + ".lock";
+    const QString target = dir.filePath("precious.txt");
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"a link to a file", [&] { return QFile::link(target, lockPath); },
+         "it is a symbolic link, not a regular file"},
+        {"a link to nothing", [&] { return QFile::link(dir.filePath("absent"), lockPath); },
+         "it is a symbolic link, not a regular file"},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(lockPath).constData(), 0600) == 0; },
+         "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(lockPath);
+        {
+            QFile precious(target);
+            ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+            precious.write("keep me\n");
+        }
+        ASSERT_TRUE(c.make()) << c.what;
+        const SettingsLock lock(settings);
+        EXPECT_EQ(lock.state(), SettingsLock::State::Unavailable) << c.what;
+        EXPECT_EQ(lock.failure(), c.failure) << c.what;
+        QFile precious(target);
+        ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
+        EXPECT_EQ(precious.readAll(), "keep me\n") << c.what;
+        EXPECT_FALSE(QFile::exists(dir.filePath("absent"))) << c.what << ": a file was made where the link points";
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ TEST(ControlCommands, SwitchFaultsAndState) {
         {"mute", [](const Controller& c) { return c.muted(); }},
         {"  mute  ", [](const Controller& c) { return c.muted(); }},
         {"garbage", [](const Controller& c) { return c.garbage(); }},
+        {"garbage 1000", [](const Controller& c) { return c.garbage(); }},
         {"short", [](const Controller& c) { return c.shortReplies(); }},
         {"late 2500", [](const Controller& c) { return c.lateMs() == 2500; }},
         {"probe off", [](const Controller& c) { return !c.probe(); }},
@@ -38,7 +39,7 @@ TEST(ControlCommands, SwitchFaultsAndState) {
 
 TEST(ControlCommands, OffCommandsUndoTheirFaults) {
     Controller controller([] { return 0; });
-    for (const char* line : {"mute", "garbage", "short", "late 300", "probe off"})
+    for (const char* line : {"mute", "garbage", "garbage 1000", "short", "late 300", "probe off"})
         sim::applyControlCommand(controller, line);
     for (const char* line : {"unmute", "garbage off", "short off", "late 0", "probe on"})
         sim::applyControlCommand(controller, line);
@@ -59,6 +60,8 @@ TEST(ControlCommands, StatusQuitAndComplaints) {
     EXPECT_EQ(sim::applyControlCommand(controller, "late").error, "usage: late MS");
     EXPECT_EQ(sim::applyControlCommand(controller, "late soon").error,
               "late: not a number of milliseconds: soon");
+    EXPECT_EQ(sim::applyControlCommand(controller, "garbage soon").error,
+              "garbage: not a number of milliseconds: soon");
     EXPECT_EQ(sim::applyControlCommand(controller, "temp warm").error,
               "temp: not a temperature: warm");
     EXPECT_EQ(sim::applyControlCommand(controller, "speed 0").error, "speed: not a speed factor: 0");

@@ -135,4 +135,16 @@ TEST(ControllerTiming, NoiseComesAmongTheRepliesForItsTimeOnly) {
     EXPECT_EQ(c.sayAt(40, "S"), "0");
 }
 
+// A burst of garble, as a failing adapter makes: the replies to the
+// commands of its time keep their length but hold no digits, then the
+// replies are whole again.
+TEST(ControllerTiming, AGarbledBurstGarblesTheRepliesOfItsTimeOnly) {
+    Clocked c;
+    c.controller.garbleFor(1000);
+    EXPECT_TRUE(c.controller.garbage());
+    EXPECT_EQ(c.sayAt(999, ":RP"), "???????");
+    EXPECT_EQ(c.sayAt(1000, ":RP"), "+000000");
+    EXPECT_FALSE(c.controller.garbage());
+}
+
 }  // namespace

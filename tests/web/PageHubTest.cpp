@@ -108,6 +108,25 @@ TEST_F(PageProtocol, InputBecomesTheDesktopsModelCalls) {
     EXPECT_EQ(moves(), QStringList{":F10025#"}) << "a quick click moves nothing; a press held moves once";
 }
 
+// A NUL typed on the page once reached the settings file raw: a text the
+// settings refuse is a notice on every page, the box keeps the stored text
+// and nothing is written.
+TEST_F(PageProtocol, ADescriptionTheSettingsRefuseIsANoticeAndNothingIsStored) {
+    hb().DescriptionPosition1.setEnabled(true);  // as with a Dravo2
+    FakePage page(*hub), other(*hub);
+    page.input("text", "DescriptionPosition1", "Moon");
+    d.profile.clearWrites();
+    page.input("text", "DescriptionPosition1", QString("Moon") + QChar(u'\0'));
+    for (FakePage* p : {&page, &other}) {
+        ASSERT_EQ(p->of("notice").size(), 1u);
+        EXPECT_EQ(p->of("notice")[0]["text"],
+                  "VARNO DRAVO error: The text for DescriptionPosition1 is not stored: it holds a control character "
+                  "(U+0000 at character 5)");
+        EXPECT_EQ(p->lastState("DescriptionPosition1")["text"], "Moon");
+    }
+    EXPECT_TRUE(d.profile.writes().isEmpty()) << qPrintable(d.profile.writes().join('\n'));
+}
+
 TEST_F(PageProtocol, InputThatADesktopPersonCouldNotGiveIsRefusedWithItsReason) {
     FakePage page(*hub);
     hb().cmdIn.setEnabled(false);
