@@ -2,6 +2,7 @@
 
 #include "core/DriverContext.h"
 #include "core/Text.h"
+#include "platform/Profile.h"
 
 #include <QDebug>
 
@@ -98,8 +99,31 @@ bool BringSettingsVersionUp(DriverContext& ctx) {
     return settings::read(ctx, RegVer) == kSettingsVersion;
 }
 
+void KeepSettingsBeforeReset(DriverContext& ctx) {
+    QStringList held;
+    for (const SettingKey* key : settingKeys())
+        if (const QString stored = readText(ctx, *key); key != &setting::RegVer && !stored.isEmpty())
+            held << key->name() + u'=' + stored;
+    if (held.isEmpty()) return;
+    const QString version = readText(ctx, setting::RegVer);
+    const QString why = version.isEmpty() ? QStringLiteral("has no RegVer")
+                                          : QStringLiteral("is of version RegVer=%1").arg(version);
+    QString kept;
+    try {
+        kept = QStringLiteral("the file as it was is kept as %1")
+                   .arg(ctx.profile.keepCopyAs(kDriverId, QStringLiteral(".before-") + kSettingsVersion));
+    } catch (const ProfileError& e) {
+        kept = QString::fromUtf8(e.what());
+    }
+    qWarning().noquote() << QStringLiteral(
+                                "varno-dravo: the settings file %1, so every setting is reset to its first-time "
+                                "default; %2, with %3. A file written by hand needs RegVer=%4 to keep its values.")
+                                .arg(why, kept, held.join(QStringLiteral(", ")), kSettingsVersion);
+}
+
 void CheckSettingsVersion(DriverContext& ctx) {
     if (BringSettingsVersionUp(ctx)) return;
+    KeepSettingsBeforeReset(ctx);
     ctx.message("VARNO DRAVO Init Initing ASCOM profile", MessageKind::Trail);
     writeFirstTimeDefaults(ctx);
 }

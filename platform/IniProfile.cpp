@@ -59,14 +59,30 @@ void IniProfile::reread(const QString& driverId) {
     files_.erase(filePath(driverId));
 }
 
+namespace {
+
+QString copied(const QString& path, const QString& kept) {
+    if (!QFile::copy(path, kept))
+        throw ProfileError(QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
+    return kept;
+}
+
+}  // namespace
+
 QString IniProfile::keepCopy(const QString& driverId) {
     const QString path = filePath(driverId);
     saveNow(driverId);
     const QString kept = path + QStringLiteral(".kept-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     QFile::remove(kept);
-    if (!QFile::copy(path, kept))
-        throw ProfileError(QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
-    return kept;
+    return copied(path, kept);
+}
+
+QString IniProfile::keepCopyAs(const QString& driverId, const QString& suffix) {
+    const QString path = filePath(driverId);
+    if (!QFile::exists(path)) saveNow(driverId);
+    QString kept = path + suffix;
+    for (int n = 2; QFile::exists(kept); ++n) kept = path + suffix + u'-' + QString::number(n);
+    return copied(path, kept);
 }
 
 void IniProfile::saveOrReport(const QString& path, File& stored) {

@@ -28,4 +28,8 @@ public:
     virtual void reread(const QString& driverId) = 0;
     // Keeps a copy of driverId's store as it stands and says where; throws ProfileError.
     virtual QString keepCopy(const QString& driverId) = 0;
+    // Keeps a copy of driverId's store under a name of its own, the store's
+    // name with suffix added (and a number when that is taken, so no
+    // earlier copy is lost); says where. Throws ProfileError.
+    virtual QString keepCopyAs(const QString& driverId, const QString& suffix) = 0;
 };

@@ -211,6 +211,30 @@ TEST(Program, QuietStartPrintsNoStartUpLines) {
     EXPECT_TRUE(driver.waitForFinished(kStartMs));
 }
 
+// The values of a file written by hand without RegVer are not lost: the
+// file as written is kept beside it, and standard error says where.
+TEST(Program, AHandWrittenSettingsFileIsKeptBeforeTheDefaultsReplaceIt) {
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("settings.ini");
+    const QByteArray written = "MaxStep=12345\nAbsolute=True\n";
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written);
+    }
+    QProcess driver;
+    QString output;
+    EXPECT_NE(startHeadlessDriver(driver, settings, {"--quiet-start"}, output, kStartMs), 0) << output.toStdString();
+    driver.terminate();
+    EXPECT_TRUE(driver.waitForFinished(kStartMs));
+    output += QString::fromLocal8Bit(driver.readAllStandardError());
+    EXPECT_EQ(output.count("is kept as " + settings + ".before-6.0.0, with Absolute=True, MaxStep=12345."), 1)
+        << output.toStdString();
+    QFile kept(settings + ".before-6.0.0");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), written);
+}
+
 TEST(Program, WrongOptionIsRefusedClearly) {
     QProcess driver;
     driver.start(binDir() + "/app/varno-dravo", {"--bogus"});
