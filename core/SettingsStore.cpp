@@ -99,11 +99,27 @@ bool BringSettingsVersionUp(DriverContext& ctx) {
     return settings::read(ctx, RegVer) == kSettingsVersion;
 }
 
-void KeepSettingsBeforeReset(DriverContext& ctx) {
+namespace {
+
+// What the store holds of the table, "key=value" each; a key that cannot
+// be read is left out, as the reset that follows meets it on its own.
+QStringList heldValues(DriverContext& ctx) {
     QStringList held;
-    for (const SettingKey* key : settingKeys())
-        if (const QString stored = readText(ctx, *key); key != &setting::RegVer && !stored.isEmpty())
-            held << key->name() + u'=' + stored;
+    for (const SettingKey* key : settingKeys()) {
+        if (key == &setting::RegVer) continue;
+        try {
+            if (const QString stored = readText(ctx, *key); !stored.isEmpty()) held << key->name() + u'=' + stored;
+        } catch (const ProfileError&) {
+        }
+    }
+    return held;
+}
+
+}  // namespace
+
+void KeepSettingsBeforeReset(DriverContext& ctx) {
+    if (!ctx.profile.holdsValues(kDriverId)) return;
+    const QStringList held = heldValues(ctx);
     if (held.isEmpty()) return;
     const QString version = readText(ctx, setting::RegVer);
     const QString why = version.isEmpty() ? QStringLiteral("has no RegVer")

@@ -77,6 +77,10 @@ QString IniProfile::keepCopy(const QString& driverId) {
     return copied(path, kept);
 }
 
+bool IniProfile::holdsValues(const QString& driverId) {
+    return !file(driverId).document.isEmpty();
+}
+
 QString IniProfile::keepCopyAs(const QString& driverId, const QString& suffix) {
     const QString path = filePath(driverId);
     if (!QFile::exists(path)) saveNow(driverId);

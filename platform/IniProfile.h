@@ -36,6 +36,7 @@ public:
     void reread(const QString& driverId) override;
     // Beside the file, under its name with the time of the copy added.
     QString keepCopy(const QString& driverId) override;
+    bool holdsValues(const QString& driverId) override;
     // The file as it stands on disk; the store as held when there is none.
     QString keepCopyAs(const QString& driverId, const QString& suffix) override;
 
