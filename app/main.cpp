@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/DriverWindows.h"
 #include "app/IndiMode.h"
+#include "app/ServedPorts.h"
 #include "app/SignalWatcher.h"
 #include "app/SimulatorProcess.h"
 #include "app/Startup.h"
@@ -42,14 +43,11 @@ void say(const QString& text) {
 
 // Why the Alpaca port cannot be had, found before the start-up so that the
 // person is not taken through it for nothing; empty when it is free.
-QString alpacaPortTaken(const CommandLine& line) {
-    if (line.alpacaPort == 0) return {};
+QString alpacaPortTaken(const CommandLine& line, quint16 port, const QString& settingsFile) {
+    if (port == 0) return {};
     QTcpServer probe;
-    if (probe.listen(line.listenAddress, line.alpacaPort)) return {};
-    return QString("The Alpaca port %1 on %2 cannot be used: %3. Another program (or another "
-                   "VARNO DRAVO driver) holds it; start this one with --alpaca-port N for another port.")
-        .arg(line.alpacaPort)
-        .arg(line.listenAddress.toString(), probe.errorString());
+    if (probe.listen(line.listenAddress, port)) return {};
+    return alpacaPortRefusal(port, line.listenAddress.toString(), probe.errorString(), settingsFile);
 }
 
 // Tells when another driver holds the settings file; a lock that cannot be
@@ -137,8 +135,11 @@ int main(int argc, char** argv) {
         if (settingsFileInUse(lock, profile.filePath(kDriverId), line)) return 1;
         SimulatorProcess simulator;
         std::function<QString(int)> devicePath = PortMap::resolver(profile);
+        const ServedPorts ports = servedPorts(line, profile);
+        for (const QString& warning : ports.warnings) say("varno-dravo: " + warning);
         // INDI clients are served without the Alpaca server.
-        if (const QString taken = alpacaPortTaken(line); !taken.isEmpty() && !line.indi) {
+        if (const QString taken = alpacaPortTaken(line, ports.alpaca, profile.filePath(kDriverId));
+            !taken.isEmpty() && !line.indi) {
             say("varno-dravo: " + taken);
             if (!line.headless) QtRuntime().messageBox(taken, MessageKind::Error);
             return 1;
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
         if (indi) indi->start();
 
         // Started after the hand box exists: every client member reaches it.
-        alpaca::AlpacaServer alpaca(ctx, {.address = line.listenAddress, .port = line.alpacaPort});
+        alpaca::AlpacaServer alpaca(ctx, {.address = line.listenAddress, .port = ports.alpaca});
         QString error;
         const bool served = alpaca.start(&error);
         if (!served) {
@@ -205,7 +206,7 @@ int main(int argc, char** argv) {
                     .arg(line.listenAddress.toString())
                     .arg(alpaca.port()));
             browser.emplace(ctx, pages, alpaca.handler(), alpaca.port());
-            if (browser->start(line.listenAddress, line.pagePort, &error))
+            if (browser->start(line.listenAddress, ports.page, &error))
                 say(QString("varno-dravo: hand box page on http://%1:%2/handbox")
                         .arg(line.listenAddress.toString())
                         .arg(alpaca.port()));

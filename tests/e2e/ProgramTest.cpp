@@ -84,6 +84,43 @@ TEST(Program, AlpacaPortInUseEndsTheStartAtOnce) {
     EXPECT_TRUE(messagesIn(output).isEmpty()) << output.toStdString();
 }
 
+// With no option, the settings file's [Alpaca] Port= decides: 0 has the
+// system pick one, where the default would be 11111; a port taken is
+// refused naming the key and the option.
+TEST(Program, TheAlpacaPortComesFromTheSettingsFileWhenNoOptionGivesIt) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("settings.ini");
+    const auto startWithPort = [&](quint16 port, QProcess& driver) {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString("RegVer=6.0.0\n\n[Alpaca]\nPort=%1\n").arg(port).toUtf8());
+        file.close();
+        driver.start(binDir() + "/app/varno-dravo", {"--headless", "--simulate", "--quiet-start", "--settings", settings});
+    };
+    QProcess refused;
+    startWithPort(holder.serverPort(), refused);
+    ASSERT_TRUE(refused.waitForFinished(kStartMs));
+    EXPECT_EQ(refused.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(refused.readAllStandardError());
+    EXPECT_TRUE(said.contains(QString("The Alpaca port %1 on 127.0.0.1 cannot be used").arg(holder.serverPort())))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("set Port=N in the [Alpaca] section of " + settings + ", or start this one with "
+                              "--alpaca-port N"))
+        << said.toStdString();
+
+    QProcess driver;
+    QString output;
+    startWithPort(0, driver);
+    const QRegularExpressionMatch serving = waitForError(
+        driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), output, kStartMs);
+    ASSERT_TRUE(serving.hasMatch()) << output.toStdString();
+    EXPECT_NE(serving.captured(1), "11111");
+    driver.terminate();
+    EXPECT_TRUE(driver.waitForFinished(kStartMs));
+}
+
 // Reported once, and the driver runs on with its settings in memory.
 TEST(Program, SettingsFileThatCannotBeWrittenIsReportedOnce) {
     QTemporaryDir dir;
