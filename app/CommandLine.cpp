@@ -131,6 +131,9 @@ QString commandLineHelp() {
         "\n"
         "Exit status: 0 after a normal end, 1 when the driver cannot start (the\n"
         "settings file in use by another driver, the Alpaca port taken), 2 for a\n"
-        "bad command line.\n"
+        "bad command line or --windows without a display that opens. With no\n"
+        "display, or one that cannot be opened, the driver runs headless.\n"
+        "A second start on a settings file in use brings the running driver's hand\n"
+        "box forward, on a display.\n"
         "See varno-dravo(1).\n");
 }

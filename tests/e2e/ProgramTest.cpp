@@ -272,6 +272,40 @@ TEST(Program, AHandWrittenSettingsFileIsKeptBeforeTheDefaultsReplaceIt) {
     EXPECT_EQ(kept.readAll(), written);
 }
 
+// A DISPLAY left from an ended X session is no display: one line, then
+// headless; asked for the windows, the driver cannot run and says so.
+TEST(Program, ADisplayThatCannotBeOpenedIsNoDisplay) {
+    const QString stale = ":999";
+    if (QFile::exists("/tmp/.X11-unix/X999")) GTEST_SKIP() << "display " << stale.toStdString() << " exists here";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}) env.remove(name);
+    env.insert("DISPLAY", stale);
+    QTemporaryDir dir;
+    const QStringList options{"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"),
+                              "--alpaca-port", "0"};
+    QProcess windows;
+    windows.setProcessEnvironment(env);
+    windows.start(binDir() + "/app/varno-dravo", options + QStringList{"--windows"});
+    ASSERT_TRUE(windows.waitForFinished(kStartMs));
+    EXPECT_EQ(windows.exitCode(), 2);
+    const QString refused = QString::fromLocal8Bit(windows.readAllStandardError());
+    EXPECT_TRUE(refused.endsWith("\nvarno-dravo: cannot open display :999; --windows needs one\n") ||
+                refused == "varno-dravo: cannot open display :999; --windows needs one\n")
+        << refused.toStdString();
+
+    QProcess driver;
+    driver.setProcessEnvironment(env);
+    driver.start(binDir() + "/app/varno-dravo", options);
+    QString output;
+    ASSERT_TRUE(waitForError(driver, QRegularExpression("Alpaca server on"), output, kStartMs).hasMatch())
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("varno-dravo: cannot open display :999; running headless\n")) << output.toStdString();
+    EXPECT_FALSE(output.contains("qt.qpa")) << "Qt's own lines besides: " << output.toStdString();
+    driver.terminate();
+    EXPECT_TRUE(driver.waitForFinished(kStartMs));
+    EXPECT_EQ(driver.exitCode(), 0);
+}
+
 TEST(Program, WrongOptionIsRefusedClearly) {
     QProcess driver;
     driver.start(binDir() + "/app/varno-dravo", {"--bogus"});
