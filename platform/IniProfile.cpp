@@ -59,34 +59,14 @@ void IniProfile::reread(const QString& driverId) {
     files_.erase(filePath(driverId));
 }
 
-namespace {
-
-QString copied(const QString& path, const QString& kept) {
-    if (!QFile::copy(path, kept))
-        throw ProfileError(QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
-    return kept;
-}
-
-}  // namespace
-
 QString IniProfile::keepCopy(const QString& driverId) {
     const QString path = filePath(driverId);
     saveNow(driverId);
     const QString kept = path + QStringLiteral(".kept-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     QFile::remove(kept);
-    return copied(path, kept);
-}
-
-bool IniProfile::holdsValues(const QString& driverId) {
-    return !file(driverId).document.isEmpty();
-}
-
-QString IniProfile::keepCopyAs(const QString& driverId, const QString& suffix) {
-    const QString path = filePath(driverId);
-    if (!QFile::exists(path)) saveNow(driverId);
-    QString kept = path + suffix;
-    for (int n = 2; QFile::exists(kept); ++n) kept = path + suffix + u'-' + QString::number(n);
-    return copied(path, kept);
+    if (!QFile::copy(path, kept))
+        throw ProfileError(QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
+    return kept;
 }
 
 void IniProfile::saveOrReport(const QString& path, File& stored) {
@@ -107,6 +87,20 @@ IniProfile::File& IniProfile::file(const QString& driverId) {
     auto it = files_.find(path);
     if (it == files_.end()) it = files_.emplace(path, File{load(path), driverId, {}}).first;
     return it->second;
+}
+
+bool IniProfile::holdsValues(const QString& driverId) {
+    return !file(driverId).document.isEmpty();
+}
+
+QString IniProfile::keepCopyAs(const QString& driverId, const QString& suffix) {
+    const QString path = filePath(driverId);
+    if (!QFile::exists(path)) saveNow(driverId);
+    QString kept = path + suffix;
+    for (int n = 2; QFile::exists(kept); ++n) kept = path + suffix + u'-' + QString::number(n);
+    if (!QFile::copy(path, kept))
+        throw ProfileError(QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
+    return kept;
 }
 
 namespace {
