@@ -120,8 +120,13 @@ fi
 
 extracted=$scratch/extracted
 dpkg -x "$deb" "$extracted"
+# The package's menu entry and units start quietly too.
+grep -qx "Exec=varno-dravo --quiet-start" "$extracted/usr/share/applications/varno-dravo.desktop" ||
+    fail "the packaged desktop entry does not start quietly"
 grep -qx "ExecStart=/usr/bin/varno-dravo --headless --quiet-start" "$extracted/usr/lib/systemd/user/varno-dravo.service" ||
-    fail "the packaged user unit does not start /usr/bin/varno-dravo"
+    fail "the packaged user unit does not start /usr/bin/varno-dravo quietly"
+grep -q "^ExecStart=/usr/bin/varno-dravo --headless --quiet-start --settings " "$extracted/usr/lib/systemd/system/varno-dravo.service" ||
+    fail "the packaged system unit does not start /usr/bin/varno-dravo quietly"
 "$extracted/usr/bin/varno-dravo-sim" --version | grep -q "^varno-dravo-sim " || fail "the packaged simulator does not run"
 # The packaged driver on its packaged simulator, until it serves Alpaca.
 log=$scratch/driver.log
