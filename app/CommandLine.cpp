@@ -13,7 +13,7 @@ bool takeValue(const QStringList& args, int& i, QString& value, QString& error) 
     return true;
 }
 
-bool takePort(const QStringList& args, int& i, quint16& port, QString& error) {
+bool takePort(const QStringList& args, int& i, std::optional<quint16>& port, QString& error) {
     QString value;
     if (!takeValue(args, i, value, error)) return false;
     bool ok = false;
@@ -110,9 +110,11 @@ QString commandLineHelp() {
         "                         file's [Start] section does the same\n"
         "  --embedding            started by a client: the hand box opens minimised and\n"
         "                         the program ends with its last client\n"
-        "  --alpaca-port N        Alpaca server port (default 11111)\n"
-        "  --page-port N          port of the hand box page's WebSocket (default 0: the\n"
-        "                         system picks one; the page at /handbox is told it)\n"
+        "  --alpaca-port N        Alpaca server port (default: Port= in the settings\n"
+        "                         file's [Alpaca] section, else 11111)\n"
+        "  --page-port N          port of the hand box page's WebSocket (default:\n"
+        "                         PagePort= in [Alpaca], else 0: the system picks one;\n"
+        "                         the page at /handbox is told it)\n"
         "  --listen ADDRESS       address to serve Alpaca, the hand box page and\n"
         "                         discovery on (default 127.0.0.1; 0.0.0.0 serves the\n"
         "                         network)\n"
@@ -129,6 +131,9 @@ QString commandLineHelp() {
         "\n"
         "Exit status: 0 after a normal end, 1 when the driver cannot start (the\n"
         "settings file in use by another driver, the Alpaca port taken), 2 for a\n"
-        "bad command line.\n"
+        "bad command line or --windows without a display that opens. With no\n"
+        "display, or one that cannot be opened, the driver runs headless.\n"
+        "A second start on a settings file in use brings the running driver's hand\n"
+        "box forward, on a display.\n"
         "See varno-dravo(1).\n");
 }

@@ -16,8 +16,8 @@ struct CommandLine {
     bool embedding = false;          // started by a client
     bool indi = false;               // INDI on standard input and output
     bool quietStart = false;         // no start-up message boxes (or their lines)
-    quint16 alpacaPort = 11111;
-    quint16 pagePort = 0;            // the hand box page's WebSocket; 0: the system picks
+    std::optional<quint16> alpacaPort;  // not given: the settings file's, or 11111
+    std::optional<quint16> pagePort;    // the hand box page's WebSocket; 0: the system picks
     QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
     bool showVersion = false;
     bool showHelp = false;

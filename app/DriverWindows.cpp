@@ -2,6 +2,7 @@
 
 #include "app/SetupFlows.h"
 #include "app/Startup.h"
+#include "app/WindowPlacement.h"
 #include "core/DriverContext.h"
 #include "device/Gate.h"
 
@@ -39,6 +40,9 @@ void DriverWindows::showTrafficWindow() {
         ctx_.traceSink = traffic_.get();
         ctx_.formCreated(*traffic_);
         traffic_->setTextOffset(kTrafficTextOffset);
+        // The window system left it with its bottom off the screen.
+        if (handBox)
+            traffic_->setPlace(besideWithinScreen(handBox->place(), traffic_->place(), ctx_.runtime.screenArea()));
     }
     traffic_->setVisible(true);
 }

@@ -232,7 +232,10 @@ void HandBoxSetup(DriverContext& ctx, DriverWindows& windows) {
 
 void RunSetupDialog(DriverContext& ctx, DriverWindows& windows) {
     windows.handBox->timer.setEnabled(false);
-    if (!BringSettingsVersionUp(ctx)) writeClientDefaults(ctx);
+    if (!BringSettingsVersionUp(ctx)) {
+        KeepSettingsBeforeReset(ctx);
+        writeClientDefaults(ctx);
+    }
     ReloadSettings(ctx);
     LoadDescriptionsOrFallBack(ctx, QStringLiteral("No description"),
                                [&] { loadDescriptions(ctx, *windows.handBox); });

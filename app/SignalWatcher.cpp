@@ -39,7 +39,10 @@ int SignalWatcher::descriptor() const {
     return pipeFds[0];
 }
 
+// Only main() ends the watcher, as the driver ends: a signal that comes
+// after it (timeout(1) sends one to its process group besides the driver)
+// must not make a clean end a death by signal.
 SignalWatcher::~SignalWatcher() {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
 }

@@ -1,9 +1,12 @@
 // The driver program: parses the command line and wires the real pieces.
 
 #include "alpaca/AlpacaServer.h"
+#include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/DriverWindows.h"
 #include "app/IndiMode.h"
+#include "app/SecondStart.h"
+#include "app/ServedPorts.h"
 #include "app/SignalWatcher.h"
 #include "app/SimulatorProcess.h"
 #include "app/Startup.h"
@@ -11,7 +14,9 @@
 #include "core/SettingsKeys.h"
 #include "core/Text.h"
 #include "device/Gate.h"
+#include "gui/FormView.h"
 #include "gui/ViewManager.h"
+#include "handbox/HandBox.h"
 #include "platform/IniProfile.h"
 #include "platform/PortMap.h"
 #include "platform/QtDesktop.h"
@@ -31,30 +36,25 @@
 
 namespace {
 
-bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
 void say(const QString& text) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 // Why the Alpaca port cannot be had, found before the start-up so that the
 // person is not taken through it for nothing; empty when it is free.
-QString alpacaPortTaken(const CommandLine& line) {
-    if (line.alpacaPort == 0) return {};
+QString alpacaPortTaken(const CommandLine& line, quint16 port, const QString& settingsFile) {
+    if (port == 0) return {};
     QTcpServer probe;
-    if (probe.listen(line.listenAddress, line.alpacaPort)) return {};
-    return QString("The Alpaca port %1 on %2 cannot be used: %3. Another program (or another "
-                   "VARNO DRAVO driver) holds it; start this one with --alpaca-port N for another port.")
-        .arg(line.alpacaPort)
-        .arg(line.listenAddress.toString(), probe.errorString());
+    if (probe.listen(line.listenAddress, port)) return {};
+    return alpacaPortRefusal(port, line.listenAddress.toString(), probe.errorString(), settingsFile);
 }
 
-// Tells when another driver holds the settings file; a lock that cannot be
-// had at all is only told, and the driver goes on.
-bool settingsFileInUse(const SettingsLock& lock, const QString& settingsFile, const CommandLine& line) {
+// Tells when another driver holds the settings file, and on a display
+// brings that driver's hand box forward, as a desktop does for a program
+// started twice; a lock that cannot be had at all is only told, and the
+// driver goes on.
+bool settingsFileInUse(const SettingsLock& lock, const QString& settingsFile, const CommandLine& line, int& argc,
+                       char** argv) {
     if (lock.state() == SettingsLock::State::Unavailable)
         say("varno-dravo: cannot lock " + lock.lockFile() + " (" + lock.failure() +
             "); another driver on the same settings file would not be noticed");
@@ -62,6 +62,26 @@ bool settingsFileInUse(const SettingsLock& lock, const QString& settingsFile, co
     const QString inUse = settingsInUseMessage(lock, settingsFile);
     say("varno-dravo: " + inUse);
     if (line.indi) tellIndiClients(inUse);
+    if (!line.headless) {
+        // Only for the socket: nothing is drawn.
+        const QCoreApplication asking(argc, argv);
+        if (bringRunningDriverForward(lock.lockFile())) say("varno-dravo: its hand box is brought forward");
+    }
+    return true;
+}
+
+// No display, or one that cannot be opened: headless, unless the windows
+// were asked for.
+bool windowsCanShow(CommandLine& line, bool displayFailed) {
+    if (line.headless || (hasDisplay() && !displayFailed)) return true;
+    const QString none = displayFailed ? "cannot open display " + displayName() : QStringLiteral("no display found");
+    if (line.windows) {
+        say("varno-dravo: " + none + "; --windows needs one");
+        if (line.indi) tellIndiClients(none + "; --windows needs one");
+        return false;
+    }
+    say("varno-dravo: " + none + "; running headless");
+    line.headless = true;
     return true;
 }
 
@@ -75,18 +95,20 @@ QStringList simulatorStartingAt(const CommandLine& line, Profile& profile) {
     return arguments;
 }
 
-// Headless, nothing is drawn: the core application costs less.
-std::unique_ptr<QCoreApplication> makeApplication(bool headless, int& argc, char** argv) {
-    std::unique_ptr<QCoreApplication> app;
-    if (headless) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        auto windowed = std::make_unique<QApplication>(argc, argv);
-        windowed->setQuitOnLastWindowClosed(false);
-        app = std::move(windowed);
+// Un-minimised and raised, and the modal window on top of it if there is
+// one (a start-up box, the setup dialog), which has the input. A person's
+// use of the window, as a click in the task bar would be.
+bool bringForward(Gate& gate, gui::ViewManager& views, frmHandBoxT& handBox) {
+    QWidget* view = views.view(handBox);
+    if (!view || !handBox.visible()) return false;
+    const Gate::Handler raising(gate);
+    handBox.setWindowState(ui::WindowState::Normal);
+    for (QWidget* window : {view, QApplication::activeModalWidget()}) {
+        if (!window) continue;
+        window->raise();
+        window->activateWindow();
     }
-    QCoreApplication::setApplicationName("varno-dravo");
-    return app;
+    return true;
 }
 
 // Once per unwritable file; posted, as the write may have come from the
@@ -117,10 +139,7 @@ int main(int argc, char** argv) {
                                                    : "varno-dravo " DRAVO_VERSION "\n"));
         return 0;
     }
-    if (!line.headless && !hasDisplay()) {
-        say("varno-dravo: no display found, running headless");
-        line.headless = true;
-    }
+    if (!windowsCanShow(line, false)) return 2;
     if (line.headless) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Nothing headless needs glib's event loop, and Qt's own costs less
@@ -128,17 +147,21 @@ int main(int argc, char** argv) {
         if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     }
 
-    const std::unique_ptr<QCoreApplication> app = makeApplication(line.headless, argc, argv);
-
     try {
         IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
-        // Before anything opens: a second driver on the file would write it too.
+        // Before anything opens, the display too: a second driver on the
+        // file would write it as well.
         const SettingsLock lock(profile.filePath(kDriverId));
-        if (settingsFileInUse(lock, profile.filePath(kDriverId), line)) return 1;
+        if (settingsFileInUse(lock, profile.filePath(kDriverId), line, argc, argv)) return 1;
+        const Application application = makeApplication(line.headless, argc, argv);
+        if (!windowsCanShow(line, application.displayFailed)) return 2;
         SimulatorProcess simulator;
         std::function<QString(int)> devicePath = PortMap::resolver(profile);
+        const ServedPorts ports = servedPorts(line, profile);
+        for (const QString& warning : ports.warnings) say("varno-dravo: " + warning);
         // INDI clients are served without the Alpaca server.
-        if (const QString taken = alpacaPortTaken(line); !taken.isEmpty() && !line.indi) {
+        if (const QString taken = alpacaPortTaken(line, ports.alpaca, profile.filePath(kDriverId));
+            !taken.isEmpty() && !line.indi) {
             say("varno-dravo: " + taken);
             if (!line.headless) QtRuntime().messageBox(taken, MessageKind::Error);
             return 1;
@@ -163,6 +186,11 @@ int main(int argc, char** argv) {
             ctx.addFormListener([&views](ui::Form& form) { views->show(form); });
             runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
         }
+        const SecondStartListener secondStart(lock.lockFile(), [&] {
+            return views && windows.handBox && bringForward(gate, *views, *windows.handBox);
+        });
+        if (!secondStart.failure().isEmpty())
+            say("varno-dravo: a second start cannot bring this driver forward: " + secondStart.failure());
         // Nobody is asked: a signal is not answered at the desk. The unload
         // waits for whatever handler runs (Form_Unload asks the gate).
         SignalWatcher shutdownOnSignal([&windows] {
@@ -188,7 +216,7 @@ int main(int argc, char** argv) {
         if (indi) indi->start();
 
         // Started after the hand box exists: every client member reaches it.
-        alpaca::AlpacaServer alpaca(ctx, {.address = line.listenAddress, .port = line.alpacaPort});
+        alpaca::AlpacaServer alpaca(ctx, {.address = line.listenAddress, .port = ports.alpaca});
         QString error;
         const bool served = alpaca.start(&error);
         if (!served) {
@@ -205,7 +233,7 @@ int main(int argc, char** argv) {
                     .arg(line.listenAddress.toString())
                     .arg(alpaca.port()));
             browser.emplace(ctx, pages, alpaca.handler(), alpaca.port());
-            if (browser->start(line.listenAddress, line.pagePort, &error))
+            if (browser->start(line.listenAddress, ports.page, &error))
                 say(QString("varno-dravo: hand box page on http://%1:%2/handbox")
                         .arg(line.listenAddress.toString())
                         .arg(alpaca.port()));

@@ -3,6 +3,7 @@
 #include "core/DriverContext.h"
 #include "core/DriverError.h"
 #include "core/Text.h"
+#include "platform/Profile.h"
 
 #include <QDebug>
 
@@ -114,8 +115,47 @@ bool BringSettingsVersionUp(DriverContext& ctx) {
     return settings::read(ctx, RegVer) == kSettingsVersion;
 }
 
+namespace {
+
+// What the store holds of the table, "key=value" each; a key that cannot
+// be read is left out, as the reset that follows meets it on its own.
+QStringList heldValues(DriverContext& ctx) {
+    QStringList held;
+    for (const SettingKey* key : settingKeys()) {
+        if (key == &setting::RegVer) continue;
+        try {
+            if (const QString stored = readText(ctx, *key); !stored.isEmpty()) held << key->name() + u'=' + stored;
+        } catch (const ProfileError&) {
+        }
+    }
+    return held;
+}
+
+}  // namespace
+
+void KeepSettingsBeforeReset(DriverContext& ctx) {
+    if (!ctx.profile.holdsValues(kDriverId)) return;
+    const QStringList held = heldValues(ctx);
+    if (held.isEmpty()) return;
+    const QString version = readText(ctx, setting::RegVer);
+    const QString why = version.isEmpty() ? QStringLiteral("has no RegVer")
+                                          : QStringLiteral("is of version RegVer=%1").arg(version);
+    QString kept;
+    try {
+        kept = QStringLiteral("the file as it was is kept as %1")
+                   .arg(ctx.profile.keepCopyAs(kDriverId, QStringLiteral(".before-") + kSettingsVersion));
+    } catch (const ProfileError& e) {
+        kept = QString::fromUtf8(e.what());
+    }
+    qWarning().noquote() << QStringLiteral(
+                                "varno-dravo: the settings file %1, so every setting is reset to its first-time "
+                                "default; %2, with %3. A file written by hand needs RegVer=%4 to keep its values.")
+                                .arg(why, kept, held.join(QStringLiteral(", ")), kSettingsVersion);
+}
+
 void CheckSettingsVersion(DriverContext& ctx) {
     if (BringSettingsVersionUp(ctx)) return;
+    KeepSettingsBeforeReset(ctx);
     ctx.message("VARNO DRAVO Init Initing ASCOM profile", MessageKind::Trail);
     writeFirstTimeDefaults(ctx);
 }

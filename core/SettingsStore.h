@@ -14,6 +14,11 @@ void CheckSettingsVersion(DriverContext& ctx);
 // The version steps of that check alone: carries a store of an earlier
 // version forward and tells whether the store is now current.
 bool BringSettingsVersionUp(DriverContext& ctx);
+// Before every setting is reset, a store that holds values of its own (a
+// file written by hand without RegVer, or of another version) is kept as
+// a copy, named with ".before-<version>", and one warning names the copy
+// and the values it held. A new store has none: nothing is kept.
+void KeepSettingsBeforeReset(DriverContext& ctx);
 // Loads the settings into the driver state.
 void LoadSettings(DriverContext& ctx);
 // The same, but the sensor and host compensation keep what this run found.

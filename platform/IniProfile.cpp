@@ -86,6 +86,20 @@ IniProfile::File& IniProfile::file(const QString& driverId) {
     return it->second;
 }
 
+bool IniProfile::holdsValues(const QString& driverId) {
+    return !file(driverId).document.isEmpty();
+}
+
+QString IniProfile::keepCopyAs(const QString& driverId, const QString& suffix) {
+    const QString path = filePath(driverId);
+    if (!QFile::exists(path)) saveNow(driverId);
+    QString kept = path + suffix;
+    for (int n = 2; QFile::exists(kept); ++n) kept = path + suffix + u'-' + QString::number(n);
+    if (!QFile::copy(path, kept))
+        throw ProfileError(QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
+    return kept;
+}
+
 namespace {
 
 // Why a file is no settings file at all; empty when it is one.

@@ -36,6 +36,9 @@ public:
     void reread(const QString& driverId) override;
     // Beside the file (see KeptCopies).
     QString keepCopy(const QString& driverId) override;
+    bool holdsValues(const QString& driverId) override;
+    // The file as it stands on disk; the store as held when there is none.
+    QString keepCopyAs(const QString& driverId, const QString& suffix) override;
 
     // Told why a file cannot be written, once until a write succeeds again.
     // Without it the reason goes to standard error.

@@ -35,6 +35,11 @@ QString MemoryProfile::keepCopy(const QString& driverId) {
     return QStringLiteral("copy %1").arg(copies_.size());
 }
 
+QString MemoryProfile::keepCopyAs(const QString& driverId, const QString& suffix) {
+    keepCopy(driverId);
+    return QStringLiteral("copy %1").arg(copies_.size()) + suffix;
+}
+
 void MemoryProfile::preset(const QString& key, const QString& value, const QString& subkey) {
     values_[path(key, subkey)] = value;
 }

@@ -18,6 +18,8 @@ public:
     void saveNow(const QString& driverId) override;
     void reread(const QString& driverId) override;
     QString keepCopy(const QString& driverId) override;
+    bool holdsValues(const QString&) override { return !values_.isEmpty(); }
+    QString keepCopyAs(const QString& driverId, const QString& suffix) override;
     void writeValue(const QString& driverId, const QString& key, const QString& value,
                     const QString& subkey = {}) override;
 

@@ -28,4 +28,10 @@ public:
     virtual void reread(const QString& driverId) = 0;
     // Keeps a copy of driverId's store as it stands and says where; throws ProfileError.
     virtual QString keepCopy(const QString& driverId) = 0;
+    // Whether driverId's store holds any value at all (a new one holds none).
+    virtual bool holdsValues(const QString& driverId) = 0;
+    // Keeps a copy of driverId's store under a name of its own, the store's
+    // name with suffix added (and a number when that is taken, so no
+    // earlier copy is lost); says where. Throws ProfileError.
+    virtual QString keepCopyAs(const QString& driverId, const QString& suffix) = 0;
 };

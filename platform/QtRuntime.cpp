@@ -229,3 +229,12 @@ double QtRuntime::twipsPerPixel() const {
     if (!screen || screen->logicalDotsPerInch() <= 0) return kFallbackTwipsPerPixel;
     return kTwipsPerInch / screen->logicalDotsPerInch();
 }
+
+ui::Place QtRuntime::screenArea() const {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect area = screen->availableGeometry();
+    const double tpp = twipsPerPixel();
+    return {int(area.x() * tpp), int(area.y() * tpp), int(area.width() * tpp), int(area.height() * tpp)};
+}

@@ -55,6 +55,8 @@ public:
     void post(std::function<void()> work) override;
     // 1440 / the primary screen's logical DPI; 15 without a screen.
     double twipsPerPixel() const override;
+    // The primary screen's available area.
+    ui::Place screenArea() const override;
 
     // Told when a form starts (true) and stops (false) being shown modally,
     // so a view can make its window modal.

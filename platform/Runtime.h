@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Controls.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -59,6 +61,9 @@ public:
     virtual void post(std::function<void()> work) = 0;
     // Screen measure for converting window places between twips and pixels.
     virtual double twipsPerPixel() const = 0;
+    // The part of the screen windows may take (no panels), in twips;
+    // empty when there is no screen.
+    virtual ui::Place screenArea() const = 0;
 
     // Told of each message, warning and question box as it comes up, so
     // that those far away (INDI clients, browser pages) see its text too.

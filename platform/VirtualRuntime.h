@@ -34,6 +34,9 @@ public:
     void stopTimer(int id) override;
     void post(std::function<void()> work) override;
     double twipsPerPixel() const override { return 15.0; }
+    ui::Place screenArea() const override { return screen; }
+    // A screen of 1600 x 1000 pixels unless a test sets another.
+    ui::Place screen{0, 0, 1600 * 15, 1000 * 15};
 
     // Moves the clock forward without running anything, as a blocking wait does.
     void advanceTo(qint64 ms);

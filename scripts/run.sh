@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the driver and its simulator and starts the driver against the
+# Installs what building and running the driver and its simulator need
+# (no test tools), builds the two and starts the driver against the
 # simulated controller. Extra arguments go to the driver (see
 # build/app/varno-dravo --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Only what running needs, quietly: the whole log is shown when it fails.
+# Only what running needs; what apt says is shown (a wait for its lock
+# too), the build is quiet: its whole log is shown when it fails.
+scripts/install-deps.sh run
 log=$(mktemp -t varno-dravo-build.XXXXXX)
-echo -n "Installing what is missing and building the driver and the simulator (the first time takes a few minutes)... "
-if ! scripts/build.sh varno-dravo varno-dravo-sim >"$log" 2>&1; then
+echo -n "Building the driver and the simulator (the first time takes a few minutes)... "
+if ! scripts/build.sh --run-only >"$log" 2>&1; then
   echo "failed:"
   cat "$log"
   rm -f "$log"

@@ -62,16 +62,16 @@ TEST(CommandLine, HelpTellsOfIndiModeAndWhereItsOptionsComeFrom) {
 TEST(CommandLine, PortsTakeANumberUpTo65535) {
     struct Case {
         QStringList args;
-        quint16 alpaca;
-        quint16 page;
+        std::optional<quint16> alpaca;  // none: the settings file decides
+        std::optional<quint16> page;
         QString error;
     };
     for (const Case& c : {
-             Case{{}, 11111, 0, ""},
+             Case{{}, {}, {}, ""},
              Case{{"--alpaca-port", "0", "--page-port", "11112"}, 0, 11112, ""},
-             Case{{"--page-port", "65536"}, 11111, 0, "--page-port needs a port number, not 65536"},
-             Case{{"--alpaca-port", "x"}, 11111, 0, "--alpaca-port needs a port number, not x"},
-             Case{{"--page-port"}, 11111, 0, "--page-port needs a value"},
+             Case{{"--page-port", "65536"}, {}, {}, "--page-port needs a port number, not 65536"},
+             Case{{"--alpaca-port", "x"}, {}, {}, "--alpaca-port needs a port number, not x"},
+             Case{{"--page-port"}, {}, {}, "--page-port needs a value"},
          }) {
         const CommandLine line = parseCommandLine(c.args);
         EXPECT_EQ(line.error, c.error) << c.args.join(' ').toStdString();

@@ -184,4 +184,41 @@ TEST_F(SettingsStore, TheTextAlreadyStoredIsTakenBack) {
     EXPECT_THROW(settings::write(d.ctx, setting::DescriptionPosition[0], longStored + "y"), DriverError);
 }
 
+// The reset keeps what a store held of its own before it writes the
+// defaults, and says where; a new store holds nothing to keep.
+TEST_F(SettingsStore, AStoreResetToTheDefaultsIsKeptFirstWithOneWarning) {
+    struct Case {
+        const char* what;
+        QString regVer;
+        QString warning;  // empty: nothing kept, nothing said
+    };
+    const QString reset = ", so every setting is reset to its first-time default; the file as it was is kept as "
+                          "copy 1.before-6.0.0, with Absolute=True, MaxStep=12345. A file written by hand needs "
+                          "RegVer=6.0.0 to keep its values.";
+    const Case cases[] = {
+        {"written by hand", "", "varno-dravo: the settings file has no RegVer" + reset},
+        {"of another version", "5.0.9", "varno-dravo: the settings file is of version RegVer=5.0.9" + reset},
+    };
+    for (const Case& c : cases) {
+        TestDriver fresh;
+        fresh.profile.preset("RegVer", c.regVer);
+        fresh.profile.preset("MaxStep", "12345");
+        fresh.profile.preset("Absolute", "True");
+        warned.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+        CheckSettingsVersion(fresh.ctx);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(warned, QStringList{c.warning}) << c.what;
+        ASSERT_EQ(fresh.profile.copies().size(), 1u) << c.what;
+        EXPECT_EQ(fresh.profile.copies()[0].value("MaxStep"), "12345") << c.what;
+        EXPECT_EQ(fresh.profile.readValue(kDriverId, "MaxStep"), "36000") << c.what;
+    }
+    warned.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    checkAndLoad();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warned.isEmpty()) << "a new store: " << qPrintable(warned.join('\n'));
+    EXPECT_TRUE(d.profile.copies().empty());
+}
+
 }  // namespace

@@ -84,6 +84,43 @@ TEST(Program, AlpacaPortInUseEndsTheStartAtOnce) {
     EXPECT_TRUE(messagesIn(output).isEmpty()) << output.toStdString();
 }
 
+// With no option, the settings file's [Alpaca] Port= decides: 0 has the
+// system pick one, where the default would be 11111; a port taken is
+// refused naming the key and the option.
+TEST(Program, TheAlpacaPortComesFromTheSettingsFileWhenNoOptionGivesIt) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("settings.ini");
+    const auto startWithPort = [&](quint16 port, QProcess& driver) {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString("RegVer=6.0.0\n\n[Alpaca]\nPort=%1\n").arg(port).toUtf8());
+        file.close();
+        driver.start(binDir() + "/app/varno-dravo", {"--headless", "--simulate", "--quiet-start", "--settings", settings});
+    };
+    QProcess refused;
+    startWithPort(holder.serverPort(), refused);
+    ASSERT_TRUE(refused.waitForFinished(kStartMs));
+    EXPECT_EQ(refused.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(refused.readAllStandardError());
+    EXPECT_TRUE(said.contains(QString("The Alpaca port %1 on 127.0.0.1 cannot be used").arg(holder.serverPort())))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("set Port=N in the [Alpaca] section of " + settings + ", or start this one with "
+                              "--alpaca-port N"))
+        << said.toStdString();
+
+    QProcess driver;
+    QString output;
+    startWithPort(0, driver);
+    const QRegularExpressionMatch serving = waitForError(
+        driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), output, kStartMs);
+    ASSERT_TRUE(serving.hasMatch()) << output.toStdString();
+    EXPECT_NE(serving.captured(1), "11111");
+    driver.terminate();
+    EXPECT_TRUE(driver.waitForFinished(kStartMs));
+}
+
 // Reported once, and the driver runs on with its settings in memory.
 TEST(Program, SettingsFileThatCannotBeWrittenIsReportedOnce) {
     QTemporaryDir dir;
@@ -209,6 +246,64 @@ TEST(Program, QuietStartPrintsNoStartUpLines) {
     EXPECT_EQ(messagesIn(output), QStringList()) << output.toStdString();
     driver.terminate();
     EXPECT_TRUE(driver.waitForFinished(kStartMs));
+}
+
+// The values of a file written by hand without RegVer are not lost: the
+// file as written is kept beside it, and standard error says where.
+TEST(Program, AHandWrittenSettingsFileIsKeptBeforeTheDefaultsReplaceIt) {
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("settings.ini");
+    const QByteArray written = "MaxStep=12345\nAbsolute=True\n";
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written);
+    }
+    QProcess driver;
+    QString output;
+    EXPECT_NE(startHeadlessDriver(driver, settings, {"--quiet-start"}, output, kStartMs), 0) << output.toStdString();
+    driver.terminate();
+    EXPECT_TRUE(driver.waitForFinished(kStartMs));
+    output += QString::fromLocal8Bit(driver.readAllStandardError());
+    EXPECT_EQ(output.count("is kept as " + settings + ".before-6.0.0, with Absolute=True, MaxStep=12345."), 1)
+        << output.toStdString();
+    QFile kept(settings + ".before-6.0.0");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), written);
+}
+
+// A DISPLAY left from an ended X session is no display: one line, then
+// headless; asked for the windows, the driver cannot run and says so.
+TEST(Program, ADisplayThatCannotBeOpenedIsNoDisplay) {
+    const QString stale = ":999";
+    if (QFile::exists("/tmp/.X11-unix/X999")) GTEST_SKIP() << "display " << stale.toStdString() << " exists here";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}) env.remove(name);
+    env.insert("DISPLAY", stale);
+    QTemporaryDir dir;
+    const QStringList options{"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"),
+                              "--alpaca-port", "0"};
+    QProcess windows;
+    windows.setProcessEnvironment(env);
+    windows.start(binDir() + "/app/varno-dravo", options + QStringList{"--windows"});
+    ASSERT_TRUE(windows.waitForFinished(kStartMs));
+    EXPECT_EQ(windows.exitCode(), 2);
+    const QString refused = QString::fromLocal8Bit(windows.readAllStandardError());
+    EXPECT_TRUE(refused.endsWith("\nvarno-dravo: cannot open display :999; --windows needs one\n") ||
+                refused == "varno-dravo: cannot open display :999; --windows needs one\n")
+        << refused.toStdString();
+
+    QProcess driver;
+    driver.setProcessEnvironment(env);
+    driver.start(binDir() + "/app/varno-dravo", options);
+    QString output;
+    ASSERT_TRUE(waitForError(driver, QRegularExpression("Alpaca server on"), output, kStartMs).hasMatch())
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("varno-dravo: cannot open display :999; running headless\n")) << output.toStdString();
+    EXPECT_FALSE(output.contains("qt.qpa")) << "Qt's own lines besides: " << output.toStdString();
+    driver.terminate();
+    EXPECT_TRUE(driver.waitForFinished(kStartMs));
+    EXPECT_EQ(driver.exitCode(), 0);
 }
 
 TEST(Program, WrongOptionIsRefusedClearly) {

@@ -5,13 +5,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The titles of the driver's windows, by which a test finds them.
 inline const QString kMessageTitle = QStringLiteral("VARNO DRAVO");
 inline const QString kHandBoxTitle = QStringLiteral(" VARNO DRAVO Focuser");
 
-// An X server of its own (Xvfb, no window manager) and xdotool to press
-// keys and click on it as a person would.
+// An X server of its own (Xvfb, no window manager unless started) and
+// xdotool to press keys and click on it as a person would.
 class VirtualDisplay {
 public:
     static bool available() {
@@ -31,7 +32,38 @@ public:
         return true;
     }
 
+    static bool windowManagerAvailable() {
+        return !QStandardPaths::findExecutable("openbox").isEmpty() &&
+               !QStandardPaths::findExecutable("xprop").isEmpty();
+    }
+
+    // A window manager on it (openbox, with a home of its own), for what
+    // only a window manager does: minimise, raise, focus. Waits until it
+    // has taken the screen.
+    bool startWindowManager() {
+        QProcessEnvironment env = environment();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            env.insert(name, windowManagerHome_.path());
+        windowManager_.setProcessEnvironment(env);
+        windowManager_.setProcessChannelMode(QProcess::MergedChannels);
+        windowManager_.start("openbox", {"--sm-disable"});
+        return waitFor([&] { return !rootProperty("_NET_SUPPORTING_WM_CHECK").isEmpty(); }, kStartMs);
+    }
+
+    // What the window manager said, for a failure's report.
+    QString windowManagerOutput() { return QString::fromLocal8Bit(windowManager_.readAll()); }
+
+    // A property of the root window, or of a window, as xprop prints its value.
+    QString rootProperty(const QString& name) const { return property({"-root"}, name); }
+    QString windowProperty(const QString& window, const QString& name) const {
+        return property({"-id", window}, name);
+    }
+
     ~VirtualDisplay() {
+        if (windowManager_.state() != QProcess::NotRunning) {
+            windowManager_.terminate();
+            if (!windowManager_.waitForFinished(kStartMs)) windowManager_.kill();
+        }
         server_.terminate();
         if (!server_.waitForFinished(kStartMs)) server_.kill();
     }
@@ -63,7 +95,21 @@ public:
     }
 
 private:
+    // The text after "=" (or ":"); empty when the property is not set.
+    QString property(const QStringList& target, const QString& name) const {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start("xprop", target + QStringList{name});
+        tool.waitForFinished(kStartMs);
+        const QString line = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+        if (line.contains("not found") || line.contains("no such atom")) return {};
+        const qsizetype at = line.indexOf(QRegularExpression("[=:]"));
+        return at < 0 ? QString() : line.mid(at + 1).trimmed();
+    }
+
     static constexpr int kStartMs = 10000;
     QProcess server_;
+    QProcess windowManager_;
+    QTemporaryDir windowManagerHome_;
     QString name_;
 };

@@ -158,4 +158,42 @@ TEST_F(WindowedProgram, TheSetupDialogOpensOverTheHandBoxStaysThereAndEscapeCanc
         << "Escape left the setup dialog open";
 }
 
+// Started again from the menu, the driver already running on the file is
+// brought forward, un-minimised, rather than nothing visible happening;
+// the second start still ends with status 1 and opens no window.
+TEST_F(WindowedProgram, ASecondStartBringsTheFirstForward) {
+    if (!VirtualDisplay::windowManagerAvailable()) GTEST_SKIP() << "needs openbox and xprop";
+    ASSERT_TRUE(display.startWindowManager()) << display.windowManagerOutput().toStdString();
+    const QStringList options{"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"),
+                              "--alpaca-port", "0"};
+    driver.setProcessEnvironment(display.environment());
+    driver.start(binDir() + "/app/varno-dravo", options);
+    QString handBox;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            handBox = display.windowsTitled(kHandBoxTitle).value(0);
+            return readOutput().contains("Alpaca server on") && !handBox.isEmpty();
+        },
+        kStartMs))
+        << readOutput().toStdString();
+    const auto state = [&] { return display.windowProperty(handBox, "_NET_WM_STATE"); };
+    display.xdotool({"windowminimize", handBox});
+    ASSERT_TRUE(waitFor([&] { return state().contains("_NET_WM_STATE_HIDDEN"); }, kBoxMs)) << state().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(display.environment());
+    second.start(binDir() + "/app/varno-dravo", options);
+    ASSERT_TRUE(second.waitForFinished(kBoxMs));
+    const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_EQ(second.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("already uses the settings file")) << said.toStdString();
+    EXPECT_TRUE(said.contains("varno-dravo: its hand box is brought forward")) << said.toStdString();
+
+    EXPECT_TRUE(waitFor([&] { return !state().contains("_NET_WM_STATE_HIDDEN"); }, kBoxMs)) << state().toStdString();
+    const QString active = QString("0x%1").arg(handBox.toULongLong(), 0, 16);
+    EXPECT_TRUE(waitFor([&] { return display.rootProperty("_NET_ACTIVE_WINDOW").endsWith(active); }, kBoxMs))
+        << display.rootProperty("_NET_ACTIVE_WINDOW").toStdString() << ", not " << active.toStdString();
+    EXPECT_EQ(display.windowsTitled(kHandBoxTitle).size(), 1);
+}
+
 }  // namespace

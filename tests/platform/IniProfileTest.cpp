@@ -278,4 +278,19 @@ TEST_F(IniProfileTest, UnreadableFileIsKeptAsideAndTheSettingsStartAnew) {
     }
 }
 
+// The copy is the file as the person wrote it, comments and all, and a
+// later copy under the same name takes a number rather than its place.
+TEST_F(IniProfileTest, ACopyUnderAGivenNameIsTheFileAsWrittenAndNeverReplacesAnEarlierOne) {
+    const QByteArray written = "# mine\nMaxStep=12345\nAbsolute=True\n";
+    writeFile(written);
+    IniProfile profile(path());
+    EXPECT_EQ(profile.readValue(kId, "MaxStep"), "12345");
+    EXPECT_EQ(profile.keepCopyAs(kId, ".before-6.0.0"), path() + ".before-6.0.0");
+    profile.writeValue(kId, "MaxStep", "36000");
+    EXPECT_EQ(profile.keepCopyAs(kId, ".before-6.0.0"), path() + ".before-6.0.0-2");
+    QFile first(path() + ".before-6.0.0");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), written);
+}
+
 }  // namespace
