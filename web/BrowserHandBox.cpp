@@ -41,12 +41,18 @@ quint16 BrowserHandBox::socketPort() const {
     return sockets_->port();
 }
 
-// /handbox, and /handbox/picture/<form>/<control> for the pictures of the
-// forms followed: never a file or resource named by the request.
+// /handbox, its own files beside it, and /handbox/picture/<form>/<control>
+// for the pictures of the forms followed: never a file or resource named
+// by the request.
 alpaca::Reply BrowserHandBox::answer(const alpaca::Request& request) const {
     if (request.method != QLatin1String("GET")) return alpaca::badRequest("The hand box page takes GET only");
     const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
     if (parts.size() == 1) return alpaca::htmlPage(handBoxPage(sockets_->port()));
+    if (parts.size() == 2) {
+        const std::optional<PageFile> file = handBoxPageFile(parts[1]);
+        if (!file) return alpaca::notFound("No such page: " + request.path);
+        return {200, file->contentType, file->body};
+    }
     if (parts.size() != 4 || parts[1] != QLatin1String("picture"))
         return alpaca::notFound("No such page: " + request.path);
     const ui::Form* form = hub_.form(parts[2]);
