@@ -32,8 +32,13 @@ BrowserHandBox::~BrowserHandBox() {
 
 bool BrowserHandBox::start(const QHostAddress& address, quint16 port, QString* error) {
     if (!sockets_->listen(address, port, error)) return false;
-    // While the controller is busy, page input is taken as it arrives.
-    clientInput_ = ctx_.gate.addClientInput([this](std::vector<int>& fds) { sockets_->addDescriptors(fds); });
+    // While the controller is busy, page input is taken as it arrives, and
+    // the pages hear of the driver's status at each wait for it (a read):
+    // a connection attempt waits from its first command on.
+    clientInput_ = ctx_.gate.addClientInput([this](std::vector<int>& fds) {
+        hub_.checkStatus();
+        sockets_->addDescriptors(fds);
+    });
     return true;
 }
 
