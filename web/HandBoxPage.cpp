@@ -1,5 +1,7 @@
 #include "web/HandBoxPage.h"
 
+#include "alpaca/PageLook.h"
+
 #include <QFile>
 
 #include <map>
@@ -22,12 +24,19 @@ QByteArray resource(const QString& name) {
     return file.readAll();
 }
 
-// Read once, at the first request.
+const QByteArray kStyle = "text/css; charset=utf-8";
+const QByteArray kScript = "text/javascript; charset=utf-8";
+
+// Read once, at the first request. The look is the one all the driver's
+// pages share.
 const std::map<QString, PageFile>& pageFiles() {
     static const std::map<QString, PageFile> files{
         {"handbox.html", {"text/html; charset=utf-8", resource("handbox.html")}},
-        {"handbox.css", {"text/css; charset=utf-8", resource("handbox.css")}},
-        {"handbox.js", {"text/javascript; charset=utf-8", resource("handbox.js")}},
+        {"handbox.css", {kStyle, resource("handbox.css")}},
+        {"handbox.js", {kScript, resource("handbox.js")}},
+        {"layout.js", {kScript, resource("layout.js")}},
+        {"look.css", {kStyle, alpaca::lookStyle()}},
+        {"look.js", {kScript, alpaca::lookScript()}},
     };
     return files;
 }

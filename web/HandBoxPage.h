@@ -12,8 +12,8 @@ namespace web {
 // person's input back. It needs nothing from elsewhere.
 QString handBoxPage(quint16 socketPort);
 
-// A file the page loads beside it (/handbox/<name>: its style and its
-// script), or nullopt for any other name.
+// A file the page loads beside it (/handbox/<name>: its style, its
+// scripts, the look all pages share), or nullopt for any other name.
 struct PageFile {
     QByteArray contentType;
     QByteArray body;

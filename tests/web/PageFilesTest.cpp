@@ -1,5 +1,6 @@
 // The page's own files, read from the library's resources: the HTML names
-// the WebSocket's port and the style and script it loads beside it.
+// the WebSocket's port and the styles and scripts it loads beside it, the
+// look that all the driver's pages share among them.
 
 #include "web/HandBoxPage.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-TEST(PageFiles, TheHtmlNamesItsSocketPortAndLoadsItsStyleAndScriptFromBesideIt) {
+TEST(PageFiles, TheHtmlNamesItsSocketPortAndLoadsItsStylesAndScriptsFromBesideIt) {
     const QString html = web::handBoxPage(40123);
     EXPECT_TRUE(html.contains("data-socket-port=\"40123\""));
     EXPECT_FALSE(html.contains("@SOCKET_PORT@"));
@@ -17,7 +18,10 @@ TEST(PageFiles, TheHtmlNamesItsSocketPortAndLoadsItsStyleAndScriptFromBesideIt) 
         const char* content;
     };
     for (const Case& c : {Case{"handbox.css", "text/css", ".surface"},
-                          Case{"handbox.js", "text/javascript", "new WebSocket("}}) {
+                          Case{"handbox.js", "text/javascript", "new WebSocket("},
+                          Case{"layout.js", "text/javascript", "function layOut("},
+                          Case{"look.css", "text/css", "[data-look=night]"},
+                          Case{"look.js", "text/javascript", "localStorage"}}) {
         EXPECT_TRUE(html.contains(QString("\"/handbox/") + c.name + "\"")) << c.name;
         const std::optional<web::PageFile> file = web::handBoxPageFile(c.name);
         ASSERT_TRUE(file) << c.name;

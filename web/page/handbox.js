@@ -1,10 +1,11 @@
 // The hand box page's script: draws whatever forms the driver sends over
-// its WebSocket and sends a person's input back. Scaled to the width of the
-// screen, a phone's too; a held button lets go when the finger or mouse
-// leaves it, when the page goes hidden, and when the driver stops hearing
-// the heartbeat sent while it is held.
+// its WebSocket (where, layout.js decides) and sends a person's input back,
+// and shows the driver's state above them. A held button shows pressed and
+// lets go when the finger or mouse leaves it, when the page goes hidden,
+// and when the driver stops hearing the heartbeat sent while it is held.
+// While the driver cannot be reached, every control is greyed out.
 "use strict";
-const TWIPS_PER_PIXEL = 15, BEAT_MS = 150, RETRY_MS = 1000, REFUSAL_MS = 5000, MAX_SCALE = 2;
+const BEAT_MS = 150, RETRY_MS = 1000, REFUSAL_MS = 5000;
 const port = document.body.dataset.socketPort;
 const formsBox = document.getElementById("forms");
 let socket = null, held = null, beat = null;
@@ -17,18 +18,43 @@ function setStatus(text) { document.getElementById("status").textContent = text;
 function connect() {
   const host = location.hostname.includes(":") && !location.hostname.startsWith("[") ? "[" + location.hostname + "]" : location.hostname;
   socket = new WebSocket("ws://" + host + ":" + port + "/");
-  socket.onopen = () => setStatus("");
   socket.onmessage = event => receive(JSON.parse(event.data));
   socket.onclose = () => {
     stopHolding(false);
-    setStatus("The driver cannot be reached; trying again...");
+    showGone();
     setTimeout(connect, RETRY_MS);
   };
 }
 
+function showLine(text, kind) {
+  const line = document.getElementById("state");
+  line.textContent = text;
+  line.className = kind;
+}
+
+function showGone() {
+  formsBox.inert = true;
+  document.body.classList.add("gone");
+  showLine("Driver gone: it cannot be reached; trying again...", "gone");
+}
+
+function showState(state) {
+  if (state.connecting) return showLine("Connecting to the focuser...", "connecting");
+  if (!state.linked) return showLine("Not linked" + (state.failure ? ": " + state.failure : ""), state.failure ? "failed" : "unlinked");
+  const parts = [state.moving ? "Moving" : "Linked"];
+  if (state.clients > 0) parts.push(state.clients + (state.clients === 1 ? " client" : " clients") + " linked");
+  showLine(parts.join(" \u00b7 "), state.moving ? "moving" : "linked");
+}
+
 function receive(message) {
   switch (message.type) {
-    case "forms": formsBox.replaceChildren(); message.forms.forEach(drawForm); break;
+    case "forms":
+      formsBox.inert = false;
+      document.body.classList.remove("gone");
+      formsBox.replaceChildren();
+      message.forms.forEach(drawForm);
+      break;
+    case "state": showState(message); break;
     case "form": drawForm(message.form); break;
     case "control": updateControl(message.form, message.control); break;
     case "gone": document.getElementById("form:" + message.form)?.remove(); break;
@@ -52,8 +78,6 @@ function showNotice(text, kind) {
   document.getElementById("notices").append(box);
 }
 
-function px(twips) { return twips / TWIPS_PER_PIXEL + "px"; }
-
 function drawForm(form) {
   let section = document.getElementById("form:" + form.name);
   if (!section) {
@@ -70,32 +94,22 @@ function drawForm(form) {
   close.title = "Close";
   close.onclick = () => send({type: "close", form: form.name});
   header.append(caption, close);
-  const viewport = document.createElement("div");
-  viewport.className = "viewport";
-  const surface = document.createElement("div");
-  surface.className = "surface";
-  surface.dataset.width = form.width;
-  surface.dataset.height = form.height;
-  surface.style.width = px(form.width);
-  surface.style.height = px(form.height);
-  surface.style.background = form.back;
-  for (const state of form.controls) surface.append(makeControl(form.name, state));
-  viewport.append(surface);
-  section.replaceChildren(header, viewport);
-  fit();
+  const body = document.createElement("div");
+  body.className = "body";
+  section.replaceChildren(header, body);
+  section.drawn = {form, states: new Map(), elements: new Map()};
+  for (const state of form.controls) {
+    section.drawn.states.set(state.name, state);
+    section.drawn.elements.set(state.name, makeControl(form.name, state));
+  }
+  reflow(section);
 }
 
-function fit() {
-  const room = document.documentElement.clientWidth - 16;
-  for (const surface of document.querySelectorAll(".surface")) {
-    const width = surface.dataset.width / TWIPS_PER_PIXEL, height = surface.dataset.height / TWIPS_PER_PIXEL;
-    const scale = Math.min(MAX_SCALE, room / width);
-    surface.style.transform = "scale(" + scale + ")";
-    surface.parentElement.style.width = width * scale + "px";
-    surface.parentElement.style.height = height * scale + "px";
-  }
+function reflow(section) {
+  const {form, states, elements} = section.drawn;
+  layOut(section.lastChild, form, Array.from(states.values()), elements);
 }
-window.addEventListener("resize", fit);
+window.addEventListener("resize", () => document.querySelectorAll("section.form").forEach(reflow));
 
 function shape(state) { return state.kind + (state.multiLine ? ":multi" : ""); }
 
@@ -116,6 +130,8 @@ function makeControl(formName, state) {
         });
       element.addEventListener("click", () => input({type: "click"}));
       element.addEventListener("contextmenu", event => event.preventDefault());
+      // Drawn again while held (its window changed): still pressed.
+      if (held && held.form === formName && held.control === state.name) element.classList.add("held");
       break;
     case "check":
     case "option": {
@@ -166,11 +182,10 @@ function applyFont(element, font) {
   element.style.fontWeight = font.bold ? "bold" : "";
 }
 
+// All but where the control is drawn, which layOut decides.
 function applyControl(element, state) {
-  const [left, top, width, height] = state.place;
-  Object.assign(element.style, {left: px(left), top: px(top), width: px(width), height: px(height),
-    color: state.fore, background: state.transparent ? "transparent" : state.back,
-    textAlign: state.align, display: state.visible ? "" : "none"});
+  Object.assign(element.style, {color: state.fore, background: state.transparent ? "transparent" : state.back,
+    textAlign: state.align});
   applyFont(element, state.font);
   element.title = state.toolTip;
   element.classList.toggle("bordered", state.bordered);
@@ -218,21 +233,35 @@ function applyControl(element, state) {
 }
 
 function updateControl(formName, state) {
-  const element = document.getElementById(formName + "." + state.name);
+  const section = document.getElementById("form:" + formName);
+  const element = section?.drawn.elements.get(state.name);
   if (!element) return;
-  if (element.dataset.shape !== shape(state)) element.replaceWith(makeControl(formName, state));
-  else applyControl(element, state);
+  const before = section.drawn.states.get(state.name);
+  section.drawn.states.set(state.name, state);
+  if (element.dataset.shape !== shape(state)) {
+    const fresh = makeControl(formName, state);
+    element.replaceWith(fresh);
+    section.drawn.elements.set(state.name, fresh);
+    reflow(section);
+  } else {
+    applyControl(element, state);
+    if (before.visible !== state.visible || before.place.join() !== state.place.join()) reflow(section);
+  }
 }
+
+function heldElement() { return held && document.getElementById(held.form + "." + held.control); }
 
 function startHolding(formName, control) {
   stopHolding(true);
   held = {form: formName, control: control};
+  heldElement()?.classList.add("held");
   beat = setInterval(() => send({type: "beat"}), BEAT_MS);
 }
 
 function stopHolding(tell) {
   if (!held) return;
   if (tell) send({type: "release", form: held.form, control: held.control});
+  heldElement()?.classList.remove("held");
   held = null;
   clearInterval(beat);
 }
