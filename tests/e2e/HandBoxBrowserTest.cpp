@@ -369,6 +369,13 @@ TEST_F(HandBoxBrowser, OnAPhoneTheWidenedWindowReflowsAtTouchSizeAndAtDesktopWid
     press(page, "GotoPosition0", 50);
     EXPECT_TRUE(waitFor([&] { return !simulator.takeCommands().filter(QRegularExpression("^:G0")).isEmpty(); },
                         kFollowMs));
+
+    // Narrowed again, the window shows its manual part only.
+    evaluate(page, "document.getElementById('frmHandBoxT.cmdPositions').scrollIntoView({block: 'center'}); true");
+    press(page, "cmdPositions", 50);
+    EXPECT_TRUE(waitUntil(page, "document.getElementById('form:frmHandBoxT').querySelectorAll('.area').length === 1",
+                          kFollowMs));
+    EXPECT_EQ(control(page, "GotoPosition0", "style.display"), "none");
 }
 
 // The state line, above the windows: Connecting from the tick on, a failed

@@ -48,11 +48,18 @@ function areaOf(areas, state) {
   return areas.reduce((best, area) => (distance(area) < distance(best) ? area : best));
 }
 
+// What the window shows at its size now (narrowed or widened, basic or
+// advanced): the controls whose middle lies within it.
+function within(form, state) {
+  const [left, top, width, height] = state.place;
+  return left + width / 2 < form.width && top + height / 2 < form.height;
+}
+
 function areaPieces(form, states) {
-  const areas = areasOf(form).filter(area => area.place[0] < form.width);
+  const areas = areasOf(form), inside = states.filter(state => within(form, state));
   const pieces = [];
   for (const area of areas) {
-    const members = states.filter(state => areaOf(areas, state) === area);
+    const members = inside.filter(state => areaOf(areas, state) === area);
     if (members.length) pieces.push(...piecesOfArea(area, members));
   }
   return pieces;
