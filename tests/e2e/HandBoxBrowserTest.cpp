@@ -29,6 +29,7 @@ constexpr int kPageMs = 15000;     // a page loaded and drawn
 constexpr int kConnectMs = 20000;  // Connect ticked to the move buttons live
 constexpr int kFollowMs = 3000;    // a change reaching the page, or the motor coming to rest
 constexpr int kStillMs = 300;      // a motor not moving this long is at rest
+constexpr int kSettleMs = 8000;    // the motor at rest to the state line's Linked: its last position read and 2 s
 
 QStringList moves(const QStringList& commands) {
     return commands.filter(QRegularExpression("^:F[01]\\d{4}#$"));
@@ -400,7 +401,7 @@ TEST_F(HandBoxBrowser, TheStateLineShowsConnectingAFailureLinkedMovingAndTheDriv
     lines = stateLines(page);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith("connecting:")) << lines.join('\n').toStdString();
-    EXPECT_TRUE(waitFor([&] { return stateLine(page) == "Linked"; }, kFollowMs)) << stateLine(page).toStdString();
+    EXPECT_TRUE(waitFor([&] { return stateLine(page) == "Linked"; }, kSettleMs)) << stateLine(page).toStdString();
 
     keepStateLines(page);
     const QPointF cout = centre(page, "ContOut");
@@ -413,7 +414,7 @@ TEST_F(HandBoxBrowser, TheStateLineShowsConnectingAFailureLinkedMovingAndTheDriv
     mouse(page, "mouseReleased", cout);
     EXPECT_FALSE(evaluate(page, "document.getElementById('frmHandBoxT.ContOut').classList.contains('held')").toBool());
     ASSERT_TRUE(atRest());
-    EXPECT_TRUE(waitFor([&] { return stateLine(page) == "Linked"; }, kFollowMs)) << stateLine(page).toStdString();
+    EXPECT_TRUE(waitFor([&] { return stateLine(page) == "Linked"; }, kSettleMs)) << stateLine(page).toStdString();
 
     driver.terminate();
     ASSERT_TRUE(driver.waitForFinished(kStartMs));
