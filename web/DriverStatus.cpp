@@ -28,7 +28,7 @@ StatusWatch::~StatusWatch() {
 void StatusWatch::setOn(bool on) {
     if (on && timer_ < 0) {
         status_ = read();
-        timer_ = ctx_.runtime.startTimer(kCheckMs, [this] { check(); });
+        schedule();
     } else if (!on && timer_ >= 0) {
         ctx_.runtime.stopTimer(std::exchange(timer_, -1));
     }
@@ -39,7 +39,18 @@ void StatusWatch::check() {
     const DriverStatus now = read();
     if (now == status_) return;
     status_ = now;
+    schedule();
     changed_(status_);
+}
+
+// Idle, the watch costs one look a second; the page still hears at once of
+// what begins with device work (a link, a move), which check() is called at.
+void StatusWatch::schedule() {
+    const int period = status_.connecting || status_.moving ? kBusyCheckMs : kQuietCheckMs;
+    if (timer_ >= 0 && period == periodMs_) return;
+    if (timer_ >= 0) ctx_.runtime.stopTimer(timer_);
+    timer_ = ctx_.runtime.startTimer(period, [this] { check(); });
+    periodMs_ = period;
 }
 
 DriverStatus StatusWatch::read() {

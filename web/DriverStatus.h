@@ -26,16 +26,17 @@ struct DriverStatus {
 // The pages' "state" message.
 QJsonObject statusMessage(const DriverStatus& status);
 
-// Reads the driver's status while on: on a timer, and whenever check() is
-// called; tells of each change. A move the driver drives is read from its
-// move flags. One the controller runs by itself (a stored position's Goto,
-// its own compensation, a hand-box step once sent) shows only in the
+// Reads the driver's status while on, whenever check() is called and on a
+// timer, and tells of each change. A move the driver drives is read from
+// its move flags. One the controller runs by itself (a stored position's
+// Goto, its own compensation, a hand-box step once sent) shows only in the
 // position it reports, so the motor also counts as moving until the
 // position has kept still for kStillMs.
 class StatusWatch {
 public:
-    static constexpr int kCheckMs = 100;   // how often the status is read while on
-    static constexpr int kStillMs = 2000;  // two of the once-a-second position reads
+    static constexpr int kBusyCheckMs = 100;    // connecting or moving: how often the status is read
+    static constexpr int kQuietCheckMs = 1000;  // otherwise: a change starts with a wait for the controller
+    static constexpr int kStillMs = 2000;       // two of the once-a-second position reads
 
     StatusWatch(DriverContext& ctx, std::function<void(const DriverStatus&)> changed);
     ~StatusWatch();
@@ -51,6 +52,8 @@ public:
 
 private:
     DriverStatus read();
+    // At the period the status calls for.
+    void schedule();
 
     DriverContext& ctx_;
     std::function<void(const DriverStatus&)> changed_;
@@ -59,6 +62,7 @@ private:
     std::optional<qint32> position_;
     std::optional<qint64> movedMs_;
     int timer_ = -1;
+    int periodMs_ = 0;
 };
 
 }  // namespace web

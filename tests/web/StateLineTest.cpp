@@ -43,7 +43,7 @@ protected:
         for (int wait = 0; wait < 10; ++wait) d.runtime.clientInput.push_back([this] { hub->checkStatus(); });
         page.input("toggle", "ManualConnect");
         d.runtime.clientInput.clear();
-        d.run(web::StatusWatch::kCheckMs * 2);
+        d.run(web::StatusWatch::kBusyCheckMs * 2);
     }
 
     TestDriver d;
