@@ -1,6 +1,7 @@
 #include "alpaca/SetupPage.h"
 
 #include "alpaca/Identity.h"
+#include "alpaca/PageLook.h"
 #include "core/DriverContext.h"
 #include "core/SettingsStore.h"
 #include "core/Text.h"
@@ -8,6 +9,8 @@
 
 #include <QList>
 #include <QPair>
+
+#include <algorithm>
 
 namespace alpaca {
 
@@ -45,6 +48,26 @@ QString attributes(const SetupField& field) {
     return a;
 }
 
+// A drop-down shows its entry cut to its own width: a choice with longer
+// entries than this (the serial devices' paths) is listed in full, one
+// option a line, each wrapping on a narrow screen.
+constexpr int kDropDownChars = 16;
+
+bool listedInFull(const SetupField& field) {
+    return std::any_of(field.choices.begin(), field.choices.end(),
+                       [](const QString& choice) { return choice.size() > kDropDownChars; });
+}
+
+// Posts as the drop-down does: the field's name with the chosen index.
+QString optionList(const SetupField& field) {
+    QString html = "<span class=\"choices\" role=\"radiogroup\" id=\"" + escaped(field.name) + "\">";
+    for (int i = 0; i < field.choices.size(); ++i)
+        html += "<label><input type=\"radio\" name=\"" + escaped(field.name) + "\" value=\"" + QString::number(i) +
+                "\"" + (field.value == QString::number(i) ? " checked" : "") + (field.enabled ? "" : " disabled") +
+                "> " + escaped(field.choices[i]) + "</label>";
+    return html + "</span>";
+}
+
 QString control(const SetupField& field) {
     switch (field.kind) {
     case SetupField::Kind::Text:
@@ -55,6 +78,7 @@ QString control(const SetupField& field) {
     case SetupField::Kind::Hidden:
         break;
     case SetupField::Kind::Choice: {
+        if (listedInFull(field)) return optionList(field);
         QString html = "<select" + attributes(field) + ">";
         for (int i = 0; i < field.choices.size(); ++i)
             html += "<option value=\"" + QString::number(i) + "\"" +
@@ -90,22 +114,33 @@ QString formHtml(const SetupSheet& sheet) {
             html += "<span class=\"message\">" + escaped(message) + "</span>";
         html += "</div>\n";
     }
+    // Reset Position forgets where the focuser is: it asks first, on the
+    // page, and only its Yes posts.
     html += "<p><button type=\"submit\" name=\"cmdOK\" value=\"1\">OK</button> "
-            "<button type=\"submit\" name=\"cmdResetPos\" value=\"1\">Reset Position</button></p>\n"
+            "<button type=\"button\" id=\"askReset\" "
+            "onclick=\"document.getElementById('confirmReset').hidden=false\">Reset Position</button></p>\n"
+            "<p class=\"notice\" id=\"confirmReset\" hidden>Reset Position sets the position to half the Maximum "
+            "Position (0 for a relative focuser), in the driver and in the controller, and applies the values "
+            "above. Reset the position? "
+            "<button type=\"submit\" name=\"cmdResetPos\" value=\"1\">Yes, reset it</button> "
+            "<button type=\"button\" onclick=\"this.parentElement.hidden=true\">No</button></p>\n"
             "<p class=\"notice\" id=\"applying\" hidden>Applying the settings; while the focuser moves, "
             "they wait until it has stopped.</p>\n"
             "</form>\n";
     return html;
 }
 
-// Readable on a phone, and needing nothing from elsewhere: no box is wider
-// than the screen (a long device path wraps, a long choice is cut short).
+// Readable on a phone, by day and at night, and needing nothing from
+// elsewhere: no box is wider than the screen (a long device path wraps).
 const QString kStyle = QStringLiteral(
-    "<style>body{font-family:sans-serif;margin:1em;max-width:40em;overflow-wrap:break-word}"
+    "body{font-family:sans-serif;margin:1em;max-width:40em;overflow-wrap:break-word}"
     "th{text-align:left;padding-right:1em}td,th{padding:.2em}td{overflow-wrap:anywhere}"
-    ".field{margin:.5em 0}.field label{display:inline-block;min-width:12em;margin-right:.5em}"
-    ".message{display:block;color:#b00}.notice{font-weight:bold}"
-    "input,select,button{font-size:1em;max-width:100%;box-sizing:border-box}</style>");
+    ".field{margin:.5em 0}.field>label{display:inline-block;min-width:12em;margin-right:.5em}"
+    ".choices{display:block}.choices label{display:block;padding:.3em 0;overflow-wrap:anywhere}"
+    ".message{display:block;color:var(--alert)}.notice{font-weight:bold}"
+    "input,select,button{font-size:1em;max-width:100%;box-sizing:border-box}"
+    ":root[data-look=night] :is(input,select,button){background:var(--field);color:var(--text);"
+    "border:1px solid var(--edge)}:root[data-look=night] :disabled{opacity:.55}");
 constexpr int kStatusRefreshS = 5;
 
 QString statusTable(DriverContext& ctx) {
@@ -129,9 +164,10 @@ QString statusTable(DriverContext& ctx) {
 QString pageHead(const QString& extra = {}) {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" +
-           extra + "<title>" + kDeviceName.toHtmlEscaped() + "</title>" + kStyle +
-           "</head>\n<body>\n<h1>" + kDeviceName.toHtmlEscaped() + "</h1>\n<p>" +
-           kDriverInfo.toHtmlEscaped() + "</p>\n";
+           extra + "<title>" + kDeviceName.toHtmlEscaped() + "</title><style>" + QString::fromUtf8(lookStyle()) +
+           kStyle + "</style><script>" + QString::fromUtf8(lookScript()) +
+           "</script></head>\n<body>\n<button type=\"button\" id=\"look\">Night look</button>\n<h1>" +
+           kDeviceName.toHtmlEscaped() + "</h1>\n<p>" + kDriverInfo.toHtmlEscaped() + "</p>\n";
 }
 
 }  // namespace

@@ -11,6 +11,12 @@ const ui::Font kHeadingFont{"MS Sans Serif", 9.75, true};  // headings of the wi
 
 constexpr int kRowPitch = 480;  // twips from one stored-position row to the next
 
+// Where the window's three parts meet, for a view that shows them one
+// after another: the manual controls left of kPartsLeft, the stored
+// positions above kPanelTop, the compensation panel below it.
+constexpr int kPartsLeft = 2400;  // twips
+constexpr int kPanelTop = 3300;   // twips
+
 ui::Place positionLabelPlace(int slot) { return {2520, 1080 + kRowPitch * slot, 885, 195}; }
 ui::Place positionBoxPlace(int slot) { return {3480, 960 + kRowPitch * slot, 1050, 315}; }
 ui::Place saveButtonPlace(int slot) { return {4680, 960 + kRowPitch * slot, 540, 375}; }
@@ -123,6 +129,10 @@ HandBoxForm::HandBoxForm()
                      "Last temperature compensated for") {
     // Narrow or widened, the window has the size its part needs.
     setSizable(false);
+    const int height = place().height;
+    addArea({"manual", {0, 0, kPartsLeft, height}});
+    addArea({"positions", {kPartsLeft, 0, kWideWidth - kPartsLeft, kPanelTop}});
+    addArea({"compensation", {kPartsLeft, kPanelTop, kWideWidth - kPartsLeft, height - kPanelTop}});
     ui::registerLogoImages();
     styleNarrowPart();
     styleStoredPositions();

@@ -16,6 +16,8 @@ class HandBoxForm : public ui::Form {
     Q_OBJECT
 public:
     static constexpr int kPositionSlots = 5;  // stored positions 0 to 4 of the controller
+    static constexpr int kWideWidth = 7710;    // twips, with the stored positions and the panel
+    static constexpr int kNarrowWidth = 2430;  // twips, the manual controls only
 
     HandBoxForm();
 

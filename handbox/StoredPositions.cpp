@@ -10,13 +10,6 @@
 
 namespace handbox {
 
-namespace {
-
-constexpr int kWideWidth = 7710;    // twips, with the stored positions and the panel
-constexpr int kNarrowWidth = 2430;  // twips, the manual controls only
-
-}  // namespace
-
 StoredPositions::StoredPositions(DriverContext& ctx, HandBoxForm& form) : ctx_(ctx), form_(form) {
     for (int slot = 0; slot < HandBoxForm::kPositionSlots; ++slot) {
         form_.saveButtons()[slot]->onClick = guarded(ctx_, [this, slot] { save(slot); });
@@ -55,7 +48,7 @@ void StoredPositions::showDescription(int slot, const QString& text) {
 
 // Only the width changes; the window keeps its height and place.
 void StoredPositions::SetAdvancedMode(bool show) {
-    form_.resize(show ? kWideWidth : kNarrowWidth, form_.place().height);
+    form_.resize(show ? HandBoxForm::kWideWidth : HandBoxForm::kNarrowWidth, form_.place().height);
     form_.cmdPositions.setCaption(show ? "<-Position" : "Position->");
     m_bAdvancedMode = show;
 }

@@ -12,6 +12,14 @@ namespace ui {
 
 enum class WindowState { Normal, Minimized };
 
+// A part of a window whose controls belong together (a panel), in twips
+// within the window. A view too narrow for the whole window may show its
+// areas one after another; the window itself knows nothing of that.
+struct Area {
+    QString name;
+    Place place;
+};
+
 // A window: its own properties and the controls it is made of, in the
 // order they were created. Windows derive from it and hold their controls
 // as members, so a control's name in code is its name on the form.
@@ -43,6 +51,9 @@ public:
 
     const std::vector<Control*>& controls() const { return controls_; }
     Control* control(const QString& name) const;
+    // None: the whole window is one area.
+    const std::vector<Area>& areas() const { return areas_; }
+    void addArea(Area area) { areas_.push_back(std::move(area)); }
 
     // A person closed the window (the close box).
     void requestClose();
@@ -72,6 +83,7 @@ private:
     bool inTaskbar_ = true;
     Button* cancelButton_ = nullptr;
     std::vector<Control*> controls_;
+    std::vector<Area> areas_;
 };
 
 }  // namespace ui

@@ -32,8 +32,13 @@ BrowserHandBox::~BrowserHandBox() {
 
 bool BrowserHandBox::start(const QHostAddress& address, quint16 port, QString* error) {
     if (!sockets_->listen(address, port, error)) return false;
-    // While the controller is busy, page input is taken as it arrives.
-    clientInput_ = ctx_.gate.addClientInput([this](std::vector<int>& fds) { sockets_->addDescriptors(fds); });
+    // While the controller is busy, page input is taken as it arrives, and
+    // the pages hear of the driver's status at each wait for it (a read):
+    // a connection attempt waits from its first command on.
+    clientInput_ = ctx_.gate.addClientInput([this](std::vector<int>& fds) {
+        hub_.checkStatus();
+        sockets_->addDescriptors(fds);
+    });
     return true;
 }
 
@@ -41,12 +46,18 @@ quint16 BrowserHandBox::socketPort() const {
     return sockets_->port();
 }
 
-// /handbox, and /handbox/picture/<form>/<control> for the pictures of the
-// forms followed: never a file or resource named by the request.
+// /handbox, its own files beside it, and /handbox/picture/<form>/<control>
+// for the pictures of the forms followed: never a file or resource named
+// by the request.
 alpaca::Reply BrowserHandBox::answer(const alpaca::Request& request) const {
     if (request.method != QLatin1String("GET")) return alpaca::badRequest("The hand box page takes GET only");
     const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
     if (parts.size() == 1) return alpaca::htmlPage(handBoxPage(sockets_->port()));
+    if (parts.size() == 2) {
+        const std::optional<PageFile> file = handBoxPageFile(parts[1]);
+        if (!file) return alpaca::notFound("No such page: " + request.path);
+        return {200, file->contentType, file->body};
+    }
     if (parts.size() != 4 || parts[1] != QLatin1String("picture"))
         return alpaca::notFound("No such page: " + request.path);
     const ui::Form* form = hub_.form(parts[2]);

@@ -93,12 +93,16 @@ QJsonObject formState(const ui::Form& form) {
     QJsonArray controls;
     for (const ui::Control* control : form.controls())
         if (const QJsonObject state = controlState(*control); !state.isEmpty()) controls.append(state);
+    QJsonArray areas;
+    for (const ui::Area& area : form.areas())
+        areas.append(QJsonObject{{"name", area.name}, {"place", placeArray(area.place)}});
     return {
         {"name", form.name()},
         {"caption", form.caption()},
         {"width", form.place().width},
         {"height", form.place().height},
         {"back", colour(form.backColor())},
+        {"areas", areas},
         {"controls", controls},
     };
 }

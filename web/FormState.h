@@ -14,7 +14,7 @@ namespace web {
 
 // Empty for a control the page does not draw (a timer).
 QJsonObject controlState(const ui::Control& control);
-// The form's own properties and all its drawn controls.
+// The form's own properties, its areas and all its drawn controls.
 QJsonObject formState(const ui::Form& form);
 // Where the page fetches a picture control's image.
 QString pictureAddress(const ui::Form& form, const ui::Control& control);

@@ -30,7 +30,8 @@ QByteArray encoded(const QJsonObject& message) {
 
 }  // namespace
 
-PageHub::PageHub(DriverContext& ctx) : ctx_(ctx) {
+PageHub::PageHub(DriverContext& ctx)
+    : ctx_(ctx), status_(ctx, [this](const DriverStatus& status) { broadcast(statusMessage(status)); }) {
     formListener_ = ctx_.addFormListener([this](ui::Form& form) { follow(form); });
     messageListener_ = ctx_.runtime.addMessageListener([this](const QString& text, MessageKind kind) {
         broadcast({{"type", "notice"}, {"text", text}, {"kind", kindName(kind)}});
@@ -62,7 +63,9 @@ ui::Form* PageHub::form(const QString& name) const {
 int PageHub::open(Send send) {
     const int id = nextPage_++;
     pages_.emplace(id, Page{std::move(send), ctx_.runtime.nowMs(), nullptr});
+    status_.setOn(true);
     pages_.at(id).send(allForms());
+    sendTo(id, statusMessage(status_.status()));
     return id;
 }
 
@@ -71,6 +74,7 @@ void PageHub::close(int page) {
     if (it == pages_.end()) return;
     letGo(it->second);
     pages_.erase(it);
+    if (pages_.empty()) status_.setOn(false);
     if (pagesAreTheOnlyView_ && pages_.empty()) cancelDialogs();
 }
 

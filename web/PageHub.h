@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Runtime.h"
+#include "web/DriverStatus.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -37,7 +38,8 @@ struct PageInput;
 // Messages are JSON objects with a "type". Out: "forms" (all shown),
 // "form" (one, again), "control" (one control of a form), "gone" (a form
 // no longer shown), "notice" (a message box), "refused" (input that was
-// not taken, and why). In: the inputs of PageInput, "beat", "hidden",
+// not taken, and why), "state" (the driver's status, at the start and at
+// each change; see DriverStatus). In: the inputs of PageInput, "beat", "hidden",
 // "refresh" (all forms again; a read, never held).
 class PageHub : public QObject {
 public:
@@ -62,6 +64,9 @@ public:
     // The page's connection closed.
     void close(int page);
     int openPages() const { return int(pages_.size()); }
+    // Reads the driver's status now, for the pages to hear of a change
+    // during device work, where no timer runs.
+    void checkStatus() { status_.check(); }
     // No desktop shows the windows (a headless driver): when the last page
     // goes, a dialog left open on it is cancelled, as Escape cancels it,
     // rather than wait for a person who has gone.
@@ -97,6 +102,8 @@ private:
     int heartbeatTimer_ = -1;
     int messageListener_ = -1;
     int formListener_ = -1;
+    // Read only while a page is open.
+    StatusWatch status_;
 };
 
 }  // namespace web

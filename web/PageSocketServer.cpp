@@ -89,7 +89,10 @@ void PageSocketServer::opened() {
         socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
         socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
         const int page = hub_.open([socket = QPointer<QWebSocket>(socket)](const QByteArray& message) {
-            if (socket) socket->sendTextMessage(QString::fromUtf8(message));
+            if (!socket) return;
+            socket->sendTextMessage(QString::fromUtf8(message));
+            // Out now: inside a wait for the controller no event loop writes it.
+            socket->flush();
         });
         pages_.emplace(socket, page);
         connect(socket, &QWebSocket::textMessageReceived, this,

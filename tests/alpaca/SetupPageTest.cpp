@@ -105,8 +105,11 @@ TEST_F(SetupPage, ThePortMapChangesOnlyWhenADeviceIsChosen) {
     d.profile.preset("COM2", "/dev/serial/by-id/usb-FTDI-port0", "Ports");
     d.simPort.devices = {"/dev/ttyS0", "/dev/ttyS1"};
     const QString page = html(handler.handle({"GET", kPage, {}, {}}));
-    EXPECT_TRUE(page.contains("<option value=\"0\" selected>Keep /dev/serial/by-id/usb-FTDI-port0 (not present)"))
+    // Listed in full, one option a line: a drop-down would cut the names.
+    EXPECT_TRUE(page.contains("<input type=\"radio\" name=\"gDevice\" value=\"0\" checked> "
+                              "Keep /dev/serial/by-id/usb-FTDI-port0 (not present)</label>"))
         << page.toStdString();
+    EXPECT_TRUE(page.contains("<input type=\"radio\" name=\"gDevice\" value=\"2\"> /dev/ttyS1</label>"));
     post(formAsShown({{"MaxIncTF", "500"}}));
     EXPECT_EQ(stored("MaxInc"), "500");
     EXPECT_EQ(d.profile.readValue(kDriverId, "COM2", "Ports"), "/dev/serial/by-id/usb-FTDI-port0");

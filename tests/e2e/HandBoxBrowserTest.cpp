@@ -1,7 +1,9 @@
 // The hand box page in a real browser: a headless Chromium loads /handbox
 // from the program, which runs on the simulator program with its command
 // trace; the test clicks, holds and touches as a person would (DevTools
-// input events) and reads the simulator's command stream and the page.
+// input events) and reads the simulator's command stream and the page:
+// the drawn windows, at desktop width and on a phone, and the state line
+// above them.
 
 #include "e2e/Chromium.h"
 #include "e2e/RealTime.h"
@@ -27,6 +29,7 @@ constexpr int kPageMs = 15000;     // a page loaded and drawn
 constexpr int kConnectMs = 20000;  // Connect ticked to the move buttons live
 constexpr int kFollowMs = 3000;    // a change reaching the page, or the motor coming to rest
 constexpr int kStillMs = 300;      // a motor not moving this long is at rest
+constexpr int kSettleMs = 8000;    // the motor at rest to the state line's Linked: its last position read and 2 s
 
 QStringList moves(const QStringList& commands) {
     return commands.filter(QRegularExpression("^:F[01]\\d{4}#$"));
@@ -120,6 +123,44 @@ protected:
 
     bool waitUntil(const QString& session, const QString& script, int timeoutMs) {
         return waitFor([&] { return evaluate(session, script).toBool(); }, timeoutMs);
+    }
+
+    QString stateLine(const QString& session) {
+        return evaluate(session, "document.getElementById('state').textContent").toString();
+    }
+
+    // From now on the page keeps every state line it shows, in
+    // window.lines, as "class: text".
+    void keepStateLines(const QString& session) {
+        evaluate(session, "window.lines = []; { const line = document.getElementById('state');"
+                          "  new MutationObserver(() => lines.push(line.className + ': ' + line.textContent))"
+                          "    .observe(line, {subtree: true, childList: true, characterData: true, attributes: true}); }"
+                          " true");
+    }
+
+    QStringList stateLines(const QString& session) {
+        QStringList lines;
+        for (const QJsonValue& line : evaluate(session, "window.lines").toArray()) lines << line.toString();
+        return lines;
+    }
+
+    // Waits until a line of the kind has been shown since keepStateLines.
+    bool shownLine(const QString& session, const QString& kind, int timeoutMs) {
+        return waitUntil(session, "window.lines.some(l => l.startsWith('" + kind + ":'))", timeoutMs);
+    }
+
+    // Opens the stored positions and the compensation panel.
+    void widen(const QString& session) {
+        press(session, "cmdPositions", 50);
+        ASSERT_TRUE(waitUntil(session, "document.getElementById('frmHandBoxT.Label6')?.style.display === ''", kFollowMs))
+            << "the hand box did not widen";
+    }
+
+    // A control's box on the screen: left, top, width, height.
+    QJsonArray box(const QString& session, const QString& name) {
+        return evaluate(session, "(() => { const r = document.getElementById('frmHandBoxT." + name +
+                                     "').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
+            .toArray();
     }
 
     QString control(const QString& session, const QString& name, const QString& property) {
@@ -284,26 +325,130 @@ TEST_F(HandBoxBrowser, TwoPagesStayInStepAndBothShowTheDriversNotices) {
     EXPECT_EQ(control(first, "ManStepSize", "value"), "17") << "the refused value was put back";
 }
 
-// Look at them: build/handbox-desktop.png and build/handbox-phone.png.
-TEST_F(HandBoxBrowser, ScreenshotsAtDesktopAndPhoneSizesFitTheScreen) {
+// On a phone the widened window is no longer shrunk to fit: the hand box
+// is drawn as it is, at full width, and the stored positions and the
+// compensation panel follow below it in rows, every control a finger uses
+// at least 44 px high, nothing wider than the screen. At desktop width it
+// is the one window, every control at its place.
+TEST_F(HandBoxBrowser, OnAPhoneTheWidenedWindowReflowsAtTouchSizeAndAtDesktopWidthItIsTheWindow) {
     const QString page = openPage();
     ASSERT_NO_FATAL_FAILURE(connect(page));
+    ASSERT_NO_FATAL_FAILURE(widen(page));
+
+    // The same twips apart, however large it is drawn.
+    const auto twipsApart = [&](const QString& from, const QString& to, int axis) {
+        const QJsonArray a = box(page, from), b = box(page, to);
+        const double scale = box(page, "cmdIn")[2].toDouble() / (540.0 / 15);
+        return (b[axis].toDouble() - a[axis].toDouble()) / scale * 15;
+    };
+    EXPECT_EQ(evaluate(page, "document.getElementById('form:frmHandBoxT').querySelectorAll('.area').length").toInt(), 1);
+    EXPECT_NEAR(twipsApart("cmdIn", "Position0", 0), 3480 - 240, 15);
+    EXPECT_NEAR(twipsApart("cmdIn", "Position0", 1), 960 - 840, 15);
+
+    showAt(page, kPhone);
+    ASSERT_TRUE(waitUntil(page, "document.getElementById('form:frmHandBoxT').querySelectorAll('.area').length > 2", kFollowMs));
+    EXPECT_LE(evaluate(page, "document.documentElement.scrollWidth").toInt(), kPhone.width);
+    const QString tooSmall =
+        "Array.from(document.querySelectorAll('#forms [data-shape], #bar button, section.form header button'))"
+        ".filter(e => e.style.display !== 'none' && (!e.dataset.shape || /^(button|check|option|text|slider|combo)/"
+        ".test(e.dataset.shape)))"
+        ".filter(e => { const r = e.getBoundingClientRect(); return r.height < 44 || r.left < 0 || r.right > " +
+        QString::number(kPhone.width) + "; })"
+        ".map(e => (e.id || e.textContent) + ' ' + Math.round(e.getBoundingClientRect().height) + 'px').join(', ')";
+    EXPECT_EQ(evaluate(page, tooSmall).toString(), "");
+    // The hand box itself, at its places, above the rest.
+    EXPECT_NEAR(twipsApart("cmdIn", "ContIN", 1), 2040 - 840, 15);
+    EXPECT_NEAR(twipsApart("cmdIn", "cmdOut", 0), 1440 - 240, 15);
+    EXPECT_GE(box(page, "cmdIn")[3].toDouble(), 44);
+    const QJsonArray logo = box(page, "picASCOM"), goTo = box(page, "GotoPosition4"), saveT = box(page, "Save_Temp_Comp");
+    EXPECT_GT(goTo[1].toDouble(), logo[1].toDouble() + logo[3].toDouble()) << "the stored positions below the hand box";
+    EXPECT_GT(saveT[1].toDouble(), goTo[1].toDouble() + goTo[3].toDouble()) << "the panel below the stored positions";
+
+    // Still the same window: Goto, below, moves the focuser.
+    simulator.takeCommands();
+    evaluate(page, "document.getElementById('frmHandBoxT.GotoPosition0').scrollIntoView({block: 'center'}); true");
+    press(page, "GotoPosition0", 50);
+    EXPECT_TRUE(waitFor([&] { return !simulator.takeCommands().filter(QRegularExpression("^:G0")).isEmpty(); },
+                        kFollowMs));
+
+    // Narrowed again, the window shows its manual part only.
+    evaluate(page, "document.getElementById('frmHandBoxT.cmdPositions').scrollIntoView({block: 'center'}); true");
     press(page, "cmdPositions", 50);
-    ASSERT_TRUE(waitUntil(page, "document.querySelector('.surface').dataset.width > 3000", kFollowMs))
-        << "the hand box did not widen";
+    EXPECT_TRUE(waitUntil(page, "document.getElementById('form:frmHandBoxT').querySelectorAll('.area').length === 1",
+                          kFollowMs));
+    EXPECT_EQ(control(page, "GotoPosition0", "style.display"), "none");
+}
+
+// The state line, above the windows: Connecting from the tick on, a failed
+// link's reason, Linked, Moving while the motor moves, and the driver gone.
+TEST_F(HandBoxBrowser, TheStateLineShowsConnectingAFailureLinkedMovingAndTheDriverGone) {
+    const QString page = openPage();
+    EXPECT_TRUE(waitFor([&] { return stateLine(page) == "Not linked"; }, kFollowMs)) << stateLine(page).toStdString();
+
+    simulator.control("mute");
+    keepStateLines(page);
+    press(page, "ManualConnect", 50);
+    ASSERT_TRUE(shownLine(page, "failed", kConnectMs)) << stateLines(page).join('\n').toStdString();
+    QStringList lines = stateLines(page);
+    EXPECT_TRUE(lines.first().startsWith("connecting: Connecting")) << lines.join('\n').toStdString();
+    // The reason names the device.
+    EXPECT_TRUE(lines.last().startsWith("failed: Not linked: ")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.last().contains("/dev/")) << lines.join('\n').toStdString();
+
+    simulator.control("unmute");
+    keepStateLines(page);
+    ASSERT_NO_FATAL_FAILURE(connect(page));
+    lines = stateLines(page);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().startsWith("connecting:")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(waitFor([&] { return stateLine(page) == "Linked"; }, kSettleMs)) << stateLine(page).toStdString();
+
+    keepStateLines(page);
+    const QPointF cout = centre(page, "ContOut");
+    mouse(page, "mouseMoved", cout);
+    mouse(page, "mousePressed", cout);
+    EXPECT_TRUE(waitUntil(page, "document.getElementById('frmHandBoxT.ContOut').classList.contains('held')", kFollowMs))
+        << "a held button shows pressed";
+    EXPECT_TRUE(shownLine(page, "moving", kFollowMs)) << stateLines(page).join('\n').toStdString();
+    waitFor([] { return false; }, 500);
+    mouse(page, "mouseReleased", cout);
+    EXPECT_FALSE(evaluate(page, "document.getElementById('frmHandBoxT.ContOut').classList.contains('held')").toBool());
+    ASSERT_TRUE(atRest());
+    EXPECT_TRUE(waitFor([&] { return stateLine(page) == "Linked"; }, kSettleMs)) << stateLine(page).toStdString();
+
+    driver.terminate();
+    ASSERT_TRUE(driver.waitForFinished(kStartMs));
+    EXPECT_TRUE(waitUntil(page, "document.getElementById('state').className === 'gone'", kFollowMs));
+    EXPECT_TRUE(evaluate(page, "document.getElementById('forms').inert").toBool()) << "nothing on the page can be used";
+}
+
+// Look at them: build/handbox-{desktop,phone}-{day,night}.png. The night
+// look, chosen on the page, is kept for the next visit.
+TEST_F(HandBoxBrowser, ScreenshotsAtDesktopAndPhoneSizesByDayAndAtNightFitTheScreen) {
+    const QString page = openPage();
+    ASSERT_NO_FATAL_FAILURE(connect(page));
+    ASSERT_NO_FATAL_FAILURE(widen(page));
     press(page, "cmdTraffic", 50);
     ASSERT_TRUE(waitUntil(page, "!!document.getElementById('form:frmShowT')", kFollowMs));
-    for (const Screen& size : {kDesktop, kPhone}) {
-        showAt(page, size);
-        waitFor([] { return false; }, 300);
-        EXPECT_LE(evaluate(page, "document.documentElement.scrollWidth").toInt(), size.width) << size.name;
-        const CdpReply shot = browser.call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}},
-                                           page, kCommandMs);
-        ASSERT_TRUE(shot.ok()) << shot.error.toStdString();
-        QFile file(binDir() + "/handbox-" + size.name + ".png");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromBase64(shot.result["data"].toString().toLatin1()));
+    for (const char* look : {"day", "night"}) {
+        if (QString(look) == "night") {
+            evaluate(page, "document.getElementById('look').click(); true");
+            ASSERT_EQ(evaluate(page, "document.documentElement.dataset.look").toString(), "night");
+        }
+        for (const Screen& size : {kDesktop, kPhone}) {
+            showAt(page, size);
+            waitFor([] { return false; }, 300);
+            EXPECT_LE(evaluate(page, "document.documentElement.scrollWidth").toInt(), size.width) << size.name;
+            const CdpReply shot = browser.call(
+                "Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}}, page, kCommandMs);
+            ASSERT_TRUE(shot.ok()) << shot.error.toStdString();
+            QFile file(binDir() + "/handbox-" + size.name + "-" + look + ".png");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromBase64(shot.result["data"].toString().toLatin1()));
+        }
     }
+    const QString again = openPage();
+    EXPECT_EQ(evaluate(again, "document.documentElement.dataset.look").toString(), "night");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -146,6 +147,53 @@ protected:
 
     QString pageText() { return evaluate("document.body.innerText").toString(); }
 
+    // The position the page's status table shows.
+    QString positionShown() {
+        return evaluate("Array.from(document.querySelectorAll('tr')).find(r => r.cells[0].textContent === 'Position')"
+                        ".cells[1].textContent")
+            .toString();
+    }
+
+    // Whether the browser has sent a form post since the events were last forgotten.
+    bool posted() {
+        for (const QJsonObject& event : browser.events(session)) {
+            const QJsonObject params = event["params"].toObject();
+            if (event["method"] == "Network.requestWillBeSent" && params["request"].toObject()["method"] == "POST")
+                return true;
+        }
+        return false;
+    }
+
+    void showAt(int width, int height, bool mobile) {
+        const CdpReply metrics = browser.call(
+            "Emulation.setDeviceMetricsOverride",
+            {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", mobile}}, session, kCommandMs);
+        ASSERT_TRUE(metrics.ok()) << metrics.error.toStdString();
+    }
+
+    // The colour scheme the browser says the person prefers.
+    void prefer(const char* scheme) {
+        const CdpReply media = browser.call(
+            "Emulation.setEmulatedMedia",
+            {{"features", QJsonArray{QJsonObject{{"name", "prefers-color-scheme"}, {"value", scheme}}}}}, session,
+            kCommandMs);
+        ASSERT_TRUE(media.ok()) << media.error.toStdString();
+    }
+
+    QString look() { return evaluate("document.documentElement.dataset.look").toString(); }
+
+    // Keeps the page as screenshots/<name>.png in the build folder.
+    void screenshot(const QString& name) {
+        const CdpReply shot = browser.call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}},
+                                           session, kCommandMs);
+        ASSERT_TRUE(shot.ok()) << shot.error.toStdString();
+        const QString folder = qEnvironmentVariable("DRAVO_BIN_DIR", QDir::tempPath()) + "/screenshots";
+        QDir().mkpath(folder);
+        QFile png(folder + "/" + name + ".png");
+        ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+        png.write(QByteArray::fromBase64(shot.result["data"].toString().toLatin1()));
+    }
+
     // The messages shown with the Max Increment box.
     QString maxIncrementMessages() {
         return evaluate("Array.from(document.getElementById('MaxIncTF').closest('.field')"
@@ -198,15 +246,13 @@ TEST_F(SetupPageBrowser, ARefusedMaxIncrementIsShownBesideItsBoxAndAnAcceptedOne
         << settingsLines().join('\n').toStdString();
 }
 
-// On a phone 390 px wide the form fits without scrolling sideways, and a
-// refused entry's message sits under its own box, inside the screen. The
-// page is kept as screenshots/setup-page-390px.png in the build folder.
+// On a phone 390 px wide the form fits without scrolling sideways, a
+// refused entry's message sits under its own box, inside the screen, and
+// the serial devices are listed with their whole names. The page is kept
+// as screenshots/setup-page-390px.png in the build folder.
 TEST_F(SetupPageBrowser, OnAPhoneTheFormFitsAndEachMessageIsUnderItsBox) {
     constexpr int kPhoneWidth = 390;
-    const CdpReply metrics = browser.call(
-        "Emulation.setDeviceMetricsOverride",
-        {{"width", kPhoneWidth}, {"height", 844}, {"deviceScaleFactor", 1}, {"mobile", true}}, session, kCommandMs);
-    ASSERT_TRUE(metrics.ok()) << metrics.error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(showAt(kPhoneWidth, 844, true));
     ASSERT_NO_FATAL_FAILURE(navigate(setupUrl));
     ASSERT_NO_FATAL_FAILURE(submitMaxIncrement("1000"));
     ASSERT_EQ(maxIncrementMessages(), kMaxIncMessage);
@@ -223,14 +269,87 @@ TEST_F(SetupPageBrowser, OnAPhoneTheFormFitsAndEachMessageIsUnderItsBox) {
                        "  return r.top < box.bottom - 1 || r.left < 0 || r.right > " + width + "; }).length")
                   .toInt(-1),
               0);
+    const QJsonArray devices = evaluate("Array.from(document.querySelectorAll('#gDevice label')).map(l => {"
+                                        "  const r = l.getBoundingClientRect();"
+                                        "  return [l.textContent.trim(), r.right <= " + width +
+                                        " && l.scrollWidth <= l.clientWidth]; })")
+                                   .toArray();
+    ASSERT_FALSE(devices.isEmpty());
+    EXPECT_TRUE(devices[0][0].toString().startsWith("Keep /dev/")) << devices[0][0].toString().toStdString();
+    for (const QJsonValue& device : devices)
+        EXPECT_TRUE(device[1].toBool()) << device[0].toString().toStdString() << " is cut";
+    ASSERT_NO_FATAL_FAILURE(screenshot("setup-page-390px"));
+}
 
-    const CdpReply shot = browser.call("Page.captureScreenshot", {{"format", "png"}}, session, kCommandMs);
-    ASSERT_TRUE(shot.ok()) << shot.error.toStdString();
-    const QString folder = qEnvironmentVariable("DRAVO_BIN_DIR", QDir::tempPath()) + "/screenshots";
-    QDir().mkpath(folder);
-    QFile png(folder + "/setup-page-390px.png");
-    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
-    png.write(QByteArray::fromBase64(shot.result["data"].toString().toLatin1()));
+// Reset Position forgets where the focuser is: it asks on the page, and
+// nothing is sent before its Yes.
+TEST_F(SetupPageBrowser, ResetPositionAsksOnThePageAndActsOnlyOnYes) {
+    ASSERT_NO_FATAL_FAILURE(navigate(setupUrl));
+    const QString before = positionShown();
+    ASSERT_NE(before, "0");
+    const QString question = "!document.getElementById('confirmReset').hidden";
+    EXPECT_FALSE(evaluate(question).toBool());
+
+    for (const char* answer : {"No", ""}) {
+        browser.forgetEvents(session);
+        evaluate("document.getElementById('askReset').click(); true");
+        EXPECT_TRUE(evaluate(question).toBool()) << "the question is asked";
+        waitFor([] { return false; }, 500);
+        EXPECT_FALSE(posted()) << "Reset Position alone sends nothing";
+        if (QString(answer) == "No") {
+            evaluate("Array.from(document.querySelectorAll('#confirmReset button')).find(b => b.textContent === 'No')"
+                     ".click(); true");
+            EXPECT_FALSE(evaluate(question).toBool());
+        }
+    }
+    ASSERT_EQ(positionShown(), before);
+
+    evaluate("document.querySelector('button[name=cmdResetPos]').click(); true");
+    ASSERT_TRUE(browser.waitForEvent("Page.loadEventFired", session, kPageMs)) << "Yes sent nothing";
+    ASSERT_NO_FATAL_FAILURE(readPost());
+    EXPECT_EQ(post.status, 200);
+    EXPECT_TRUE(pageText().contains("The settings were applied.")) << pageText().toStdString();
+    EXPECT_EQ(positionShown(), "0") << "a relative focuser's position starts again at 0";
+}
+
+// The pages follow the browser's dark preference until a person chooses a
+// look with the page's button; the choice is kept, on every page of the
+// driver. Kept as screenshots/{setup,status}-page-{desktop,390px}-{day,night}.png.
+TEST_F(SetupPageBrowser, TheNightLookFollowsTheBrowserUntilAPersonChoosesOneAndIsKept) {
+    const QString statusUrl = QString(setupUrl).remove(kSetupPath) + "/setup";
+    ASSERT_NO_FATAL_FAILURE(prefer("dark"));
+    ASSERT_NO_FATAL_FAILURE(navigate(statusUrl));
+    EXPECT_EQ(look(), "night");
+    EXPECT_EQ(evaluate("getComputedStyle(document.body).backgroundColor").toString(), "rgb(0, 0, 0)");
+    EXPECT_EQ(evaluate("getComputedStyle(document.querySelector('h1')).color").toString(), "rgb(238, 0, 0)")
+        << "red text at night";
+
+    evaluate("document.getElementById('look').click(); true");
+    EXPECT_EQ(look(), "day");
+    ASSERT_NO_FATAL_FAILURE(navigate(setupUrl));
+    EXPECT_EQ(look(), "day") << "the person's choice beats the browser's preference";
+    ASSERT_NO_FATAL_FAILURE(prefer("light"));
+    evaluate("document.getElementById('look').click(); true");
+    EXPECT_EQ(look(), "night");
+
+    struct Screen {
+        const char* name;
+        int width;
+        int height;
+        bool mobile;
+    };
+    for (const char* lookName : {"night", "day"}) {
+        if (look() != lookName) evaluate("document.getElementById('look').click(); true");
+        for (const Screen& screen : {Screen{"desktop", 1280, 900, false}, Screen{"390px", 390, 844, true}}) {
+            ASSERT_NO_FATAL_FAILURE(showAt(screen.width, screen.height, screen.mobile));
+            for (const QString& page : {setupUrl, statusUrl}) {
+                ASSERT_NO_FATAL_FAILURE(navigate(page));
+                EXPECT_EQ(look(), lookName) << page.toStdString();
+                ASSERT_NO_FATAL_FAILURE(screenshot(QString(page == setupUrl ? "setup" : "status") + "-page-" +
+                                                   screen.name + "-" + lookName));
+            }
+        }
+    }
 }
 
 // The same form on a page of another site: to the browser http://localhost

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QRect rectOf(const ui::Control& c) {
@@ -30,6 +32,27 @@ TEST(LayoutGeometry, HandBoxControlsLieWhollyInTheNarrowOrTheWidenedPart) {
         EXPECT_LT(r.right(), kWidenedWidth) << c->name().toStdString();
         EXPECT_LT(r.bottom(), form.place().height) << c->name().toStdString();
     }
+}
+
+// A view that shows the window's parts one after another (the browser on a
+// phone) takes each control with the one area it lies in: the manual
+// controls, the stored positions, the compensation panel.
+TEST(LayoutGeometry, HandBoxAreasHoldEveryControlWhollyInOneOfThem) {
+    handbox::HandBoxForm form;
+    QStringList names;
+    std::vector<QRect> areas;
+    for (const ui::Area& area : form.areas()) {
+        names << area.name;
+        areas.push_back({area.place.left, area.place.top, area.place.width, area.place.height});
+    }
+    EXPECT_EQ(names, (QStringList{"manual", "positions", "compensation"}));
+    for (const ui::Control* c : shown(form)) {
+        if (c->kind() == ui::Kind::Timer) continue;
+        const QRect r = rectOf(*c);
+        EXPECT_EQ(std::count_if(areas.begin(), areas.end(), [&](const QRect& a) { return a.contains(r); }), 1)
+            << c->name().toStdString();
+    }
+    EXPECT_LE(areas[0].right(), handbox::HandBoxForm::kNarrowWidth) << "the narrowed window shows the manual part";
 }
 
 const QStringList kAdvancedOnly = {
