@@ -207,6 +207,34 @@ TEST_F(AlpacaProgram, StatusPageShowsTheSimulatorsTerminal) {
     EXPECT_FALSE(page.contains("ttyUSB7"));
 }
 
+// A Connect to an adapter that is not plugged in: the client is told the
+// device, the system's reason and what to do, as standard error is.
+TEST_F(AlpacaProgram, FailedConnectTellsTheClientWhy) {
+    {
+        QFile file(dir.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RegVer=6.0.0\nAbsolute=True\nCOM PortF=2\n[Ports]\nCOM2=" +
+                   dir.filePath("no-adapter").toUtf8() + "\n");
+    }
+    driver.start(binDir() + "/app/varno-dravo",
+                 {"--headless", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+    const QRegularExpressionMatch serving = waitForError(
+        driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), stderrText, kStartMs);
+    ASSERT_TRUE(serving.hasMatch()) << stderrText.toStdString();
+    port = serving.captured(1).toInt();
+    ASSERT_EQ(put("connect").errorNumber(), 0);
+    ASSERT_TRUE(waitFor([&] { return get("connecting").value() == false; }, kRequestMs));
+    const HttpAnswer failed = get("connected");
+    EXPECT_EQ(failed.value(), false);
+    EXPECT_EQ(failed.errorNumber(), 0x500);
+    const QString why = failed.json()["ErrorMessage"].toString();
+    for (const QString& part : {QString("Could not open VARNO DRAVO serial on Comm Port = 2"),
+                                dir.filePath("no-adapter"), QString("the device is missing"),
+                                QString("map the adapter to this port")})
+        EXPECT_TRUE(why.contains(part)) << why.toStdString();
+    EXPECT_EQ(get("connected").errorNumber(), 0);
+}
+
 TEST_F(AlpacaProgram, HaltStopsALongMoveShortOfItsTarget) {
     ASSERT_NO_FATAL_FAILURE(start({}));
     ASSERT_NO_FATAL_FAILURE(link());
