@@ -49,14 +49,14 @@ void DriverLog::serial(const QString& text) {
     write("serial " + text, true);
 }
 
-void DriverLog::saidOnStderr(const QString& text) {
+void DriverLog::note(const QString& text) {
     traffic_.cut();
     write(text, false);
 }
 
 void DriverLog::message(const QString& text, MessageKind kind) {
     traffic_.cut();
-    write(prefix(kind) + text, !outputs_.messagesOnStderr);
+    write(prefix(kind) + text, !(outputs_.messagesOnStderr && outputs_.messagesOnStderr()));
 }
 
 void DriverLog::trafficLine(const QString& line) {

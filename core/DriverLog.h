@@ -22,8 +22,9 @@ public:
         std::function<void(const QString& line)> journal;
         // Milliseconds since the epoch.
         std::function<qint64()> clockMs;
-        // The runtime prints each message box on standard error itself (headless).
-        bool messagesOnStderr = false;
+        // The runtime prints each message box on standard error itself
+        // now (headless); none: it does not.
+        std::function<bool()> messagesOnStderr;
     };
 
     DriverLog(Runtime& runtime, Outputs outputs);
@@ -43,8 +44,9 @@ public:
     TraceSink& traffic() { return traffic_; }
     // An exchange on the serial port or a change of it, written while verbose.
     void serial(const QString& text);
-    // A line the driver wrote on standard error.
-    void saidOnStderr(const QString& text);
+    // A line for the log alone: one the driver wrote on standard error, or
+    // a fact of the run.
+    void note(const QString& text);
 
 private:
     void message(const QString& text, MessageKind kind);

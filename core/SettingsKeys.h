@@ -12,11 +12,12 @@ inline const QString kDriverDescription = QStringLiteral("VARNO DRAVO STEPPER Fo
 inline const QString kCapabilities = QStringLiteral("Capabilities");
 inline const QString kLinks = QStringLiteral("Links");
 inline const QString kStart = QStringLiteral("Start");
+inline const QString kLog = QStringLiteral("Log");
 inline const QString kSettingsVersion = QStringLiteral("6.0.0");
 
 enum class Format { Text, Boolean, Whole, Real };
 // Where a key is kept: the driver's root, or a subkey.
-enum class Section { Root, Capabilities, Links, Start };
+enum class Section { Root, Capabilities, Links, Start, Log };
 
 // One key of the settings store with its first-time default.
 struct SettingKey {
@@ -32,6 +33,7 @@ struct SettingKey {
         case Section::Capabilities: return kCapabilities;
         case Section::Links: return kLinks;
         case Section::Start: return kStart;
+        case Section::Log: return kLog;
         }
         return {};
     }
@@ -137,6 +139,10 @@ inline constexpr TypedKey<QString> AscomPage{"AscomPage", Section::Links, F::Tex
 // The start-up's trail of boxes is left out. Not a first-time default
 // either: the boxes stay the default for every store until a person sets it.
 inline constexpr TypedKey<bool> QuietStart{"QuietStart", Section::Start, F::Boolean, "False"};
+
+// Every exchange with the controller and every client call go in the log
+// too, as --verbose asks. Not a first-time default either.
+inline constexpr TypedKey<bool> VerboseLog{"Verbose", Section::Log, F::Boolean, "False"};
 
 }  // namespace setting
 

@@ -111,11 +111,11 @@ TEST(DriverLog, TheJournalGetsWhatStandardErrorDoesNotHaveAlready) {
         DriverLog log(runtime, {.file = [&](const QString& line) { file << line.mid(24); },
                                 .journal = [&](const QString& line) { journal << line.mid(24); },
                                 .clockMs = [] { return qint64(0); },
-                                .messagesOnStderr = messagesOnStderr});
+                                .messagesOnStderr = [&] { return messagesOnStderr; }});
         log.setVerbose(true);
         runtime.messageBox("Could not open", MessageKind::Error);
         log.serial("> :RP#");
-        log.saidOnStderr("varno-dravo: Alpaca server on http://127.0.0.1:11111/");
+        log.note("varno-dravo: Alpaca server on http://127.0.0.1:11111/");
         EXPECT_EQ(file, QStringList({"error: Could not open", "serial > :RP#",
                                      "varno-dravo: Alpaca server on http://127.0.0.1:11111/"}));
         EXPECT_EQ(journal, messagesOnStderr ? QStringList{"serial > :RP#"}

@@ -235,6 +235,33 @@ TEST_F(AlpacaProgram, FailedConnectTellsTheClientWhy) {
     EXPECT_EQ(get("connected").errorNumber(), 0);
 }
 
+// The run's log, found where --help says, holds a link's and a move's
+// exchanges under --verbose, every line stamped to the millisecond.
+TEST_F(AlpacaProgram, VerboseRunLogsItsExchanges) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_STATE_HOME", dir.filePath("state"));
+    driver.setProcessEnvironment(environment);
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20", "--verbose"}));
+    ASSERT_NO_FATAL_FAILURE(link());
+    ASSERT_EQ(put("move", "Position=300").errorNumber(), 0);
+    ASSERT_TRUE(waitFor([&] { return get("position").value().toInteger() == 300; }, kMoveMs));
+    driver.terminate();
+    ASSERT_TRUE(driver.waitForFinished(kStartMs));
+
+    QFile log(dir.filePath("state/varno-dravo/varno-dravo-settings.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    static const QRegularExpression stamped("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
+    for (const QString& line : lines) EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
+    QStringList texts;
+    for (const QString& line : lines) texts << line.mid(24);
+    EXPECT_TRUE(texts.first().startsWith("varno-dravo " DRAVO_VERSION " started")) << texts.first().toStdString();
+    for (const char* text : {"traffic: Link: False -> True (done)", "serial > \\x06", "serial < S",
+                             "traffic: Move: 300", "serial > :F10300#", "serial < +000300"})
+        EXPECT_TRUE(texts.contains(text)) << text;
+    EXPECT_EQ(texts.last(), "varno-dravo ended");
+}
+
 TEST_F(AlpacaProgram, HaltStopsALongMoveShortOfItsTarget) {
     ASSERT_NO_FATAL_FAILURE(start({}));
     ASSERT_NO_FATAL_FAILURE(link());
