@@ -262,6 +262,29 @@ TEST_F(AlpacaProgram, VerboseRunLogsItsExchanges) {
     EXPECT_EQ(texts.last(), "varno-dravo ended");
 }
 
+// Under a systemd unit standard error is the journal, which systemd names
+// in JOURNAL_STREAM: the log's lines reach it, each once.
+TEST_F(AlpacaProgram, StandardErrorThatIsTheJournalGetsTheLogsLines) {
+    {
+        QFile file(dir.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RegVer=6.0.0\nAbsolute=True\n");
+    }
+    driver.start("/bin/sh", {"-c", "JOURNAL_STREAM=$(stat -L -c %d:%i /proc/self/fd/2) exec \"$0\" \"$@\"",
+                             binDir() + "/app/varno-dravo", "--headless", "--simulate", "--verbose", "--settings",
+                             dir.filePath("settings.ini"), "--alpaca-port", "0", "--sim-speed", "20"});
+    const QRegularExpressionMatch serving = waitForError(
+        driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), stderrText, kStartMs);
+    ASSERT_TRUE(serving.hasMatch()) << stderrText.toStdString();
+    port = serving.captured(1).toInt();
+    ASSERT_NO_FATAL_FAILURE(link());
+    static const QRegularExpression exchange("\\d\\d:\\d\\d:\\d\\d\\.\\d{3} serial > :CP\\+\\d{6}#\n");
+    EXPECT_TRUE(waitForError(driver, exchange, stderrText, kRequestMs).hasMatch()) << stderrText.toStdString();
+    EXPECT_EQ(stderrText.count("traffic: Link: False -> True (done)"), 1) << stderrText.toStdString();
+    EXPECT_EQ(stderrText.count("Alpaca server on"), 1) << stderrText.toStdString();
+    EXPECT_EQ(stderrText.count("message: VARNO DRAVO Done open"), 1) << stderrText.toStdString();
+}
+
 TEST_F(AlpacaProgram, HaltStopsALongMoveShortOfItsTarget) {
     ASSERT_NO_FATAL_FAILURE(start({}));
     ASSERT_NO_FATAL_FAILURE(link());
