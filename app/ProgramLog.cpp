@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
 
@@ -25,7 +26,8 @@ bool stderrIsTheJournal() {
     const QList<QByteArray> stream = qgetenv("JOURNAL_STREAM").split(':');
     struct stat st {};
     if (stream.size() != 2 || fstat(STDERR_FILENO, &st) != 0) return false;
-    return stream[0] == QByteArray::number(quint64(st.st_dev)) && stream[1] == QByteArray::number(quint64(st.st_ino));
+    return stream[0] == QByteArray::number(quint64(st.st_dev)) &&
+           stream[1] == QByteArray::number(quint64(st.st_ino));
 }
 
 void writeOnStderr(const QString& line) {
@@ -34,13 +36,16 @@ void writeOnStderr(const QString& line) {
 }
 
 // Qt writes its message as ever; the log has it too, the traffic lines
-// aside, which it gives to their category itself.
+// aside, which it gives to their category itself. The driver runs on one
+// thread: what Qt's own threads say stays on standard error.
 void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (qtDefault)
         qtDefault(type, context, message);
     else
         writeOnStderr(qFormatLogMessage(type, context, message));
-    if (current && QLatin1String(context.category) != QLatin1String("varno.traffic"))
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool mainThread = app && QThread::currentThread() == app->thread();
+    if (current && mainThread && QLatin1String(context.category) != QLatin1String("varno.traffic"))
         current->log().note(message);
 }
 
@@ -49,7 +54,7 @@ void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QStri
 ProgramLog::ProgramLog(QtRuntime& runtime, const QString& settingsFile)
     : file_(LogFile::folder() + '/' + fileName(settingsFile)),
       log_(runtime, {.file = [this](const QString& line) { file_.write(line); },
-                     .journal = stderrIsTheJournal() ? std::function<void(const QString&)>(writeOnStderr) : nullptr,
+                     .journal = stderrIsTheJournal() ? writeOnStderr : std::function<void(const QString&)>(),
                      .clockMs = [] { return QDateTime::currentMSecsSinceEpoch(); },
                      .messagesOnStderr = [&runtime] { return runtime.headless(); }}) {
     if (!file_.failure().isEmpty()) writeOnStderr("varno-dravo: no log file: " + file_.failure());
@@ -65,11 +70,9 @@ ProgramLog::~ProgramLog() {
     log_.note(QStringLiteral("varno-dravo ended"));
     qInstallMessageHandler(qtDefault);
     current = nullptr;
-    if (ctx_) ctx_->log = nullptr;
 }
 
 void ProgramLog::attach(DriverContext& ctx, bool verbose) {
-    ctx_ = &ctx;
     ctx.log = &log_;
     log_.setDepth([&gate = ctx.gate] { return gate.handlers(); });
     log_.setVerbose(verbose || settings::read(ctx, setting::VerboseLog));

@@ -23,7 +23,7 @@ public:
 
     DriverLog& log() { return log_; }
     // The driver writes to this log from now on; verbose as the command
-    // line or the settings ask.
+    // line or the settings ask. The log outlives the context.
     void attach(DriverContext& ctx, bool verbose);
 
     // The file's name for a settings file, empty for the user's own.
@@ -32,7 +32,6 @@ public:
 private:
     LogFile file_;
     DriverLog log_;
-    DriverContext* ctx_ = nullptr;
 };
 
 // Writes a line on standard error, and to the log of this run while there is one.

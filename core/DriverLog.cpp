@@ -49,6 +49,7 @@ void DriverLog::serial(const QString& text) {
     write("serial " + text, true);
 }
 
+// Open traffic lines go first: they began before it.
 void DriverLog::note(const QString& text) {
     traffic_.cut();
     write(text, false);

@@ -7,9 +7,7 @@ void TraceLines::trace(TraceFilter, TracePiece piece, const QString& text) {
     closeDeeperThan(depth);
     switch (piece) {
     case TracePiece::Start:
-        close(depth);
-        open_[depth] = {text};
-        return;
+        return begin(depth, text);
     case TracePiece::End: {
         const QString line = open_[depth].text + text;
         open_.erase(depth);
@@ -19,14 +17,21 @@ void TraceLines::trace(TraceFilter, TracePiece piece, const QString& text) {
         close(depth);
         return handOn(depth, text);
     case TracePiece::Char: {
+        // A run of characters that only grows (a client polling while
+        // nothing else is traced) goes on in lines of a bounded length.
         const auto open = open_.find(depth);
-        if (open == open_.end() || open->second.handedOn)
-            open_[depth] = {text};
-        else
+        if (open != open_.end() && !open->second.handedOn && open->second.text.size() < kMaxJoined)
             open->second.text += u' ' + text;
+        else
+            begin(depth, text);
         return;
     }
     }
+}
+
+void TraceLines::begin(int depth, const QString& text) {
+    close(depth);
+    open_[depth] = {text};
 }
 
 void TraceLines::cut() {

@@ -31,10 +31,15 @@ public:
     void flush();
 
 private:
+    // Characters joined on one line before it is handed on and another begun.
+    static constexpr qsizetype kMaxJoined = 2000;
+
     struct Open {
         QString text;
         bool handedOn = false;  // cut: kept only for its end piece
     };
+    // Opens a line at depth, handing on the one open there.
+    void begin(int depth, const QString& text);
     void close(int depth);
     void closeDeeperThan(int depth);
     void cutAbove(int depth);

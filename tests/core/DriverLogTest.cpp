@@ -99,7 +99,8 @@ TEST_F(RunLog, WithoutVerboseOnlyTheMessagesAreWritten) {
     d.connect();
     const QStringList t = texts(lines());
     EXPECT_EQ(t.last(), "error: Could not open VARNO DRAVO serial on Comm Port = 2");
-    for (const QString& line : t) EXPECT_TRUE(line.startsWith("message: ") || line.startsWith("error: ")) << line.toStdString();
+    for (const QString& line : t)
+        EXPECT_TRUE(line.startsWith("message: ") || line.startsWith("error: ")) << line.toStdString();
 }
 
 // Under a systemd unit standard error is the journal: it gets every line

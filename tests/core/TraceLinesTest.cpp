@@ -62,4 +62,12 @@ TEST(TraceLines, HandsOnWholeLines) {
     for (const Case& c : cases) EXPECT_EQ(linesOf(c.pieces), c.lines) << c.what;
 }
 
+TEST(TraceLines, ARunOfCharactersGoesOnInBoundedLines) {
+    const std::vector<Piece> polls(1000, Piece{0, P::Char, "IsMoving: False"});
+    const QStringList lines = linesOf(polls);
+    ASSERT_GT(lines.size(), 1);
+    for (const QString& line : lines) EXPECT_LE(line.size(), 2100);
+    EXPECT_EQ(lines.join(u' ').count("IsMoving: False"), 1000);
+}
+
 }  // namespace
