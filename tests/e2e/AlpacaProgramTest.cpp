@@ -236,12 +236,13 @@ TEST_F(AlpacaProgram, FailedConnectTellsTheClientWhy) {
 }
 
 // The run's log, found where --help says, holds a link's and a move's
-// exchanges under --verbose, every line stamped to the millisecond.
+// exchanges when the settings ask for it as --verbose does, every line
+// stamped to the millisecond.
 TEST_F(AlpacaProgram, VerboseRunLogsItsExchanges) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_STATE_HOME", dir.filePath("state"));
     driver.setProcessEnvironment(environment);
-    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20", "--verbose"}));
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20"}, "RegVer=6.0.0\nAbsolute=True\n[Log]\nVerbose=True\n"));
     ASSERT_NO_FATAL_FAILURE(link());
     ASSERT_EQ(put("move", "Position=300").errorNumber(), 0);
     ASSERT_TRUE(waitFor([&] { return get("position").value().toInteger() == 300; }, kMoveMs));
