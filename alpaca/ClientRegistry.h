@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DriverContext;
@@ -19,6 +20,8 @@ struct Client {
     qint64 lastRequestMs = 0;
     // A Connect posted for this client has not finished yet.
     bool connecting = false;
+    // Why this client's last Connect failed, until its next read of connected tells it.
+    std::optional<DriverError> connectFailure;
 };
 
 // Each distinct ClientID is one Focuser, created at its first request and

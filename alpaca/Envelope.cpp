@@ -30,8 +30,9 @@ Reply valueReply(const TransactionIds& ids, const std::optional<QJsonValue>& val
     return json(ids, value, 0, {});
 }
 
-Reply errorReply(const TransactionIds& ids, int errorNumber, const QString& message) {
-    return json(ids, std::nullopt, errorNumber, message);
+Reply errorReply(const TransactionIds& ids, int errorNumber, const QString& message,
+                 const std::optional<QJsonValue>& value) {
+    return json(ids, value, errorNumber, message);
 }
 
 }  // namespace alpaca

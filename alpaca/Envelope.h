@@ -31,6 +31,9 @@ private:
 TransactionIds transactionIds(const Request& request, TransactionCounter& counter);
 
 Reply valueReply(const TransactionIds& ids, const std::optional<QJsonValue>& value);
-Reply errorReply(const TransactionIds& ids, int errorNumber, const QString& message);
+// An error; a value beside it is for clients that read it anyway (a
+// property that still has one), and Alpaca clients ignore it.
+Reply errorReply(const TransactionIds& ids, int errorNumber, const QString& message,
+                 const std::optional<QJsonValue>& value = std::nullopt);
 
 }  // namespace alpaca

@@ -12,15 +12,18 @@
 #include <QJsonObject>
 
 #include <exception>
+#include <utility>
 
 namespace alpaca {
 
 namespace {
 
-// An error of the transport itself, already in Alpaca's numbers.
+// An error of the transport itself, already in Alpaca's numbers, with the
+// value the member still reads beside it, if any.
 struct AlpacaError {
     int number;
     QString message;
+    std::optional<QJsonValue> value = std::nullopt;
 };
 
 struct Call {
@@ -98,40 +101,66 @@ Result deviceState(const Call& c) {
     return state;
 }
 
+// A failed link as the person's message box told it, and beside it what
+// the port said: the device, the system's reason and what to do about it.
+DriverError withReason(const DriverContext& ctx, DriverError failure) {
+    const QString& reason = ctx.connection.failure;
+    if (!reason.isEmpty()) failure.description += ": " + reason;
+    return failure;
+}
+
 // A link asked for while a connection attempt runs takes that attempt's
 // outcome once it has ended (Focuser::linkThen): the reply goes out then.
 // Unlinking leaves the client's object, which may link again; only going
 // quiet releases it.
 Result setConnected(const Call& c) {
+    c.client->connectFailure.reset();
     if (!requireBool(c.request, "Connected")) {
         c.focuser().setLink(false);
         return kNoValue;
     }
-    c.focuser().linkThen([send = c.later, id = c.clientTransaction,
+    c.focuser().linkThen([&ctx = c.ctx, send = c.later, id = c.clientTransaction,
                           &transactions = c.transactions](const std::optional<DriverError>& failure) {
         const TransactionIds ids{id, transactions.next()};
-        send(failure ? errorReply(ids, error_number::fromDriver(failure->number), failure->description)
-                     : valueReply(ids, kNoValue));
+        if (!failure) return send(valueReply(ids, kNoValue));
+        const DriverError told = withReason(ctx, *failure);
+        send(errorReply(ids, error_number::fromDriver(told.number), told.description));
     });
     return kAnsweredLater;
 }
 
 // Links on the main loop, so the client can poll connecting meanwhile. A
-// failure shows its message box to the person and leaves Connected False.
+// failure shows its message box to the person, leaves connected False and
+// is told to the client at its next read of connected.
 Result startConnecting(const Call& c) {
     if (c.client->connecting) return kNoValue;
     c.client->connecting = true;
-    c.ctx.gate.post([weak = std::weak_ptr<Client>(c.client)] {
+    c.client->connectFailure.reset();
+    c.ctx.gate.post([&ctx = c.ctx, weak = std::weak_ptr<Client>(c.client)] {
         const std::shared_ptr<Client> client = weak.lock();
         if (!client) return;
-        client->focuser.linkThen([weak](const std::optional<DriverError>&) {
-            if (const std::shared_ptr<Client> linked = weak.lock()) linked->connecting = false;
+        client->focuser.linkThen([&ctx, weak](const std::optional<DriverError>& failure) {
+            const std::shared_ptr<Client> linked = weak.lock();
+            if (!linked) return;
+            linked->connecting = false;
+            if (failure) linked->connectFailure = withReason(ctx, *failure);
         });
     });
     return kNoValue;
 }
 
+// False while the client is not linked; the first read after its Connect
+// failed is that failure, still reading False, as an Alpaca client takes
+// the end of a Connect from its next read of connected.
+Result connected(const Call& c) {
+    const bool linked = c.focuser().Link();
+    const std::optional<DriverError> failure = std::exchange(c.client->connectFailure, std::nullopt);
+    if (linked || !failure) return linked;
+    throw AlpacaError{error_number::fromDriver(failure->number), failure->description, false};
+}
+
 Result disconnect(const Call& c) {
+    c.client->connectFailure.reset();
     c.focuser().setLink(false);
     return kNoValue;
 }
@@ -160,7 +189,7 @@ const Member kMembers[] = {
     {"tempcompavailable", "GET", Access::Reads,
      [](const Call& c) -> Result { return c.focuser().TempCompAvailable(); }},
     {"temperature", "GET", Access::Reads, temperature},
-    {"connected", "GET", Access::Reads, [](const Call& c) -> Result { return c.focuser().Link(); }},
+    {"connected", "GET", Access::Reads, connected},
     // The one connection attempt, whoever started it.
     {"connecting", "GET", Access::Reads,
      [](const Call& c) -> Result { return c.ctx.connection.running || c.client->connecting; }},
@@ -238,7 +267,7 @@ Reply FocuserApi::call(const Request& request, const QString& member, Transactio
     } catch (const DriverError& e) {
         return errorReply(ids(), error_number::fromDriver(e.number), e.description);
     } catch (const AlpacaError& e) {
-        return errorReply(ids(), e.number, e.message);
+        return errorReply(ids(), e.number, e.message, e.value);
     } catch (const std::exception& e) {
         return errorReply(ids(), error_number::kDriverError, QString::fromLocal8Bit(e.what()));
     }

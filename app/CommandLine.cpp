@@ -59,6 +59,8 @@ CommandLine parseCommandLine(const QStringList& args) {
             line.windows = true;
         } else if (arg == "--quiet-start") {
             line.quietStart = true;
+        } else if (arg == "--verbose") {
+            line.verbose = true;
         } else if (arg == "--embedding" || arg == "-Embedding" || arg == "/Embedding") {
             line.embedding = true;
         } else if (arg == "--alpaca-port") {
@@ -108,6 +110,9 @@ QString commandLineHelp() {
         "  --quiet-start          skip the start-up message boxes (headless: their\n"
         "                         'message:' lines); QuietStart=True in the settings\n"
         "                         file's [Start] section does the same\n"
+        "  --verbose              write every exchange with the controller and every\n"
+        "                         client call to the log too (Verbose=True in the\n"
+        "                         settings file's [Log] section does the same)\n"
         "  --embedding            started by a client: the hand box opens minimised and\n"
         "                         the program ends with its last client\n"
         "  --alpaca-port N        Alpaca server port (default: Port= in the settings\n"
@@ -128,6 +133,11 @@ QString commandLineHelp() {
         "splits words, for example\n"
         "  VARNO_DRAVO_OPTIONS='--simulate --quiet-start' indiserver indi_varno_dravo\n"
         "INDI mode is headless unless the options hold --windows.\n"
+        "\n"
+        "Log: the driver's messages, stamped to the millisecond, go to\n"
+        "$XDG_STATE_HOME/varno-dravo/varno-dravo.log (default ~/.local/state; with\n"
+        "--settings NAME.ini, varno-dravo-NAME.log), moved aside to .1 at 4 MiB, three\n"
+        "kept; under a systemd unit the journal gets the same lines.\n"
         "\n"
         "Exit status: 0 after a normal end, 1 when the driver cannot start (the\n"
         "settings file in use by another driver, the Alpaca port taken), 2 for a\n"

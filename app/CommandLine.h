@@ -16,6 +16,7 @@ struct CommandLine {
     bool embedding = false;          // started by a client
     bool indi = false;               // INDI on standard input and output
     bool quietStart = false;         // no start-up message boxes (or their lines)
+    bool verbose = false;            // every exchange and client call in the log too
     std::optional<quint16> alpacaPort;  // not given: the settings file's, or 11111
     std::optional<quint16> pagePort;    // the hand box page's WebSocket; 0: the system picks
     QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);

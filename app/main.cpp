@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/DriverWindows.h"
 #include "app/IndiMode.h"
+#include "app/ProgramLog.h"
 #include "app/SecondStart.h"
 #include "app/ServedPorts.h"
 #include "app/SignalWatcher.h"
@@ -14,6 +15,7 @@
 #include "core/SettingsKeys.h"
 #include "core/Text.h"
 #include "device/Gate.h"
+#include "device/LoggedSerialPort.h"
 #include "gui/FormView.h"
 #include "gui/ViewManager.h"
 #include "handbox/HandBox.h"
@@ -37,7 +39,7 @@
 namespace {
 
 void say(const QString& text) {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    sayOnStderr(text);
 }
 
 // Why the Alpaca port cannot be had, found before the start-up so that the
@@ -171,11 +173,14 @@ int main(int argc, char** argv) {
             say("varno-dravo: simulated controller on " + simulated);
             devicePath = [simulated](int) { return simulated; };
         }
-        QtSerialPort serial(devicePath);
+        QtSerialPort port(devicePath);
         QtRuntime runtime(line.headless);
+        ProgramLog programLog(runtime, line.settingsFile);
+        LoggedSerialPort serial(port, programLog.log());
         QtDesktop desktop(line.headless);
         Gate gate(runtime, serial);
         DriverContext ctx(runtime, profile, serial, desktop, gate);
+        programLog.attach(ctx, line.verbose);
         ctx.quietStart = line.quietStart;
         reportWriteFailures(profile, runtime, line);
         DriverWindows windows(ctx, line.headless);

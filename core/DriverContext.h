@@ -13,6 +13,7 @@
 #include <vector>
 
 class DeviceView;
+class DriverLog;
 class SetupAccess;
 class Desktop;
 class Gate;
@@ -48,6 +49,8 @@ public:
     TraceSink* traceSink = nullptr;
     // A client that asked for the traces as they come (INDI's DEBUG).
     TraceSink* debugTraceSink = nullptr;
+    // The log of this run; none in tests that do without.
+    DriverLog* log = nullptr;
     // The setup dialog for clients; set with the windows.
     SetupAccess* setupAccess = nullptr;
     // Where a client without a desktop can set the driver up (the web page).

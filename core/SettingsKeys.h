@@ -13,11 +13,12 @@ inline const QString kCapabilities = QStringLiteral("Capabilities");
 inline const QString kLinks = QStringLiteral("Links");
 inline const QString kStart = QStringLiteral("Start");
 inline const QString kAlpaca = QStringLiteral("Alpaca");
+inline const QString kLog = QStringLiteral("Log");
 inline const QString kSettingsVersion = QStringLiteral("6.0.0");
 
 enum class Format { Text, Boolean, Whole, Real };
 // Where a key is kept: the driver's root, or a subkey.
-enum class Section { Root, Capabilities, Links, Start, Alpaca };
+enum class Section { Root, Capabilities, Links, Start, Alpaca, Log };
 
 // One key of the settings store with its first-time default.
 struct SettingKey {
@@ -34,6 +35,7 @@ struct SettingKey {
         case Section::Links: return kLinks;
         case Section::Start: return kStart;
         case Section::Alpaca: return kAlpaca;
+        case Section::Log: return kLog;
         }
         return {};
     }
@@ -145,6 +147,10 @@ inline constexpr TypedKey<bool> QuietStart{"QuietStart", Section::Start, F::Bool
 // WebSocket (0: the system picks one). Not first-time defaults either.
 inline constexpr TypedKey<qint32> AlpacaPort{"Port", Section::Alpaca, F::Whole, "11111"};
 inline constexpr TypedKey<qint32> PagePort{"PagePort", Section::Alpaca, F::Whole, "0"};
+
+// Every exchange with the controller and every client call go in the log
+// too, as --verbose asks. Not a first-time default either.
+inline constexpr TypedKey<bool> VerboseLog{"Verbose", Section::Log, F::Boolean, "False"};
 
 }  // namespace setting
 

@@ -1,6 +1,7 @@
 #include "core/Trace.h"
 
 #include "core/DriverContext.h"
+#include "core/DriverLog.h"
 
 // Off unless asked for: QT_LOGGING_RULES="varno.traffic.debug=true".
 Q_LOGGING_CATEGORY(lcTraffic, "varno.traffic", QtInfoMsg)
@@ -8,9 +9,9 @@ Q_LOGGING_CATEGORY(lcTraffic, "varno.traffic", QtInfoMsg)
 namespace {
 
 void trace(DriverContext& ctx, TraceFilter filter, TracePiece piece, const QString& text) {
-    qCDebug(lcTraffic).noquote() << text;
     if (ctx.traceSink) ctx.traceSink->trace(filter, piece, text);
     if (ctx.debugTraceSink) ctx.debugTraceSink->trace(filter, piece, text);
+    if (ctx.log) ctx.log->traffic().trace(filter, piece, text);
 }
 
 }  // namespace

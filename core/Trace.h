@@ -2,7 +2,8 @@
 
 // Trace lines of client calls and move-engine steps. They go to the traffic
 // window while it is open (each only while its filter box is checked, unless
-// the filter is Always) and to the logging category "varno.traffic".
+// the filter is Always) and to the log (core/DriverLog), which hands them on
+// as whole lines, to the logging category "varno.traffic" among others.
 
 #include <QLoggingCategory>
 #include <QString>

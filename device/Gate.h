@@ -43,6 +43,8 @@ public:
     void wait(int ms, int wakeOn = -1);
     // A device wait is under way.
     bool busy() const { return waiting_ > 0; }
+    // Handlers running now, each inside the one before.
+    int handlers() const { return handlers_; }
 
     // Transport side: runs work as a handler, now when it only reads or
     // nothing is held or under way, else after the wait, in order (halts

@@ -2,8 +2,8 @@
 
 #include "core/DriverContext.h"
 #include "core/DriverError.h"
+#include "core/TraceLines.h"
 #include "device/Gate.h"
-#include "indi/DebugLines.h"
 #include "indi/FocuserProperties.h"
 #include "indi/Wire.h"
 #include "platform/Runtime.h"
@@ -38,7 +38,7 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       send_(std::move(send)),
       focuser_(ctx),
       self_(std::make_shared<FocuserDevice*>(this)),
-      debugLines_(std::make_unique<DebugLines>([this](const QString& line) { message(line, MessageKind::Trail); })),
+      debugLines_(std::make_unique<TraceLines>([this](const QString& line) { message(line, MessageKind::Trail); })),
       connection_(property::connection()),
       info_(driverInfo(QStringLiteral(DRAVO_VERSION))),
       port_(devicePort()),

@@ -108,7 +108,8 @@ TEST_F(UserStartedProcess, SecondLinkDuringAConnectionGetsThatConnectionsOutcome
         EXPECT_EQ(value(get("connected", client(2))), !fails);
         if (fails) {
             EXPECT_EQ(errorMessage(*second),
-                      "VARNO DRAVO did not respond to RP command on Comm Port = 2 Disconnecting");
+                      "VARNO DRAVO did not respond to RP command on Comm Port = 2 Disconnecting: "
+                      "simulated controller did not answer RP");
         }
         put("disconnect", client(1));
         put("disconnect", client(2));

@@ -154,13 +154,23 @@ TEST_F(AlpacaFocuser, NotImplementedMembersAndActions) {
     EXPECT_EQ(value(put("action", {{"Action", "do_tempcomp"}})), "");
 }
 
-TEST_F(AlpacaFocuser, FailedLinkReportsTheConnectionsMessage) {
-    d.controller.setMuted(true);
-    const alpaca::Reply reply = put("connected", {{"Connected", "True"}});
-    EXPECT_EQ(errorNumber(reply), 0x500);
-    ASSERT_FALSE(d.runtime.messages().isEmpty());
-    EXPECT_EQ(errorMessage(reply), d.runtime.messages().last());
-    EXPECT_EQ(value(get("connected")), false);
+// The person's message box, then what the port said of the device.
+TEST_F(AlpacaFocuser, FailedLinkReportsTheConnectionsMessageAndWhy) {
+    struct Case {
+        bool available;
+        bool muted;
+        const char* why;
+    };
+    for (const Case& c : {Case{false, false, "simulated controller: COM2 is not available"},
+                          Case{true, true, "simulated controller: COM2: 0 of 1 characters received in time"}}) {
+        d.simPort.setAvailable(c.available);
+        d.controller.setMuted(c.muted);
+        const alpaca::Reply reply = put("connected", {{"Connected", "True"}});
+        EXPECT_EQ(errorNumber(reply), 0x500);
+        EXPECT_EQ(errorMessage(reply), "Could not open VARNO DRAVO serial on Comm Port = 2: " + QString(c.why));
+        EXPECT_EQ(d.runtime.messages().last(), "Could not open VARNO DRAVO serial on Comm Port = 2");
+        EXPECT_EQ(value(get("connected")), false);
+    }
 }
 
 TEST_F(AlpacaFocuser, ConnectLinksOnTheMainLoop) {
@@ -174,13 +184,28 @@ TEST_F(AlpacaFocuser, ConnectLinksOnTheMainLoop) {
     EXPECT_EQ(value(get("connected")), false);
 }
 
-TEST_F(AlpacaFocuser, FailedConnectEndsConnectingUnlinked) {
-    d.controller.setMuted(true);
+// The failure reaches the client at its next read of connected, which
+// still reads False; later reads are plain False, and a new Connect that
+// links leaves nothing of it.
+TEST_F(AlpacaFocuser, FailedConnectEndsConnectingUnlinkedAndTellsWhyOnce) {
+    d.simPort.setAvailable(false);
     ASSERT_EQ(errorNumber(put("connect")), 0);
     d.run(1);
     EXPECT_EQ(value(get("connecting")), false);
+    const QJsonObject failed = json(get("connected"));
+    EXPECT_EQ(failed["ErrorNumber"], 0x500);
+    EXPECT_EQ(failed["ErrorMessage"],
+              "Could not open VARNO DRAVO serial on Comm Port = 2: simulated controller: COM2 is not available");
+    EXPECT_EQ(failed["Value"], false);
     EXPECT_EQ(value(get("connected")), false);
-    EXPECT_FALSE(d.runtime.messages().isEmpty());
+    EXPECT_EQ(errorNumber(get("connected", client(5))), 0) << "another client did not ask";
+
+    ASSERT_EQ(errorNumber(put("connect")), 0);
+    d.run(1);
+    d.simPort.setAvailable(true);
+    ASSERT_EQ(errorNumber(put("connect")), 0);
+    d.run(1);
+    EXPECT_EQ(value(get("connected")), true);
 }
 
 TEST_F(AlpacaFocuser, TransactionIdsAreEchoedAndCounted) {

@@ -51,6 +51,14 @@ TEST(CommandLine, QuietStartIsAnOptionOfItsOwn) {
     EXPECT_TRUE(quiet.quietStart);
 }
 
+TEST(CommandLine, VerboseIsAnOptionAndHelpNamesTheLog) {
+    EXPECT_FALSE(parseCommandLine({}).verbose);
+    EXPECT_TRUE(parseCommandLine({"--verbose"}).verbose);
+    const QString help = commandLineHelp();
+    for (const char* words : {"--verbose", "$XDG_STATE_HOME/varno-dravo/varno-dravo.log", "~/.local/state"})
+        EXPECT_TRUE(help.contains(words)) << words;
+}
+
 // --help is where a person starting from indiserver looks first.
 TEST(CommandLine, HelpTellsOfIndiModeAndWhereItsOptionsComeFrom) {
     const QString help = commandLineHelp();

@@ -14,7 +14,7 @@ void keepTrafficLines(QtMsgType, const QMessageLogContext& context, const QStrin
 }
 
 // A headless driver has no traffic window: its traces reach the log once
-// the category is switched on.
+// the category is switched on, each line whole.
 TEST(Trace, GoesToItsLoggingCategoryOnlyWhenSwitchedOn) {
     TestDriver d;
     logged.clear();
@@ -25,7 +25,7 @@ TEST(Trace, GoesToItsLoggingCategoryOnlyWhenSwitchedOn) {
     TrafficEnd(d.ctx, TraceFilter::OtherCalls, " (done)");
     QLoggingCategory::setFilterRules({});
     qInstallMessageHandler(previous);
-    EXPECT_EQ(logged, (QStringList{"Link: False -> True", " (done)"}));
+    EXPECT_EQ(logged, (QStringList{"Link: False -> True (done)"}));
 }
 
 }  // namespace

@@ -207,6 +207,85 @@ TEST_F(AlpacaProgram, StatusPageShowsTheSimulatorsTerminal) {
     EXPECT_FALSE(page.contains("ttyUSB7"));
 }
 
+// A Connect to an adapter that is not plugged in: the client is told the
+// device, the system's reason and what to do, as standard error is.
+TEST_F(AlpacaProgram, FailedConnectTellsTheClientWhy) {
+    {
+        QFile file(dir.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RegVer=6.0.0\nAbsolute=True\nCOM PortF=2\n[Ports]\nCOM2=" +
+                   dir.filePath("no-adapter").toUtf8() + "\n");
+    }
+    driver.start(binDir() + "/app/varno-dravo",
+                 {"--headless", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+    const QRegularExpressionMatch serving = waitForError(
+        driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), stderrText, kStartMs);
+    ASSERT_TRUE(serving.hasMatch()) << stderrText.toStdString();
+    port = serving.captured(1).toInt();
+    ASSERT_EQ(put("connect").errorNumber(), 0);
+    ASSERT_TRUE(waitFor([&] { return get("connecting").value() == false; }, kRequestMs));
+    const HttpAnswer failed = get("connected");
+    EXPECT_EQ(failed.value(), false);
+    EXPECT_EQ(failed.errorNumber(), 0x500);
+    const QString why = failed.json()["ErrorMessage"].toString();
+    for (const QString& part : {QString("Could not open VARNO DRAVO serial on Comm Port = 2"),
+                                dir.filePath("no-adapter"), QString("the device is missing"),
+                                QString("map the adapter to this port")})
+        EXPECT_TRUE(why.contains(part)) << why.toStdString();
+    EXPECT_EQ(get("connected").errorNumber(), 0);
+}
+
+// The run's log, found where --help says, holds a link's and a move's
+// exchanges when the settings ask for it as --verbose does, every line
+// stamped to the millisecond.
+TEST_F(AlpacaProgram, VerboseRunLogsItsExchanges) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_STATE_HOME", dir.filePath("state"));
+    driver.setProcessEnvironment(environment);
+    ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20"}, "RegVer=6.0.0\nAbsolute=True\n[Log]\nVerbose=True\n"));
+    ASSERT_NO_FATAL_FAILURE(link());
+    ASSERT_EQ(put("move", "Position=300").errorNumber(), 0);
+    ASSERT_TRUE(waitFor([&] { return get("position").value().toInteger() == 300; }, kMoveMs));
+    driver.terminate();
+    ASSERT_TRUE(driver.waitForFinished(kStartMs));
+
+    QFile log(dir.filePath("state/varno-dravo/varno-dravo-settings.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    static const QRegularExpression stamped("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
+    for (const QString& line : lines) EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
+    QStringList texts;
+    for (const QString& line : lines) texts << line.mid(24);
+    EXPECT_TRUE(texts.first().startsWith("varno-dravo " DRAVO_VERSION " started")) << texts.first().toStdString();
+    for (const char* text : {"traffic: Link: False -> True (done)", "serial > \\x06", "serial < S",
+                             "traffic: Move: 300", "serial > :F10300#", "serial < +000300"})
+        EXPECT_TRUE(texts.contains(text)) << text;
+    EXPECT_EQ(texts.last(), "varno-dravo ended");
+}
+
+// Under a systemd unit standard error is the journal, which systemd names
+// in JOURNAL_STREAM: the log's lines reach it, each once.
+TEST_F(AlpacaProgram, StandardErrorThatIsTheJournalGetsTheLogsLines) {
+    {
+        QFile file(dir.filePath("settings.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RegVer=6.0.0\nAbsolute=True\n");
+    }
+    driver.start("/bin/sh", {"-c", "JOURNAL_STREAM=$(stat -L -c %d:%i /proc/self/fd/2) exec \"$0\" \"$@\"",
+                             binDir() + "/app/varno-dravo", "--headless", "--simulate", "--verbose", "--settings",
+                             dir.filePath("settings.ini"), "--alpaca-port", "0", "--sim-speed", "20"});
+    const QRegularExpressionMatch serving = waitForError(
+        driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), stderrText, kStartMs);
+    ASSERT_TRUE(serving.hasMatch()) << stderrText.toStdString();
+    port = serving.captured(1).toInt();
+    ASSERT_NO_FATAL_FAILURE(link());
+    static const QRegularExpression exchange("\\d\\d:\\d\\d:\\d\\d\\.\\d{3} serial > :CP\\+\\d{6}#\n");
+    EXPECT_TRUE(waitForError(driver, exchange, stderrText, kRequestMs).hasMatch()) << stderrText.toStdString();
+    EXPECT_EQ(stderrText.count("traffic: Link: False -> True (done)"), 1) << stderrText.toStdString();
+    EXPECT_EQ(stderrText.count("Alpaca server on"), 1) << stderrText.toStdString();
+    EXPECT_EQ(stderrText.count("message: VARNO DRAVO Done open"), 1) << stderrText.toStdString();
+}
+
 TEST_F(AlpacaProgram, HaltStopsALongMoveShortOfItsTarget) {
     ASSERT_NO_FATAL_FAILURE(start({}));
     ASSERT_NO_FATAL_FAILURE(link());

@@ -114,6 +114,27 @@ TEST_F(WindowedProgram, EveryMessageBoxIsAnsweredWithReturn) {
     EXPECT_TRUE(waitFor([&] { return display.windowsTitled(kMessageTitle).isEmpty(); }, kBoxMs));
 }
 
+// Started as from the desktop's menu, where nobody sees standard error:
+// the run's log is in the state folder, the link's exchanges in it too.
+TEST_F(WindowedProgram, AMenuStartKeepsItsLogWhereHelpSays) {
+    const QString logFile = dir.filePath("state/varno-dravo/varno-dravo.log");
+    const auto logged = [&](const QString& text) {
+        QFile log(logFile);
+        return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(text);
+    };
+    QProcessEnvironment environment = display.environment();
+    environment.insert("XDG_STATE_HOME", dir.filePath("state"));
+    driver.setProcessEnvironment(environment);
+    driver.setStandardErrorFile(QProcess::nullDevice());
+    driver.start(binDir() + "/app/varno-dravo", {"--simulate", "--quiet-start", "--verbose", "--alpaca-port", "0"});
+    ASSERT_TRUE(answerWithReturnUntil([&] { return logged("Alpaca server on"); }, kStartMs));
+    const QString handBox = display.windowsTitled(kHandBoxTitle).value(0);
+    ASSERT_FALSE(handBox.isEmpty());
+    clickAt(handBox, kConnectX, kConnectY);
+    EXPECT_TRUE(answerWithReturnUntil([&] { return logged("serial > :CP+"); }, kConnectMs));
+    EXPECT_TRUE(logged("serial opened COM2 on /dev/pts/"));
+}
+
 // Started quietly, the setup dialog opens centred on the hand box, keeps
 // its place through a refused value's message box, and Escape cancels it.
 TEST_F(WindowedProgram, TheSetupDialogOpensOverTheHandBoxStaysThereAndEscapeCancelsIt) {

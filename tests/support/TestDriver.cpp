@@ -4,6 +4,7 @@
 #include "handbox/HandBox.h"
 #include "ui/Form.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 bool RecordingDesktop::openUrl(const QString& url) {
@@ -18,12 +19,12 @@ void RecordingDesktop::setTopMost(ui::Form& form, bool onTop) {
 void FaultyPort::transmit(const QByteArray& bytes) {
     if (failTransmit || vanished) throw SerialError("transmit failed");
     lastCommand_ = bytes;
-    inner_.transmit(bytes);
+    inner().transmit(bytes);
 }
 
 QByteArray FaultyPort::receiveCounted(int count) {
     if (vanished) throw SerialError("the device has gone away");
-    const QByteArray reply = inner_.receiveCounted(count);
+    const QByteArray reply = inner().receiveCounted(count);
     if (!noReplyTo.isEmpty() && lastCommand_ == noReplyTo) throw SerialError("no reply");
     return replies.value(lastCommand_, reply);
 }
@@ -33,11 +34,23 @@ TestDriver::TestDriver(sim::Options options)
       simPort(controller, [this] { return runtime.nowMs(); },
               [this](qint64 ms) { runtime.advanceTo(ms); }),
       port(simPort),
-      gate(runtime, port),
-      ctxPtr(std::make_unique<DriverContext>(runtime, profile, port, desktop, gate)),
+      log(runtime, {.file = [this](const QString& line) { if (logOutput) logOutput(line); },
+                    .journal = {},
+                    .clockMs = [this] { return logClockOrigin() + runtime.nowMs(); },
+                    .messagesOnStderr = {}}),
+      loggedPort(port, log),
+      gate(runtime, loggedPort),
+      ctxPtr(std::make_unique<DriverContext>(runtime, profile, loggedPort, desktop, gate)),
       ctx(*ctxPtr),
       s(ctx.state),
-      windows(ctx) {}
+      windows(ctx) {
+    ctx.log = &log;
+    log.setDepth([this] { return gate.handlers(); });
+}
+
+qint64 TestDriver::logClockOrigin() {
+    return QDateTime(QDate(2030, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+}
 
 TestDriver::~TestDriver() = default;
 

@@ -2,7 +2,10 @@
 
 #include "app/DriverWindows.h"
 #include "core/DriverContext.h"
+#include "core/DriverLog.h"
 #include "device/Gate.h"
+#include "device/LoggedSerialPort.h"
+#include "platform/ForwardingSerialPort.h"
 #include "platform/Desktop.h"
 #include "platform/MemoryProfile.h"
 #include "platform/VirtualRuntime.h"
@@ -27,25 +30,15 @@ public:
 
 // A serial port in front of another that fails on demand: the receive of
 // the reply to a chosen command, or every transmit.
-class FaultyPort : public SerialPort {
+class FaultyPort : public ForwardingSerialPort {
 public:
-    explicit FaultyPort(SerialPort& inner) : inner_(inner) {}
-    void setWaitHook(WaitHook hook) override { inner_.setWaitHook(std::move(hook)); }
-    void setPortNumber(int number) override { inner_.setPortNumber(number); }
-    void setSpeed(int bps) override { inner_.setSpeed(bps); }
-    void setReceiveTimeout(int seconds) override { inner_.setReceiveTimeout(seconds); }
+    using ForwardingSerialPort::ForwardingSerialPort;
     void setConnected(bool connected) override {
         if (!connected) vanished = false;
-        inner_.setConnected(connected);
+        inner().setConnected(connected);
     }
-    bool connected() const override { return inner_.connected(); }
-    void clearBuffers() override { inner_.clearBuffers(); }
-    void discardInput() override { inner_.discardInput(); }
-    bool inputArrived() override { return inner_.inputArrived(); }
     void transmit(const QByteArray& bytes) override;
     QByteArray receiveCounted(int count) override;
-    QStringList devicesPresent() const override { return inner_.devicesPresent(); }
-    QString deviceFor(int portNumber) const override { return inner_.deviceFor(portNumber); }
 
     // The reply to this command is lost.
     QByteArray noReplyTo;
@@ -57,7 +50,6 @@ public:
     bool failTransmit = false;
 
 private:
-    SerialPort& inner_;
     QByteArray lastCommand_;
 };
 
@@ -88,6 +80,12 @@ public:
     sim::InProcessPort simPort;
     FaultyPort port;
     RecordingDesktop desktop;
+    // The log's lines go to logOutput, if set; its clock is virtual time
+    // from midnight, 1 January 2030, local time.
+    std::function<void(const QString& line)> logOutput;
+    static qint64 logClockOrigin();
+    DriverLog log;
+    LoggedSerialPort loggedPort;
     Gate gate;
     std::unique_ptr<DriverContext> ctxPtr;
     DriverContext& ctx;
