@@ -22,7 +22,6 @@
 #include "web/PageHub.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QTcpServer>
 
 #include <cstdio>
@@ -158,9 +157,10 @@ int main(int argc, char** argv) {
         DriverWindows windows(ctx, line.headless);
 
         std::optional<gui::ViewManager> views;
+        Subscription desktopViews;
         if (!line.headless) {
             views.emplace();
-            ctx.addFormListener([&views](ui::Form& form) { views->show(form); });
+            desktopViews = ctx.addFormListener([&views](ui::Form& form) { views->show(form); });
             runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
         }
         // Nobody is asked: a signal is not answered at the desk. The unload
@@ -168,9 +168,8 @@ int main(int argc, char** argv) {
         SignalWatcher shutdownOnSignal([&windows] {
             if (windows.handBox) windows.handBox->Form_Unload();
         });
-        const int signalInput =
+        const Subscription signalInput =
             gate.addClientInput([&](std::vector<int>& fds) { fds.push_back(shutdownOnSignal.descriptor()); });
-        const auto forgetSignals = qScopeGuard([&] { gate.removeClientInput(signalInput); });
 
         // Before start-up: the pages draw every window the driver creates.
         web::PageHub pages(ctx);

@@ -30,16 +30,10 @@ void DriverContext::message(const QString& text, MessageKind kind) {
     runtime.messageBox(text, kind);
 }
 
-int DriverContext::addFormListener(std::function<void(ui::Form&)> listener) {
-    formListeners_.emplace(nextFormListener_, std::move(listener));
-    return nextFormListener_++;
-}
-
-void DriverContext::removeFormListener(int id) {
-    formListeners_.erase(id);
+Subscription DriverContext::addFormListener(std::function<void(ui::Form&)> listener) {
+    return formListeners_.add(std::move(listener));
 }
 
 void DriverContext::formCreated(ui::Form& form) {
-    const auto listeners = formListeners_;
-    for (const auto& [id, listener] : listeners) listener(form);
+    formListeners_.call(form);
 }

@@ -3,11 +3,11 @@
 #include "core/DriverError.h"
 #include "core/DriverState.h"
 #include "platform/Runtime.h"
+#include "platform/Subscription.h"
 
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -110,9 +110,8 @@ public:
     // up while there is one.
     int linkedClients = 0;
     // Told of each window the driver creates, so views can show it (the
-    // desktop's and the browser's). Returns the number to remove it by.
-    int addFormListener(std::function<void(ui::Form&)> listener);
-    void removeFormListener(int id);
+    // desktop's and the browser's).
+    Subscription addFormListener(std::function<void(ui::Form&)> listener);
     void formCreated(ui::Form& form);
 
     // The start-up's trail is not shown (--quiet-start, or QuietStart in [Start]).
@@ -136,6 +135,5 @@ public:
 
 private:
     bool shuttingDown_ = false;
-    std::map<int, std::function<void(ui::Form&)>> formListeners_;
-    int nextFormListener_ = 0;
+    Subscribers<ui::Form&> formListeners_;
 };

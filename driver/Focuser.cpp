@@ -155,9 +155,8 @@ std::optional<DriverError> failureOf(const std::function<void()>& link) {
 
 void Focuser::linkThen(LinkDone done) {
     if (!ctx_.connection.running) return done(failureOf([this] { setLink(true); }));
-    ctx_.connection.waiting.push_back([this, weak = std::weak_ptr(self_), done = std::move(done)] {
-        if (weak.lock()) done(failureOf([this] { joinConnection(); }));
-    });
+    ctx_.connection.waiting.push_back(
+        lifetime_.guard([this, done = std::move(done)] { done(failureOf([this] { joinConnection(); })); }));
 }
 
 // Linked when the port is open, else the failure of the attempt that ran.

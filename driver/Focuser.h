@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/DriverError.h"
+#include "core/Lifetime.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class DriverContext;
@@ -96,6 +96,5 @@ private:
 
     DriverContext& ctx_;
     bool linked_ = false;
-    // Lets work queued for later see whether the object still exists.
-    std::shared_ptr<Focuser*> self_ = std::make_shared<Focuser*>(this);
+    Lifetime lifetime_;
 };

@@ -37,7 +37,6 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
     : ctx_(ctx),
       send_(std::move(send)),
       focuser_(ctx),
-      self_(std::make_shared<FocuserDevice*>(this)),
       debugLines_(std::make_unique<DebugLines>([this](const QString& line) { message(line, MessageKind::Trail); })),
       connection_(property::connection()),
       info_(driverInfo(QStringLiteral(DRAVO_VERSION))),
@@ -131,9 +130,7 @@ void FocuserDevice::handle(const Incoming& request) {
     if (request.tag == u"getProperties")
         return ctx_.gate.admit(Gate::Access::Reads, [&] { getProperties(request); });
     if (request.device != kDeviceName) return;
-    ctx_.gate.admit(Gate::Access::Changes, [weak = std::weak_ptr(self_), request] {
-        if (const auto self = weak.lock()) (*self)->change(request);
-    });
+    ctx_.gate.admit(Gate::Access::Changes, lifetime_.guard([this, request] { change(request); }));
 }
 
 void FocuserDevice::getProperties(const Incoming& request) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DriverContext.h"
+#include "core/Lifetime.h"
 #include "core/Trace.h"
 #include "driver/Focuser.h"
 #include "indi/Vector.h"
@@ -130,8 +131,7 @@ private:
     Focuser focuser_;
     WireReader reader_;
     std::deque<Incoming> pending_;
-    // Lets work queued for later see whether the device still exists.
-    std::shared_ptr<FocuserDevice*> self_;
+    Lifetime lifetime_;
     // The start-up trail and traces as [DEBUG] messages while DEBUG is on.
     std::unique_ptr<TraceSink> debugLines_;
 
