@@ -84,7 +84,7 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     s.g_bStandalone = standalone;
     s.g_iUserCount = 0;
     trail(ctx, "VARNO DRAVO Init 2");
-    s.g_bLinked = s.g_bmoving = s.g_bTempComp = s.g_bTempCompActive = false;
+    s.g_bLinked = s.g_bTempComp = s.g_bTempCompActive = false;
     s.g_lLastMoveDelta = 0;
     s.g_iPollCount = 0;
     trail(ctx, "VARNO DRAVO calling self REG");
@@ -147,7 +147,7 @@ void LoadDescriptionsOrFallBack(DriverContext& ctx, const QString& fallback,
 void ShutdownDriver(DriverContext& ctx, DriverWindows& windows) {
     DriverState& s = ctx.state;
     frmHandBoxT& hb = *windows.handBox;
-    s.g_bmoving = s.g_bLinked = false;
+    s.g_bLinked = false;
     hb.timer.setEnabled(false);
     BringMotorToRest(ctx);
     settings::write(ctx, setting::Position, s.g_lPosition);

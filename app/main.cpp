@@ -10,6 +10,7 @@
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
 #include "core/Text.h"
+#include "device/ClientMoves.h"
 #include "device/Gate.h"
 #include "gui/ViewManager.h"
 #include "platform/IniProfile.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
         QtDesktop desktop(line.headless);
         Gate gate(runtime, serial);
         DriverContext ctx(runtime, profile, serial, desktop, gate);
+        ClientMoves moves(ctx);
         ctx.quietStart = line.quietStart;
         reportWriteFailures(profile, runtime, line);
         DriverWindows windows(ctx, line.headless);

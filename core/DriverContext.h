@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/DriverError.h"
 #include "core/DriverState.h"
 #include "platform/Runtime.h"
 #include "platform/Subscription.h"
@@ -8,10 +7,10 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
+class ClientMoves;
 class DeviceView;
 class SetupAccess;
 class Desktop;
@@ -53,36 +52,9 @@ public:
     // Where a client without a desktop can set the driver up (the web page).
     QString setupPageAddress;
 
-    // The client move, queued by the client objects (driver/Focuser) and
-    // carried out by the move engine (device/MoveEngine).
-    struct ClientMove {
-        // The move being carried out or waiting, and its client (any token
-        // that tells clients apart).
-        const void* owner = nullptr;
-        bool running = false;
-        // A client asked to halt the running move.
-        bool haltRequested = false;
-        // A move the poll loop refused, kept for the client that asked.
-        struct Refusal {
-            const void* owner;
-            DriverError error;
-        };
-        std::optional<Refusal> refused;
-        // Counts the moves queued: the number of the latest.
-        quint64 queued = 0;
-        // The client that halted a move last.
-        const void* haltedBy = nullptr;
-        // How the last move carried out ended, by its number, kept for a
-        // client that reports it: at its target, halted, given up for a
-        // newer request, with the link lost, or short of its target for
-        // want of replies.
-        struct Ending {
-            enum class Why { Reached, Halted, Replaced, LinkLost, Short };
-            quint64 move;
-            Why why;
-        };
-        std::optional<Ending> ended;
-    } clientMove;
+    // The moves clients ask for, from request to outcome (device/ClientMoves,
+    // which attaches itself here when it is made).
+    ClientMoves& moves() const;
     // The connection attempt (device/Connection).
     struct Connection {
         bool running = false;
@@ -99,11 +71,6 @@ public:
         // A hand-box or compensation move waits for the controller to send its command.
         bool deviceMoveRunning = false;
     } pollCycle;
-    // The motor is driven: a client move queued or under way, or a hand-box
-    // or compensation move waiting to send its command.
-    bool moveUnderWay() const {
-        return state.g_bMovePending || clientMove.running || pollCycle.deviceMoveRunning;
-    }
     // Commands sent to the controller so far.
     quint64 exchanges = 0;
     // Clients that have linked and not unlinked; the driver's link stays
@@ -134,6 +101,8 @@ public:
     void message(const QString& text, MessageKind kind = MessageKind::Info);
 
 private:
+    friend class ClientMoves;
+    ClientMoves* moves_ = nullptr;
     bool shuttingDown_ = false;
     Subscribers<ui::Form&> formListeners_;
 };

@@ -77,6 +77,8 @@ struct DriverState {
 
     // Link, motion and client state.
     bool g_bLinked = false;
+    // These three are written by device/ClientMoves alone: the poll loop's
+    // busy flag, and the client move that waits and its target.
     bool g_bmoving = false;
     bool g_bMovePending = false;
     qint32 g_lMoveTarget = 0;

@@ -29,9 +29,9 @@ void moveForButton(DriverContext& ctx, qint16 code) {
     const DriverState& s = ctx.state;
     const qint32 step = s.g_lManMaxStep;
     if (code == 1 || code == 3)
-        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition - step : -step, 0);
+        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition - step : -step, MoveKind::HandBox);
     else if (code == 2 || code == 4)
-        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition + step : step, 0);
+        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition + step : step, MoveKind::HandBox);
 }
 
 // The command is made only when it is to be sent: this runs on every tick.
@@ -198,15 +198,7 @@ Tick readPosition(DriverContext& ctx) {
 void runTick(DriverContext& ctx, qint16 button, qint16 held) {
     DriverState& s = ctx.state;
     DeviceView& view = ctx.view();
-    if (s.g_bMovePending) {
-        // Taken off the queue first, so a request made during the move is kept.
-        s.g_bMovePending = false;
-        if (auto refusal = ExecuteClientMove(ctx, s.g_lMoveTarget))
-            ctx.clientMove.refused = DriverContext::ClientMove::Refusal{ctx.clientMove.owner, *refusal};
-        // The move has ended for its client (the busy flag is down), while
-        // the rest of the tick still keeps a second tick away.
-        view.setPollTimerEnabled(false);
-    }
+    ExecuteClientMove(ctx);
     if (held != 0) {
         TrafficEnd(ctx, TraceFilter::Always, "Button process!");
         s.g_lLastButton = button;
@@ -240,14 +232,15 @@ void PollTimerTick(DriverContext& ctx) {
         if (!ctx.shuttingDown()) view.setPollTimerEnabled(true);
         return;
     }
-    s.g_bmoving = true;
-    ctx.pollCycle.tickRunning = true;
     // A failure inside the tick (a settings file that cannot be written) is
     // shown, and the loop runs on.
     const quint64 exchangesBefore = ctx.exchanges;
-    runGuarded(ctx, [&] { runTick(ctx, button, held); });
-    s.g_bmoving = false;
-    ctx.pollCycle.tickRunning = false;
+    {
+        const ClientMoves::Busy busy(ctx.moves());
+        ctx.pollCycle.tickRunning = true;
+        runGuarded(ctx, [&] { runTick(ctx, button, held); });
+        ctx.pollCycle.tickRunning = false;
+    }
     // A tick that talked to the controller serves what came meanwhile; an
     // idle one leaves nothing the event loop would not serve next anyway.
     if (ctx.exchanges != exchangesBefore) ctx.runtime.processEvents();
@@ -271,11 +264,11 @@ void CompensationStep(DriverContext& ctx) {
             if (s.g_lLastCompDir != s.g_lCompDir) {
                 const bool firstOutward = (s.g_lLastCompDir == 1) != s.g_bReverse;
                 const qint32 first = firstOutward ? s.g_lBacklashComp : -s.g_lBacklashComp;
-                MoveFocuser(ctx, first, 1, MoveTarget::Steps);
-                MoveFocuser(ctx, -first, 1, MoveTarget::Steps);
+                MoveFocuser(ctx, first, MoveKind::Compensation, MoveTarget::Steps);
+                MoveFocuser(ctx, -first, MoveKind::Compensation, MoveTarget::Steps);
             }
         }
-        MoveFocuser(ctx, qint32(text::roundHalfEven(steps)), 1, MoveTarget::Steps);
+        MoveFocuser(ctx, qint32(text::roundHalfEven(steps)), MoveKind::Compensation, MoveTarget::Steps);
         s.g_lLastCompDir = s.g_lLastMoveDir;
     }
 }

@@ -65,6 +65,8 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
     listPorts();
     readSettingsShown();
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
+    moveEnds_ = ctx_.moves().onEnd(
+        [this](const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome) { moveEnded(ticket, outcome); });
 }
 
 FocuserDevice::~FocuserDevice() {
@@ -279,12 +281,11 @@ void FocuserDevice::syncTo(const Incoming& request) {
 void FocuserDevice::startMove(qint32 target, Move kind) {
     Vector& asked = kind == Move::Absolute ? absolute_ : relative_;
     try {
-        focuser_.Move(target);
+        ticket_ = focuser_.Move(target);
     } catch (const DriverError& e) {
         return refuse(asked, e.description);
     }
     move_ = kind;
-    moveNumber_ = ctx_.clientMove.queued;
     asked.state = State::Busy;
     publish(asked);
     if (kind == Move::Relative && present(absolute_)) {

@@ -105,8 +105,7 @@ TEST_F(PollTick, TickDueInsideAClientMoveLeavesTheControllerAlone) {
     d.s.g_bAbsolute = true;
     placeAt(0);
     d.takeTranscript();
-    d.s.g_lMoveTarget = 2500;
-    d.s.g_bMovePending = true;
+    d.moves.request(&d, 2500);
     std::vector<bool> busyAfterNestedTick;
     const auto poll = hb().timer.onTimer;
     hb().timer.onTimer = [&] {

@@ -124,6 +124,23 @@ TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
     }
 }
 
+// A relative move that the poll loop finds beyond a lowered increment ends
+// in Alert with the refusal, told once: the next request is not refused for it.
+TEST_F(IndiRelativeMoves, AMoveThePollLoopRefusesEndsInAlertOnce) {
+    connect();
+    newSwitch(kMotion, kOutward);
+    newNumber(kRelativePosition, kRelativeElement, "50");
+    d.s.g_lMaxInc = 10;
+    untilStill();
+    const std::vector<SentElement> relative = about(take(), kRelativePosition);
+    ASSERT_FALSE(relative.empty());
+    EXPECT_EQ(relative.back().state(), "Alert");
+    EXPECT_EQ(relative.back().message(), "[ERROR] Move: The property value is out of range");
+    newSwitch(kAbort, kAbortElement);
+    EXPECT_EQ(about(take(), kAbort).at(0).state(), "Ok");
+    EXPECT_EQ(d.controller.position(), 0);
+}
+
 // Sync makes the controller count from the given position, as the setup
 // dialog's Reset Position does; a position outside the travel is refused.
 TEST_F(IndiMoves, SyncSetsThePositionTheControllerCountsFrom) {
@@ -217,6 +234,33 @@ TEST_F(IndiMoves, AMoveEndedByAnotherClientIsIdleWithTheReason) {
         EXPECT_EQ(ended->state(), "Idle") << c.what;
         EXPECT_TRUE(ended->message().startsWith(c.message)) << c.what << ": " << qPrintable(ended->message());
         EXPECT_LT(ended->members.value(kAbsoluteElement).toInt(), 30000) << c.what;
+    }
+}
+
+// A person holds a continuous button while this client's move waits its
+// turn: the hand box's steps leave the move short of its target, and it
+// ends Idle where the motor stopped, saying who took over.
+TEST(IndiTakeOver, AMoveTheHandBoxTookOverIsIdleWithTheReason) {
+    for (const int requestAtMs : {300, 1000, 2500}) {
+        IndiHarness t;
+        t.connect();
+        frmHandBoxT& hb = *t.d.windows.handBox;
+        hb.setMoveButtonsEnabled(true);
+        hb.ManStepSize.setText("100");
+        hb.ContOut.press();
+        Interruption request(t.d.runtime, requestAtMs,
+                             [&] { t.newNumber(kAbsolutePosition, kAbsoluteElement, "500"); });
+        Interruption release(t.d.runtime, 3000, [&] { hb.ContOut.release(); });
+        t.run(6000);
+        t.untilStill();
+        const std::vector<SentElement> position = IndiHarness::about(t.take(), kAbsolutePosition);
+        const auto ended = std::find_if(position.begin(), position.end(),
+                                        [](const SentElement& e) { return !e.message().isEmpty(); });
+        ASSERT_NE(ended, position.end()) << requestAtMs;
+        EXPECT_EQ(ended->state(), "Idle") << requestAtMs;
+        const QString at = ended->members.value(kAbsoluteElement);
+        EXPECT_EQ(ended->message(), "[WARNING] Move: the hand box took over at " + at) << requestAtMs;
+        EXPECT_NE(at, "500") << requestAtMs;
     }
 }
 

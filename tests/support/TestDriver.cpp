@@ -37,6 +37,7 @@ TestDriver::TestDriver(sim::Options options)
       ctxPtr(std::make_unique<DriverContext>(runtime, profile, port, desktop, gate)),
       ctx(*ctxPtr),
       s(ctx.state),
+      moves(ctx),
       windows(ctx) {}
 
 TestDriver::~TestDriver() = default;

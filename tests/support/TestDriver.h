@@ -2,6 +2,7 @@
 
 #include "app/DriverWindows.h"
 #include "core/DriverContext.h"
+#include "device/ClientMoves.h"
 #include "device/Gate.h"
 #include "platform/Desktop.h"
 #include "platform/MemoryProfile.h"
@@ -92,5 +93,6 @@ public:
     std::unique_ptr<DriverContext> ctxPtr;
     DriverContext& ctx;
     DriverState& s;
+    ClientMoves moves;
     DriverWindows windows;
 };
