@@ -5,6 +5,7 @@
 #include "core/SettingsStore.h"
 #include "device/MoveEngine.h"
 #include "device/PollCycle.h"
+#include "device/PollTimer.h"
 #include "device/Temperature.h"
 #include "handbox/HandBox.h"
 #include "platform/Desktop.h"
@@ -130,7 +131,7 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     hb.FastMode.setChecked(s.g_bFastMode);
     hb.timer.setInterval(kPollIntervalMs);
     trail(ctx, "VARNO DRAVO starting timer");
-    hb.timer.setEnabled(true);
+    StartPollTimer(ctx);
     trail(ctx, "VARNO DRAVO Done open");
 }
 
@@ -148,7 +149,7 @@ void ShutdownDriver(DriverContext& ctx, DriverWindows& windows) {
     DriverState& s = ctx.state;
     frmHandBoxT& hb = *windows.handBox;
     s.g_bLinked = false;
-    hb.timer.setEnabled(false);
+    StopPollTimer(ctx);
     BringMotorToRest(ctx);
     settings::write(ctx, setting::Position, s.g_lPosition);
     settings::write(ctx, setting::Temp, s.g_dTemp);

@@ -41,6 +41,7 @@ public:
     // deviceModes, the controller's compensation modes become choosable too.
     virtual void releaseToUser(bool deviceModes) = 0;
 
+    // Switched through device/PollTimer alone.
     virtual bool pollTimerEnabled() const = 0;
     virtual void setPollTimerEnabled(bool enabled) = 0;
     // Which move button a person holds: 0 none, 1 In or a continuous button, 2 Out.

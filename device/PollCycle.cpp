@@ -11,6 +11,7 @@
 #include "device/Gate.h"
 #include "device/LinkFailure.h"
 #include "device/MoveEngine.h"
+#include "device/PollTimer.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "platform/Runtime.h"
@@ -215,12 +216,21 @@ void runTick(DriverContext& ctx, qint16 button, qint16 held) {
     view.showPosition(s.g_lPosition);
 }
 
+// The tick with the busy flags up. A failure inside it (a settings file
+// that cannot be written) is shown, and the loop runs on.
+void runBusy(DriverContext& ctx, qint16 button, qint16 held) {
+    const ClientMoves::Busy busy(ctx.moves());
+    ctx.pollCycle.tickRunning = true;
+    runGuarded(ctx, [&] { runTick(ctx, button, held); });
+    ctx.pollCycle.tickRunning = false;
+}
+
 }  // namespace
 
 void PollTimerTick(DriverContext& ctx) {
     DriverState& s = ctx.state;
     DeviceView& view = ctx.view();
-    view.setPollTimerEnabled(false);
+    const PollTimerPause pause(ctx, PollTimerPause::Then::Resume);
     // The driver waits to end: a tick would only keep it waiting.
     if (ctx.gate.closing()) return;
     const qint16 button = view.takeButtonCode();
@@ -229,22 +239,13 @@ void PollTimerTick(DriverContext& ctx) {
     if (s.g_bmoving || ctx.pollCycle.tickRunning) {
         TrafficEnd(ctx, TraceFilter::Always, "Startup g_bmoving true!");
         ctx.runtime.processEvents();
-        if (!ctx.shuttingDown()) view.setPollTimerEnabled(true);
         return;
     }
-    // A failure inside the tick (a settings file that cannot be written) is
-    // shown, and the loop runs on.
     const quint64 exchangesBefore = ctx.exchanges;
-    {
-        const ClientMoves::Busy busy(ctx.moves());
-        ctx.pollCycle.tickRunning = true;
-        runGuarded(ctx, [&] { runTick(ctx, button, held); });
-        ctx.pollCycle.tickRunning = false;
-    }
+    runBusy(ctx, button, held);
     // A tick that talked to the controller serves what came meanwhile; an
     // idle one leaves nothing the event loop would not serve next anyway.
     if (ctx.exchanges != exchangesBefore) ctx.runtime.processEvents();
-    if (!ctx.shuttingDown()) view.setPollTimerEnabled(true);
 }
 
 // Moves the focuser by the steps a temperature change calls for, taking up
