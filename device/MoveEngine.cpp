@@ -31,12 +31,27 @@ struct WaitShape {
     const char* failureText;
 };
 
-constexpr WaitShape kButtonWait{true, 2, 5, 2, 2, 0,
-                                "VARNO DRAVO did not respond to move command on Comm Port = "};
-constexpr WaitShape kChunkWait{true, 5, 10, 5, 5, 0,
-                               "VARNO DRAVO did not respond to RP/S command on Comm Port = "};
-constexpr WaitShape kFinalWait{false, 5, 5, 5, 5, 5,
-                               "VARNO DRAVO did not respond to RP/S-1 command on Comm Port = "};
+constexpr WaitShape kButtonWait{.eventsFirst = true,
+                                .beforePosition = 2,
+                                .positionToReply = 5,
+                                .beforeStatus = 2,
+                                .statusToReply = 2,
+                                .afterStatus = 0,
+                                .failureText = "VARNO DRAVO did not respond to move command on Comm Port = "};
+constexpr WaitShape kChunkWait{.eventsFirst = true,
+                               .beforePosition = 5,
+                               .positionToReply = 10,
+                               .beforeStatus = 5,
+                               .statusToReply = 5,
+                               .afterStatus = 0,
+                               .failureText = "VARNO DRAVO did not respond to RP/S command on Comm Port = "};
+constexpr WaitShape kFinalWait{.eventsFirst = false,
+                               .beforePosition = 5,
+                               .positionToReply = 5,
+                               .beforeStatus = 5,
+                               .statusToReply = 5,
+                               .afterStatus = 5,
+                               .failureText = "VARNO DRAVO did not respond to RP/S-1 command on Comm Port = "};
 
 enum class WaitResult { Idle, Released, Halted, Dropped };
 
@@ -54,8 +69,7 @@ QString digitsText(const MoveDigits& d, const QString& count) {
 }
 
 void readPositionIntoWindow(DriverContext& ctx, int pauseMs) {
-    ctx.state.g_lPosition =
-        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed, pauseMs);
+    ctx.state.g_lPosition = queryPosition(ctx, pauseMs);
     ctx.view().showPosition(ctx.state.g_lPosition);
 }
 
@@ -71,7 +85,7 @@ void readFinalPosition(DriverContext& ctx) {
 // move with a one-step move in the same direction.
 bool buttonReleased(DriverContext& ctx) {
     const DriverState& s = ctx.state;
-    return !s.g_bTempCompActive && s.g_lLastButton > 0 && ctx.view().heldButton() == 0;
+    return !s.g_bTempCompActive && s.g_lLastButton > 0 && !ctx.view().moveButtonHeld();
 }
 
 // Sends the one-step move that stops the motor.
@@ -82,9 +96,7 @@ void sendStop(DriverContext& ctx, const MoveDigits& digits) {
 void stopAfterRelease(DriverContext& ctx, const MoveDigits& digits) {
     sendStop(ctx, digits);
     PauseMs(ctx, kReleaseStopPauseMs);
-    ctx.state.g_lPosition =
-        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed,
-                    kReplyPauseMs);
+    ctx.state.g_lPosition = queryPosition(ctx, kReplyPauseMs);
 }
 
 // One pass: position, then status. True while the controller still moves;

@@ -26,12 +26,12 @@ constexpr qint16 kSlowPollTicks = 1000 / 10;  // every 100th tick, about once a 
 
 enum class Tick { Continue, End };
 
-void moveForButton(DriverContext& ctx, qint16 code) {
+void moveForButton(DriverContext& ctx, ButtonCode code) {
     const DriverState& s = ctx.state;
     const qint32 step = s.g_lManMaxStep;
-    if (code == 1 || code == 3)
+    if (code == ButtonCode::In || code == ButtonCode::ContinuousIn)
         MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition - step : -step, MoveKind::HandBox);
-    else if (code == 2 || code == 4)
+    else if (code == ButtonCode::Out || code == ButtonCode::ContinuousOut)
         MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition + step : step, MoveKind::HandBox);
 }
 
@@ -183,8 +183,7 @@ Tick readPosition(DriverContext& ctx) {
     PauseMs(ctx, kReplyPauseMs);
     if (ctx.shuttingDown()) return Tick::End;
     try {
-        s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed,
-                                    kReplyPauseMs);
+        s.g_lPosition = queryPosition(ctx, kReplyPauseMs);
     } catch (const SerialError&) {
         ctx.message("VARNO DRAVO did not respond to get position", MessageKind::Warning);
         recoverQuietly(ctx);
@@ -196,13 +195,13 @@ Tick readPosition(DriverContext& ctx) {
 }
 
 // The device part of a tick, after the busy flag is taken.
-void runTick(DriverContext& ctx, qint16 button, qint16 held) {
+void runTick(DriverContext& ctx, ButtonCode button, bool held) {
     DriverState& s = ctx.state;
     DeviceView& view = ctx.view();
     ExecuteClientMove(ctx);
-    if (held != 0) {
+    if (held) {
         TrafficEnd(ctx, TraceFilter::Always, "Button process!");
-        s.g_lLastButton = button;
+        s.g_lLastButton = qint32(button);
         moveForButton(ctx, button);
     }
     pushChangedSettings(ctx);
@@ -218,7 +217,7 @@ void runTick(DriverContext& ctx, qint16 button, qint16 held) {
 
 // The tick with the busy flags up. A failure inside it (a settings file
 // that cannot be written) is shown, and the loop runs on.
-void runBusy(DriverContext& ctx, qint16 button, qint16 held) {
+void runBusy(DriverContext& ctx, ButtonCode button, bool held) {
     const ClientMoves::Busy busy(ctx.moves());
     ctx.pollCycle.tickRunning = true;
     runGuarded(ctx, [&] { runTick(ctx, button, held); });
@@ -233,8 +232,8 @@ void PollTimerTick(DriverContext& ctx) {
     const PollTimerPause pause(ctx, PollTimerPause::Then::Resume);
     // The driver waits to end: a tick would only keep it waiting.
     if (ctx.gate.closing()) return;
-    const qint16 button = view.takeButtonCode();
-    const qint16 held = view.heldButton();
+    const ButtonCode button = view.takeButtonCode();
+    const bool held = view.moveButtonHeld();
     // Another tick or a client move owns the controller: leave its flag alone.
     if (s.g_bmoving || ctx.pollCycle.tickRunning) {
         TrafficEnd(ctx, TraceFilter::Always, "Startup g_bmoving true!");

@@ -48,6 +48,10 @@ double temperatureInUnit(double celsius, bool centigrade) {
     return centigrade ? celsius : celsius * 1.8 + 32;
 }
 
+double temperatureInCelsius(double temperature, bool centigrade) {
+    return centigrade ? temperature : (temperature - 32) / 1.8;
+}
+
 void ReadTemperature(DriverContext& ctx) {
     DriverState& s = ctx.state;
     DeviceView& view = ctx.view();

@@ -19,16 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-const QString kNotImplemented = QStringLiteral(" is not implemented by this telescope driver object.");
-
-DriverError notImplemented(const QString& what) {
-    return {error_number::kNotImplemented, what + kNotImplemented};
-}
-
-}  // namespace
-
 Focuser::Focuser(DriverContext& ctx) : ctx_(ctx) {
     if (!ctx_.state.g_bStandalone) ++ctx_.state.g_iUserCount;
 }
@@ -197,11 +187,7 @@ qint32 Focuser::MaxStep() {
     TrafficLine(ctx_, TraceFilter::OtherCalls, "MaxStep: " + QString::number(s.g_lMaxStep));
     if (ctx_.serial.connected() && s.g_lStepTime != s.g_lStepTimeLast) {
         s.g_lStepTimeLast = s.g_lStepTime;
-        try {
-            ctx_.serial.transmit(protocol::stepTime(s.g_lStepTime));
-        } catch (const SerialError&) {
-            // The poll loop finds a dead link and drops it with its message.
-        }
+        sendStepTime(ctx_, s.g_lStepTime);
         settings::write(ctx_, setting::StepTime, s.g_lStepTime);
         ctx_.view().showStepTimeSent(s.g_lStepTime);
     }

@@ -1,6 +1,7 @@
 #include "indi/FocuserDevice.h"
 
 #include "core/DriverContext.h"
+#include "device/Temperature.h"
 #include "indi/FocuserProperties.h"
 #include "indi/Wire.h"
 #include "platform/Runtime.h"
@@ -16,12 +17,6 @@ namespace {
 
 using namespace property;
 using End = ClientMoves::End;
-
-// The interface gives temperatures in degrees Celsius, whatever unit the
-// driver keeps them in for its windows.
-double celsius(const DriverState& s) {
-    return s.g_bCentigrade ? s.g_dTemperature : (s.g_dTemperature - 32) / 1.8;
-}
 
 QString valuesText(const Vector& v) {
     QString text = wire::stateText(v.state);
@@ -61,7 +56,7 @@ void FocuserDevice::refreshValues() {
     Element& relative = relative_.elements.front();
     relative.max = std::max(0, s.g_lMaxInc);
     max_.elements.front().value = s.g_lMaxStep;
-    temperature_.elements.front().value = celsius(s);
+    temperature_.elements.front().value = temperatureInCelsius(s.g_dTemperature, s.g_bCentigrade);
     // Host compensation as switched on, which the controller's own keeps off.
     tempComp_.select(focuser_.hostCompensating() ? kTempCompOn : kTempCompOff);
     reverse_.select(s.g_bReverse ? kReverseOn : kReverseOff);
