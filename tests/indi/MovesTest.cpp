@@ -264,6 +264,29 @@ TEST(IndiTakeOver, AMoveTheHandBoxTookOverIsIdleWithTheReason) {
     }
 }
 
+// A client's compensation step moves the motor in the middle of this
+// client's move: the move ends Idle where the motor stopped, saying so.
+TEST_F(IndiMoves, AMoveACompensationStepTookOverIsIdleWithTheReason) {
+    connect();
+    d.s.g_bAllowTempComp = true;
+    d.s.g_dTempMax = 1;
+    d.s.g_lTempSteps = 100;
+    d.s.g_dLastCompTemp = d.s.g_dTemperature - 3;
+    Focuser other(d.ctx);
+    other.setLink(true);
+    newNumber(kAbsolutePosition, kAbsoluteElement, "3000");
+    Interruption compensate(d.runtime, 1000, [&] { other.do_tempcomp(); });
+    untilStill();
+    const std::vector<SentElement> position = about(take(), kAbsolutePosition);
+    const auto ended = std::find_if(position.begin(), position.end(),
+                                    [](const SentElement& e) { return e.state() != "Busy"; });
+    ASSERT_NE(ended, position.end());
+    EXPECT_EQ(ended->state(), "Idle");
+    const QString at = ended->members.value(kAbsoluteElement);
+    EXPECT_EQ(ended->message(), "[WARNING] Move: temperature compensation took over at " + at);
+    EXPECT_EQ(at.toInt(), d.controller.position());
+}
+
 // The client's own newer move takes over: that one is what ends, at its target.
 TEST_F(IndiMoves, ANewerMoveOfTheSameClientEndsOkAtItsTarget) {
     connect();
