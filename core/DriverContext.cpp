@@ -11,14 +11,12 @@ DriverContext::DriverContext(Runtime& runtime, Profile& profile, SerialPort& ser
     state.g_oSerial = &serial;
 }
 
-ClientMoves& DriverContext::moves() const {
-    if (!moves_) throw std::logic_error("a client move was asked for before the driver's moves exist");
-    return *moves_;
+ClientMoves& DriverContext::noMoves() {
+    throw std::logic_error("a client move was asked for before the driver's moves exist");
 }
 
-DeviceView& DriverContext::view() {
-    if (!deviceView) throw std::logic_error("the device was used before the hand box exists");
-    return *deviceView;
+DeviceView& DriverContext::noView() {
+    throw std::logic_error("the device was used before the hand box exists");
 }
 
 QString DriverContext::readSetting(const QString& key, const QString& subkey) {

@@ -42,7 +42,7 @@ public:
 
     // What shows the device's state; set once the hand box exists.
     DeviceView* deviceView = nullptr;
-    DeviceView& view();
+    DeviceView& view() { return deviceView ? *deviceView : noView(); }
     // The open traffic window; empty while it is closed.
     TraceSink* traceSink = nullptr;
     // A client that asked for the traces as they come (INDI's DEBUG).
@@ -54,7 +54,7 @@ public:
 
     // The moves clients ask for, from request to outcome (device/ClientMoves,
     // which attaches itself here when it is made).
-    ClientMoves& moves() const;
+    ClientMoves& moves() const { return moves_ ? *moves_ : noMoves(); }
     // The connection attempt (device/Connection).
     struct Connection {
         bool running = false;
@@ -102,6 +102,8 @@ public:
 
 private:
     friend class ClientMoves;
+    [[noreturn]] static ClientMoves& noMoves();
+    [[noreturn]] static DeviceView& noView();
     ClientMoves* moves_ = nullptr;
     bool shuttingDown_ = false;
     Subscribers<ui::Form&> formListeners_;

@@ -10,7 +10,7 @@ struct ClientMoves::Ticket::Move {
     std::optional<Outcome> outcome;
 };
 
-ClientMoves::ClientMoves(DriverContext& ctx) : ctx_(ctx) {
+ClientMoves::ClientMoves(DriverContext& ctx) : ctx_(ctx), state_(ctx.state) {
     ctx_.moves_ = this;
 }
 
@@ -19,7 +19,7 @@ ClientMoves::~ClientMoves() {
 }
 
 ClientMoves::Ticket ClientMoves::request(Client client, qint32 target) {
-    DriverState& s = ctx_.state;
+    DriverState& s = state_;
     auto replaced = std::exchange(waiting_, std::make_shared<Ticket::Move>(Ticket::Move{target, {}, {}}));
     if (running_) replacedBy_ = client;
     s.g_lMoveTarget = target;
@@ -44,7 +44,7 @@ std::optional<ClientMoves::Outcome> ClientMoves::outcome(const Ticket& ticket) c
 
 std::optional<qint32> ClientMoves::take() {
     if (!waiting_) return std::nullopt;
-    DriverState& s = ctx_.state;
+    DriverState& s = state_;
     running_ = std::exchange(waiting_, nullptr);
     s.g_bMovePending = false;
     s.g_bmoving = true;
@@ -68,12 +68,12 @@ void ClientMoves::deviceMoveSent(MoveKind kind) {
 
 void ClientMoves::finish(End end, std::optional<DriverError> refusal) {
     if (!running_) return;
-    ctx_.state.g_bmoving = false;
+    state_.g_bmoving = false;
     auto move = std::exchange(running_, nullptr);
     if (end == End::Short && move->takenOverBy)
         end = *move->takenOverBy == MoveKind::HandBox ? End::HandBoxTookOver : End::CompensationTookOver;
     const Client by = end == End::Halted ? haltedBy_ : end == End::Replaced ? replacedBy_ : nullptr;
-    this->end(std::move(move), {end, ctx_.state.g_lPosition, by, std::move(refusal)});
+    this->end(std::move(move), {end, state_.g_lPosition, by, std::move(refusal)});
 }
 
 // A link lost with a move under way leaves the running one to find the
@@ -85,19 +85,11 @@ void ClientMoves::linkLost() {
 
 void ClientMoves::endWaiting(End end, Client by) {
     if (!waiting_) return;
-    ctx_.state.g_bMovePending = false;
-    this->end(std::exchange(waiting_, nullptr), {end, ctx_.state.g_lPosition, by, {}});
+    state_.g_bMovePending = false;
+    this->end(std::exchange(waiting_, nullptr), {end, state_.g_lPosition, by, {}});
 }
 
 void ClientMoves::end(std::shared_ptr<Ticket::Move> move, Outcome outcome) {
     move->outcome = std::move(outcome);
     endListeners_.call(Ticket(move), *move->outcome);
-}
-
-ClientMoves::Busy::Busy(ClientMoves& moves) : moves_(moves) {
-    moves_.ctx_.state.g_bmoving = true;
-}
-
-ClientMoves::Busy::~Busy() {
-    moves_.ctx_.state.g_bmoving = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DriverError.h"
+#include "core/DriverState.h"
 #include "platform/Subscription.h"
 
 #include <QtGlobal>
@@ -106,13 +107,13 @@ public:
     // The poll loop's busy flag (g_bmoving), up for a tick's scope.
     class Busy {
     public:
-        explicit Busy(ClientMoves& moves);
-        ~Busy();
+        explicit Busy(ClientMoves& moves) : state_(moves.state_) { state_.g_bmoving = true; }
+        ~Busy() { state_.g_bmoving = false; }
         Busy(const Busy&) = delete;
         Busy& operator=(const Busy&) = delete;
 
     private:
-        ClientMoves& moves_;
+        DriverState& state_;
     };
 
 private:
@@ -120,6 +121,7 @@ private:
     void endWaiting(End end, Client by);
 
     DriverContext& ctx_;
+    DriverState& state_;
     std::shared_ptr<Ticket::Move> waiting_;
     std::shared_ptr<Ticket::Move> running_;
     // What happened to the running move meanwhile.

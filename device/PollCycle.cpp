@@ -198,7 +198,7 @@ Tick readPosition(DriverContext& ctx) {
 void runTick(DriverContext& ctx, ButtonCode button, bool held) {
     DriverState& s = ctx.state;
     DeviceView& view = ctx.view();
-    ExecuteClientMove(ctx);
+    if (s.g_bMovePending) ExecuteClientMove(ctx);
     if (held) {
         TrafficEnd(ctx, TraceFilter::Always, "Button process!");
         s.g_lLastButton = qint32(button);

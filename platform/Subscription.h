@@ -34,34 +34,59 @@ private:
 };
 
 // Callables of one signature, each there while its Subscription lives,
-// called in the order they came.
+// called in the order they came. The poll loop's waits gather client input
+// through one, so a call copies nothing.
 template <typename... Args>
 class Subscribers {
 public:
     using Entry = std::function<void(Args...)>;
 
     Subscription add(Entry entry) {
-        const int id = next_++;
-        entries_->emplace(id, std::move(entry));
-        return Subscription([weak = std::weak_ptr(entries_), id] {
-            if (const auto entries = weak.lock()) entries->erase(id);
+        const int id = shared_->next++;
+        shared_->entries.emplace(id, Slot{std::move(entry), false});
+        return Subscription([weak = std::weak_ptr(shared_), id] {
+            if (const auto shared = weak.lock()) shared->remove(id);
         });
     }
 
-    // Each one there when the call began and still there when its turn
-    // comes: one may remove itself or another on the way.
+    // Each one there when the call began and not removed before its turn
+    // comes: one may remove itself or another on the way, or end the
+    // registry.
     void call(Args... args) const {
-        const auto entries = entries_;
-        const int end = next_;
-        for (auto it = entries->begin(); it != entries->end() && it->first < end;) {
-            const int id = it->first;
-            const Entry entry = it->second;
-            entry(args...);
-            it = entries->upper_bound(id);
-        }
+        const std::shared_ptr<Shared> shared = shared_;
+        const int end = shared->next;
+        ++shared->calling;
+        for (auto it = shared->entries.begin(); it != shared->entries.end() && it->first < end; ++it)
+            if (!it->second.removed) it->second.entry(args...);
+        if (--shared->calling == 0) shared->sweep();
     }
 
 private:
-    std::shared_ptr<std::map<int, Entry>> entries_ = std::make_shared<std::map<int, Entry>>();
-    int next_ = 0;
+    struct Slot {
+        Entry entry;
+        bool removed;
+    };
+    // Removed during a call, an entry stays (it may be the one running)
+    // until the outermost call has ended.
+    struct Shared {
+        std::map<int, Slot> entries;
+        int next = 0;
+        int calling = 0;
+        bool swept = true;
+        void remove(int id) {
+            const auto it = entries.find(id);
+            if (it == entries.end()) return;
+            if (calling == 0) {
+                entries.erase(it);
+                return;
+            }
+            it->second.removed = true;
+            swept = false;
+        }
+        void sweep() {
+            if (std::exchange(swept, true)) return;
+            std::erase_if(entries, [](const auto& e) { return e.second.removed; });
+        }
+    };
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
