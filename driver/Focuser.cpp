@@ -58,10 +58,11 @@ void Focuser::CheckConnected() {
 
 // A move the poll loop refused reaches the client that asked at its next call.
 void Focuser::reportRefusedMove() {
+    if (!move_) return;
     const auto outcome = ctx_.moves().outcome(move_);
-    if (!outcome || !outcome->error) return;
+    if (!outcome) return;
     move_ = {};
-    throw *outcome->error;
+    if (outcome->error) throw *outcome->error;
 }
 
 void Focuser::endHeard(const ClientMoves::Ticket& ticket) {

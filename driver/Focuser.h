@@ -101,7 +101,8 @@ private:
 
     DriverContext& ctx_;
     bool linked_ = false;
-    // This client's last move, until its refusal has reached the client.
+    // This client's last move, until its first call after the end (which
+    // throws the refusal, if it was refused).
     ClientMoves::Ticket move_;
     Lifetime lifetime_;
 };
