@@ -27,7 +27,6 @@ AlpacaServer::AlpacaServer(DriverContext& ctx, ServerOptions options, QObject* p
 
 AlpacaServer::~AlpacaServer() {
     if (idleClientSweep_ >= 0) ctx_.runtime.stopTimer(idleClientSweep_);
-    if (clientInput_ >= 0) ctx_.gate.removeClientInput(clientInput_);
 }
 
 bool AlpacaServer::start(QString* error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Subscription.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -56,7 +58,7 @@ private:
     std::unique_ptr<HttpBinding> http_;
     std::unique_ptr<DiscoveryResponder> discovery_;
     int idleClientSweep_ = -1;
-    int clientInput_ = -1;
+    Subscription clientInput_;
     QStringList warnings_;
 };
 

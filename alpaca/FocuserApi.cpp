@@ -6,6 +6,7 @@
 #include "alpaca/Parameters.h"
 #include "core/DriverContext.h"
 #include "device/Gate.h"
+#include "device/Temperature.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -64,19 +65,12 @@ const Result kNoValue = std::nullopt;
 // The reply goes out later, through Call::later.
 const Result kAnsweredLater = QJsonValue(QJsonValue::Undefined);
 
-DriverError notImplemented(const QString& method) {
-    return {::error_number::kNotImplemented,
-            "Method " + method + " is not implemented by this telescope driver object."};
-}
-
 QJsonObject stateEntry(const char* name, const QJsonValue& value) {
     return {{"Name", name}, {"Value", value}};
 }
 
-// The interface gives temperatures in degrees Celsius, whatever unit the
-// driver keeps them in for its windows.
 double celsius(const DriverContext& ctx, double temperature) {
-    return ctx.state.g_bCentigrade ? temperature : (temperature - 32) / 1.8;
+    return temperatureInCelsius(temperature, ctx.state.g_bCentigrade);
 }
 
 Result temperature(const Call& c) {
@@ -210,9 +204,9 @@ const Member kMembers[] = {
     {"tempcomp", "PUT", Access::Changes,
      [](const Call& c) { c.focuser().setTempComp(requireBool(c.request, "TempComp")); return kNoValue; }},
     {"action", "PUT", Access::Changes, action},
-    {"commandblind", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("CommandBlind"); }},
-    {"commandbool", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("CommandBool"); }},
-    {"commandstring", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("CommandString"); }},
+    {"commandblind", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("Method CommandBlind"); }},
+    {"commandbool", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("Method CommandBool"); }},
+    {"commandstring", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("Method CommandString"); }},
 };
 
 const Member* findMember(const QString& method, const QString& name) {

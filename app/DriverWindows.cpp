@@ -5,6 +5,7 @@
 #include "app/WindowPlacement.h"
 #include "core/DriverContext.h"
 #include "device/Gate.h"
+#include "device/MoveEngine.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ DriverWindows::DriverWindows(DriverContext& ctx, bool headless)
     ctx_.setupAccess = this;
     // A setup applied under a running motor would change its settings and
     // counter mid-move.
-    ctx_.gate.setMotorDriven([&ctx] { return ctx.moveUnderWay(); });
+    ctx_.gate.setMotorDriven([&ctx] { return MoveUnderWay(ctx); });
 }
 
 DriverWindows::~DriverWindows() {

@@ -54,8 +54,6 @@ IndiMode::IndiMode(DriverContext& ctx, QtRuntime& runtime) : ctx_(ctx), runtime_
 
 IndiMode::~IndiMode() {
     runtime_.setBoxesGoToClients(false);
-    runtime_.removeMessageListener(messageListener_);
-    ctx_.gate.removeClientInput(clientInput_);
 }
 
 void IndiMode::start() {

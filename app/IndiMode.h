@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/Runtime.h"
+#include "platform/Subscription.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,6 @@ private:
     QtRuntime& runtime_;
     std::unique_ptr<indi::StdioChannel> channel_;
     std::unique_ptr<indi::FocuserDevice> device_;
-    int clientInput_ = -1;
-    int messageListener_ = -1;
+    Subscription clientInput_;
+    Subscription messageListener_;
 };

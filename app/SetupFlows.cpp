@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "device/Exchange.h"
 #include "device/MotorSettings.h"
+#include "device/PollTimer.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "platform/Desktop.h"
@@ -204,7 +205,6 @@ void finish(DriverContext& ctx, DriverWindows& windows, Flow flow) {
     }
     ctx.desktop.setTopMost(hb, s.g_bAlwaysOnTop);
     hb.setVisible(true);
-    hb.timer.setEnabled(true);
 }
 
 void run(DriverContext& ctx, DriverWindows& windows, Flow flow) {
@@ -226,12 +226,12 @@ const QString kDesktopDialogOpen =
 }  // namespace
 
 void HandBoxSetup(DriverContext& ctx, DriverWindows& windows) {
-    windows.handBox->timer.setEnabled(false);
+    const PollTimerPause pause(ctx, PollTimerPause::Then::Resume);
     run(ctx, windows, Flow::HandBox);
 }
 
 void RunSetupDialog(DriverContext& ctx, DriverWindows& windows) {
-    windows.handBox->timer.setEnabled(false);
+    const PollTimerPause pause(ctx, PollTimerPause::Then::Resume);
     if (!BringSettingsVersionUp(ctx)) {
         KeepSettingsBeforeReset(ctx);
         writeClientDefaults(ctx);
@@ -265,7 +265,7 @@ SetupSheet SubmitWebSetup(DriverContext& ctx, DriverWindows& windows,
     QHash<QString, QStringList> messages;
     dlg.onRefusal = [&messages](const QString& box, const QString& text) { messages[box] << text; };
     const auto done = qScopeGuard([&dlg] { dlg.onRefusal = nullptr; });
-    windows.handBox->timer.setEnabled(false);
+    const PollTimerPause pause(ctx, PollTimerPause::Then::Resume);
     dlg.positionReset = false;
     fill(ctx, windows, Flow::Web);
     setup::SetupForm& f = dlg.form();
@@ -274,12 +274,10 @@ SetupSheet SubmitWebSetup(DriverContext& ctx, DriverWindows& windows,
     f.cmdOK.click();
     SetupSheet sheet;
     sheet.applied = readBack(ctx, windows, Flow::Web);
-    if (sheet.applied) {
+    if (sheet.applied)
         finish(ctx, windows, Flow::Web);
-    } else {
+    else
         dlg.setAllowUnload(true);
-        windows.handBox->timer.setEnabled(true);
-    }
     sheet.fields = setup::describeForm(f, messages);
     return sheet;
 }

@@ -1,5 +1,8 @@
 #include "app/SimulatorProcess.h"
 
+#include "core/DriverState.h"
+#include "sim/Controller.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,6 +14,9 @@
 #include <unistd.h>
 
 namespace {
+
+static_assert(sim::Controller::kStoredPositions == Dravo2Values::kSlots,
+              "the simulator keeps as many stored positions as the driver knows a Dravo2 keeps");
 
 constexpr int kStartTimeoutMs = 5000;
 constexpr int kQuitTimeoutMs = 2000;

@@ -5,6 +5,7 @@
 #include "core/SettingsStore.h"
 #include "device/MoveEngine.h"
 #include "device/PollCycle.h"
+#include "device/PollTimer.h"
 #include "device/Temperature.h"
 #include "handbox/HandBox.h"
 #include "platform/Desktop.h"
@@ -84,7 +85,7 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     s.g_bStandalone = standalone;
     s.g_iUserCount = 0;
     trail(ctx, "VARNO DRAVO Init 2");
-    s.g_bLinked = s.g_bmoving = s.g_bTempComp = s.g_bTempCompActive = false;
+    s.g_bLinked = s.g_bTempComp = s.g_bTempCompActive = false;
     s.g_lLastMoveDelta = 0;
     s.g_iPollCount = 0;
     trail(ctx, "VARNO DRAVO calling self REG");
@@ -130,7 +131,7 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     hb.FastMode.setChecked(s.g_bFastMode);
     hb.timer.setInterval(kPollIntervalMs);
     trail(ctx, "VARNO DRAVO starting timer");
-    hb.timer.setEnabled(true);
+    StartPollTimer(ctx);
     trail(ctx, "VARNO DRAVO Done open");
 }
 
@@ -147,8 +148,8 @@ void LoadDescriptionsOrFallBack(DriverContext& ctx, const QString& fallback,
 void ShutdownDriver(DriverContext& ctx, DriverWindows& windows) {
     DriverState& s = ctx.state;
     frmHandBoxT& hb = *windows.handBox;
-    s.g_bmoving = s.g_bLinked = false;
-    hb.timer.setEnabled(false);
+    s.g_bLinked = false;
+    StopPollTimer(ctx);
     BringMotorToRest(ctx);
     settings::write(ctx, setting::Position, s.g_lPosition);
     settings::write(ctx, setting::Temp, s.g_dTemp);

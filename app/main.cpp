@@ -14,6 +14,7 @@
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
 #include "core/Text.h"
+#include "device/ClientMoves.h"
 #include "device/Gate.h"
 #include "device/LoggedSerialPort.h"
 #include "gui/FormView.h"
@@ -29,7 +30,6 @@
 #include "web/PageHub.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QTcpServer>
 
 #include <cstdio>
@@ -181,14 +181,16 @@ int main(int argc, char** argv) {
         Gate gate(runtime, serial);
         DriverContext ctx(runtime, profile, serial, desktop, gate);
         programLog.attach(ctx, line.verbose);
+        ClientMoves moves(ctx);
         ctx.quietStart = line.quietStart;
         reportWriteFailures(profile, runtime, line);
         DriverWindows windows(ctx, line.headless);
 
         std::optional<gui::ViewManager> views;
+        Subscription desktopViews;
         if (!line.headless) {
             views.emplace();
-            ctx.addFormListener([&views](ui::Form& form) { views->show(form); });
+            desktopViews = ctx.addFormListener([&views](ui::Form& form) { views->show(form); });
             runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
         }
         const SecondStartListener secondStart(lock.lockFile(), [&] {
@@ -201,9 +203,8 @@ int main(int argc, char** argv) {
         SignalWatcher shutdownOnSignal([&windows] {
             if (windows.handBox) windows.handBox->Form_Unload();
         });
-        const int signalInput =
+        const Subscription signalInput =
             gate.addClientInput([&](std::vector<int>& fds) { fds.push_back(shutdownOnSignal.descriptor()); });
-        const auto forgetSignals = qScopeGuard([&] { gate.removeClientInput(signalInput); });
 
         // Before start-up: the pages draw every window the driver creates.
         web::PageHub pages(ctx);

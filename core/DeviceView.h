@@ -3,6 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
+// What a hand-box move button asks of a poll tick, by the original's codes.
+enum class ButtonCode : qint16 { None = 0, In = 1, Out = 2, ContinuousIn = 3, ContinuousOut = 4 };
+
 // What the device code and the client objects show a person, and the little
 // they read back from the windows. Declared below the windows, which
 // implement it, so that the device never knows a window.
@@ -41,13 +44,14 @@ public:
     // deviceModes, the controller's compensation modes become choosable too.
     virtual void releaseToUser(bool deviceModes) = 0;
 
+    // Switched through device/PollTimer alone.
     virtual bool pollTimerEnabled() const = 0;
     virtual void setPollTimerEnabled(bool enabled) = 0;
-    // Which move button a person holds: 0 none, 1 In or a continuous button, 2 Out.
-    virtual qint16 heldButton() const = 0;
+    // A person holds a move button.
+    virtual bool moveButtonHeld() const = 0;
     // The button code for this poll tick; taking it consumes the one-shot
     // codes of In and Out.
-    virtual qint16 takeButtonCode() = 0;
+    virtual ButtonCode takeButtonCode() = 0;
     // The controller's compensation panel is live: the poll cycle reads the
     // temperature of its last compensation move too.
     virtual bool compensationPanelLive() const = 0;

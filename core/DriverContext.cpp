@@ -11,9 +11,12 @@ DriverContext::DriverContext(Runtime& runtime, Profile& profile, SerialPort& ser
     state.g_oSerial = &serial;
 }
 
-DeviceView& DriverContext::view() {
-    if (!deviceView) throw std::logic_error("the device was used before the hand box exists");
-    return *deviceView;
+ClientMoves& DriverContext::noMoves() {
+    throw std::logic_error("a client move was asked for before the driver's moves exist");
+}
+
+DeviceView& DriverContext::noView() {
+    throw std::logic_error("the device was used before the hand box exists");
 }
 
 QString DriverContext::readSetting(const QString& key, const QString& subkey) {
@@ -30,16 +33,10 @@ void DriverContext::message(const QString& text, MessageKind kind) {
     runtime.messageBox(text, kind);
 }
 
-int DriverContext::addFormListener(std::function<void(ui::Form&)> listener) {
-    formListeners_.emplace(nextFormListener_, std::move(listener));
-    return nextFormListener_++;
-}
-
-void DriverContext::removeFormListener(int id) {
-    formListeners_.erase(id);
+Subscription DriverContext::addFormListener(std::function<void(ui::Form&)> listener) {
+    return formListeners_.add(std::move(listener));
 }
 
 void DriverContext::formCreated(ui::Form& form) {
-    const auto listeners = formListeners_;
-    for (const auto& [id, listener] : listeners) listener(form);
+    formListeners_.call(form);
 }

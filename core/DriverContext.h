@@ -1,17 +1,16 @@
 #pragma once
 
-#include "core/DriverError.h"
 #include "core/DriverState.h"
 #include "platform/Runtime.h"
+#include "platform/Subscription.h"
 
 #include <QString>
 
 #include <functional>
-#include <map>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
+class ClientMoves;
 class DeviceView;
 class DriverLog;
 class SetupAccess;
@@ -44,7 +43,7 @@ public:
 
     // What shows the device's state; set once the hand box exists.
     DeviceView* deviceView = nullptr;
-    DeviceView& view();
+    DeviceView& view() { return deviceView ? *deviceView : noView(); }
     // The open traffic window; empty while it is closed.
     TraceSink* traceSink = nullptr;
     // A client that asked for the traces as they come (INDI's DEBUG).
@@ -56,36 +55,9 @@ public:
     // Where a client without a desktop can set the driver up (the web page).
     QString setupPageAddress;
 
-    // The client move, queued by the client objects (driver/Focuser) and
-    // carried out by the move engine (device/MoveEngine).
-    struct ClientMove {
-        // The move being carried out or waiting, and its client (any token
-        // that tells clients apart).
-        const void* owner = nullptr;
-        bool running = false;
-        // A client asked to halt the running move.
-        bool haltRequested = false;
-        // A move the poll loop refused, kept for the client that asked.
-        struct Refusal {
-            const void* owner;
-            DriverError error;
-        };
-        std::optional<Refusal> refused;
-        // Counts the moves queued: the number of the latest.
-        quint64 queued = 0;
-        // The client that halted a move last.
-        const void* haltedBy = nullptr;
-        // How the last move carried out ended, by its number, kept for a
-        // client that reports it: at its target, halted, given up for a
-        // newer request, with the link lost, or short of its target for
-        // want of replies.
-        struct Ending {
-            enum class Why { Reached, Halted, Replaced, LinkLost, Short };
-            quint64 move;
-            Why why;
-        };
-        std::optional<Ending> ended;
-    } clientMove;
+    // The moves clients ask for, from request to outcome (device/ClientMoves,
+    // which attaches itself here when it is made).
+    ClientMoves& moves() const { return moves_ ? *moves_ : noMoves(); }
     // The connection attempt (device/Connection).
     struct Connection {
         bool running = false;
@@ -102,20 +74,14 @@ public:
         // A hand-box or compensation move waits for the controller to send its command.
         bool deviceMoveRunning = false;
     } pollCycle;
-    // The motor is driven: a client move queued or under way, or a hand-box
-    // or compensation move waiting to send its command.
-    bool moveUnderWay() const {
-        return state.g_bMovePending || clientMove.running || pollCycle.deviceMoveRunning;
-    }
     // Commands sent to the controller so far.
     quint64 exchanges = 0;
     // Clients that have linked and not unlinked; the driver's link stays
     // up while there is one.
     int linkedClients = 0;
     // Told of each window the driver creates, so views can show it (the
-    // desktop's and the browser's). Returns the number to remove it by.
-    int addFormListener(std::function<void(ui::Form&)> listener);
-    void removeFormListener(int id);
+    // desktop's and the browser's).
+    Subscription addFormListener(std::function<void(ui::Form&)> listener);
     void formCreated(ui::Form& form);
 
     // The start-up's trail is not shown (--quiet-start, or QuietStart in [Start]).
@@ -138,7 +104,10 @@ public:
     void message(const QString& text, MessageKind kind = MessageKind::Info);
 
 private:
+    friend class ClientMoves;
+    [[noreturn]] static ClientMoves& noMoves();
+    [[noreturn]] static DeviceView& noView();
+    ClientMoves* moves_ = nullptr;
     bool shuttingDown_ = false;
-    std::map<int, std::function<void(ui::Form&)>> formListeners_;
-    int nextFormListener_ = 0;
+    Subscribers<ui::Form&> formListeners_;
 };

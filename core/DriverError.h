@@ -21,3 +21,9 @@ inline constexpr quint32 kDriverError = 0x80040500;
 }  // namespace error_number
 
 inline const QString kOutOfRangeText = QStringLiteral("The property value is out of range");
+
+// The refusal of what this driver does not carry out, named as the
+// interface names it ("Property Position", "Method CommandBlind").
+inline DriverError notImplemented(const QString& what) {
+    return {error_number::kNotImplemented, what + " is not implemented by this telescope driver object."};
+}

@@ -39,7 +39,6 @@ DriverLog::DriverLog(Runtime& runtime, Outputs outputs)
           [this](const QString& text, MessageKind kind) { message(text, kind); })) {}
 
 DriverLog::~DriverLog() {
-    runtime_.removeMessageListener(messageListener_);
     traffic_.flush();
 }
 

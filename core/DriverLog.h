@@ -58,5 +58,5 @@ private:
     bool verbose_ = false;
     std::function<int()> depth_;
     TraceLines traffic_;
-    int messageListener_;
+    Subscription messageListener_;
 };

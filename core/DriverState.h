@@ -12,6 +12,8 @@ class SerialPort;
 // What a Dravo2 keeps, as its replies came (the windows show them as
 // read); empty until a connection reads them.
 struct Dravo2Values {
+    // The stored positions: the one count the forms, the settings keys and
+    // the state are sized by.
     static constexpr int kSlots = 5;
     // The controller on the link answered as a Dravo2 when it was connected.
     bool present = false;
@@ -77,6 +79,8 @@ struct DriverState {
 
     // Link, motion and client state.
     bool g_bLinked = false;
+    // These three are written by device/ClientMoves alone: the poll loop's
+    // busy flag, and the client move that waits and its target.
     bool g_bmoving = false;
     bool g_bMovePending = false;
     qint32 g_lMoveTarget = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DriverState.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -102,7 +104,7 @@ inline constexpr TypedKey<qint32> TempSteps{"TempSteps", kCaps, F::Whole, "10"};
 // Kept as the text the setup dialog stored: failure messages show it as it stands.
 inline constexpr TypedKey<QString> ComPort{"COM PortF", kRoot, F::Whole, "2"};
 using DescriptionKey = TypedKey<QString>;
-inline constexpr std::array<DescriptionKey, 5> DescriptionPosition{
+inline constexpr std::array<DescriptionKey, Dravo2Values::kSlots> DescriptionPosition{
     DescriptionKey{"DescriptionPosition0", kRoot, F::Text, "No description"},
     DescriptionKey{"DescriptionPosition1", kRoot, F::Text, "No description"},
     DescriptionKey{"DescriptionPosition2", kRoot, F::Text, "No description"},

@@ -121,8 +121,7 @@ void probeSensor(DriverContext& ctx) {
 void takeControllerPosition(DriverContext& ctx) {
     DriverState& s = ctx.state;
     try {
-        s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed,
-                                    kReplyPauseMs);
+        s.g_lPosition = queryPosition(ctx, kReplyPauseMs);
     } catch (const SerialError&) {
         throw CommandFailed("RP");
     }

@@ -78,6 +78,10 @@ qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape s
     throw GarbledReply("the reply \"" + reply.toStdString() + "\" is not a number");
 }
 
+qint32 queryPosition(DriverContext& ctx, int pauseMs) {
+    return queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed, pauseMs);
+}
+
 qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength,
                    protocol::ReplyShape shape, int pauseMs) {
     ctx.serial.discardInput();

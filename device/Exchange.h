@@ -53,6 +53,8 @@ qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLengt
                    protocol::ReplyShape shape, int pauseMs = 0);
 // Reads a reply of replyLength characters, of the given shape, as a number.
 qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape shape);
+// The controller's position counter (":RP"), read after pauseMs.
+qint32 queryPosition(DriverContext& ctx, int pauseMs);
 
 // Recovery after a failed exchange: "###", 10 ms, clear the buffers, then
 // wait until the line has been quiet for 50 ms (2 s at most).

@@ -15,8 +15,7 @@ constexpr int kRestCheckMs = 100;  // how often work for a motor at rest looks a
 Gate::Gate(Runtime& runtime, SerialPort& serial)
     : runtime_(runtime),
       serial_(serial),
-      gathered_([this](std::vector<int>& descriptors) { gatherClientInput(descriptors); }),
-      self_(std::make_shared<Gate*>(this)) {
+      gathered_([this](std::vector<int>& descriptors) { gatherClientInput(descriptors); }) {
     serial_.setWaitHook([this](int ms, int wakeOn) { wait(ms, wakeOn); });
 }
 
@@ -77,33 +76,25 @@ void Gate::releaseAtRest() {
 }
 
 void Gate::post(std::function<void()> work) {
-    runtime_.post([weak = std::weak_ptr(self_), work = std::move(work)] {
-        const auto self = weak.lock();
-        if (!self || (*self)->closing()) return;
-        const Handler handler(**self);
+    runtime_.post(lifetime_.guard([this, work = std::move(work)] {
+        if (closing()) return;
+        const Handler handler(*this);
         work();
-    });
+    }));
 }
 
-int Gate::addClientInput(Runtime::ClientInput descriptors) {
-    clientInput_.emplace(nextClientInput_, std::move(descriptors));
-    return nextClientInput_++;
-}
-
-void Gate::removeClientInput(int id) {
-    clientInput_.erase(id);
+Subscription Gate::addClientInput(Runtime::ClientInput descriptors) {
+    return clientInput_.add(std::move(descriptors));
 }
 
 void Gate::gatherClientInput(std::vector<int>& descriptors) const {
-    for (const auto& [id, source] : clientInput_) source(descriptors);
+    clientInput_.call(descriptors);
 }
 
 void Gate::runHeldLater() {
     if (heldPosted_) return;
     heldPosted_ = true;
-    runtime_.post([weak = std::weak_ptr(self_)] {
-        if (const auto self = weak.lock()) (*self)->runHeld();
-    });
+    runtime_.post(lifetime_.guard([this] { runHeld(); }));
 }
 
 // In the order the work came, halts first; work held by a wait inside one
@@ -136,9 +127,7 @@ void Gate::whenIdle(std::function<void()> ending) {
 }
 
 void Gate::runEndingsLater() {
-    runtime_.post([weak = std::weak_ptr(self_)] {
-        if (const auto self = weak.lock()) (*self)->runEndings();
-    });
+    runtime_.post(lifetime_.guard([this] { runEndings(); }));
 }
 
 // Posted, so that it runs from the main loop; a handler that has started

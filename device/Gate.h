@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/Lifetime.h"
 #include "platform/Runtime.h"
+#include "platform/Subscription.h"
 
 #include <deque>
 #include <functional>
-#include <map>
-#include <memory>
 #include <vector>
 
 class SerialPort;
@@ -55,10 +55,8 @@ public:
     // Runs work later on the main loop, as a handler, unless an ending
     // waits by then.
     void post(std::function<void()> work);
-    // Where client input arrives; gathered whenever a wait wakes. Returns
-    // the number to remove it by.
-    int addClientInput(Runtime::ClientInput descriptors);
-    void removeClientInput(int id);
+    // Where client input arrives; gathered whenever a wait wakes.
+    Subscription addClientInput(Runtime::ClientInput descriptors);
 
     // A handler runs while one of these lives.
     class Handler {
@@ -103,9 +101,7 @@ private:
     int restTimer_ = -1;
     bool heldPosted_ = false;
     std::vector<std::function<void()>> endings_;
-    std::map<int, Runtime::ClientInput> clientInput_;
-    int nextClientInput_ = 0;
+    Subscribers<std::vector<int>&> clientInput_;
     const Runtime::ClientInput gathered_;
-    // Lets work posted to the main loop see whether the gate still exists.
-    std::shared_ptr<Gate*> self_;
+    Lifetime lifetime_;
 };

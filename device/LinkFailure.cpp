@@ -2,6 +2,7 @@
 
 #include "core/DeviceView.h"
 #include "core/DriverContext.h"
+#include "device/ClientMoves.h"
 #include "device/Exchange.h"
 #include "device/Gate.h"
 
@@ -29,8 +30,7 @@ void loseLink(DriverContext& ctx) {
     closePort(ctx);
     ctx.view().showDisconnected();
     forgetSensor(ctx);
-    ctx.state.g_bMovePending = false;
-    if (ctx.clientMove.running) ctx.clientMove.haltRequested = true;
+    ctx.moves().linkLost();
 }
 
 void forgetSensor(DriverContext& ctx) {

@@ -3,6 +3,7 @@
 #include "core/DriverContext.h"
 #include "device/Exchange.h"
 #include "device/Protocol.h"
+#include "platform/SerialPort.h"
 
 void sendMotorSettings(DriverContext& ctx) {
     DriverState& s = ctx.state;
@@ -16,4 +17,11 @@ void sendMotorSettings(DriverContext& ctx) {
     s.g_lFastModeDelayLast = s.g_lFastModeDelay;
     sendNamed(ctx, protocol::coilsOff(s.g_bCoilsOff));
     s.g_bCoilsOffLast = s.g_bCoilsOff;
+}
+
+void sendStepTime(DriverContext& ctx, int stepTime) {
+    try {
+        sendCommand(ctx, protocol::stepTime(stepTime));
+    } catch (const SerialError&) {
+    }
 }

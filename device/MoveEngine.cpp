@@ -31,12 +31,27 @@ struct WaitShape {
     const char* failureText;
 };
 
-constexpr WaitShape kButtonWait{true, 2, 5, 2, 2, 0,
-                                "VARNO DRAVO did not respond to move command on Comm Port = "};
-constexpr WaitShape kChunkWait{true, 5, 10, 5, 5, 0,
-                               "VARNO DRAVO did not respond to RP/S command on Comm Port = "};
-constexpr WaitShape kFinalWait{false, 5, 5, 5, 5, 5,
-                               "VARNO DRAVO did not respond to RP/S-1 command on Comm Port = "};
+constexpr WaitShape kButtonWait{.eventsFirst = true,
+                                .beforePosition = 2,
+                                .positionToReply = 5,
+                                .beforeStatus = 2,
+                                .statusToReply = 2,
+                                .afterStatus = 0,
+                                .failureText = "VARNO DRAVO did not respond to move command on Comm Port = "};
+constexpr WaitShape kChunkWait{.eventsFirst = true,
+                               .beforePosition = 5,
+                               .positionToReply = 10,
+                               .beforeStatus = 5,
+                               .statusToReply = 5,
+                               .afterStatus = 0,
+                               .failureText = "VARNO DRAVO did not respond to RP/S command on Comm Port = "};
+constexpr WaitShape kFinalWait{.eventsFirst = false,
+                               .beforePosition = 5,
+                               .positionToReply = 5,
+                               .beforeStatus = 5,
+                               .statusToReply = 5,
+                               .afterStatus = 5,
+                               .failureText = "VARNO DRAVO did not respond to RP/S-1 command on Comm Port = "};
 
 enum class WaitResult { Idle, Released, Halted, Dropped };
 
@@ -54,8 +69,7 @@ QString digitsText(const MoveDigits& d, const QString& count) {
 }
 
 void readPositionIntoWindow(DriverContext& ctx, int pauseMs) {
-    ctx.state.g_lPosition =
-        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed, pauseMs);
+    ctx.state.g_lPosition = queryPosition(ctx, pauseMs);
     ctx.view().showPosition(ctx.state.g_lPosition);
 }
 
@@ -71,7 +85,7 @@ void readFinalPosition(DriverContext& ctx) {
 // move with a one-step move in the same direction.
 bool buttonReleased(DriverContext& ctx) {
     const DriverState& s = ctx.state;
-    return !s.g_bTempCompActive && s.g_lLastButton > 0 && ctx.view().heldButton() == 0;
+    return !s.g_bTempCompActive && s.g_lLastButton > 0 && !ctx.view().moveButtonHeld();
 }
 
 // Sends the one-step move that stops the motor.
@@ -82,9 +96,7 @@ void sendStop(DriverContext& ctx, const MoveDigits& digits) {
 void stopAfterRelease(DriverContext& ctx, const MoveDigits& digits) {
     sendStop(ctx, digits);
     PauseMs(ctx, kReleaseStopPauseMs);
-    ctx.state.g_lPosition =
-        queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed,
-                    kReplyPauseMs);
+    ctx.state.g_lPosition = queryPosition(ctx, kReplyPauseMs);
 }
 
 // One pass: position, then status. True while the controller still moves;
@@ -120,10 +132,9 @@ WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failur
                         stopAfterRelease(ctx, digits);
                         return WaitResult::Released;
                     }
-                } else if (ctx.clientMove.haltRequested || (ctx.gate.closing() && !halted)) {
+                } else if (ctx.moves().takeHalt() || (ctx.gate.closing() && !halted)) {
                     // The driver waits to end: the motor stops and the
                     // move ends where it is.
-                    ctx.clientMove.haltRequested = false;
                     sendStop(ctx, digits);
                     halted = true;
                 }
@@ -168,13 +179,14 @@ void traceOutOfRange(DriverContext& ctx, qint32 target) {
                " (out of range but execute anyway = " + QString::number(target) + ")");
 }
 
-using Why = DriverContext::ClientMove::Ending::Why;
+using End = ClientMoves::End;
 
 // Sends the move in chunks, each once the controller is idle, and waits
 // for the end. A newer client request or a halt drops the chunks not yet
 // sent. Says how the move ended.
-Why runChunks(DriverContext& ctx, qint32 count) {
+End runChunks(DriverContext& ctx, qint32 count) {
     DriverState& s = ctx.state;
+    ClientMoves& moves = ctx.moves();
     MoveDigits digits{count >= 0 ? 1 : 0, stepMode(s)};
     // Where the controller's counter ends when the whole move is made.
     const qint32 end = s.g_lPosition + (s.g_bReverse ? -count : count);
@@ -186,8 +198,7 @@ Why runChunks(DriverContext& ctx, qint32 count) {
     bool halted = false;
     // A halt also ends a move that waits for a closed port; so does the
     // driver waiting to end.
-    while (chunk != 0 && !halted && !ctx.clientMove.haltRequested && !s.g_bMovePending &&
-           !ctx.shuttingDown() && !(ctx.gate.closing() && !ctx.serial.connected())) {
+    while (chunk != 0 && !halted && !moves.stopAsked() && !(ctx.gate.closing() && !ctx.serial.connected())) {
         const QString sentText = text::padded(chunk, 3);
         if (!ctx.serial.connected()) {
             waitForPort(ctx, failures);
@@ -195,7 +206,7 @@ Why runChunks(DriverContext& ctx, qint32 count) {
             const WaitResult wait = waitUntilIdle(ctx, kChunkWait, failures, digits, StopOn::Halt);
             halted = wait == WaitResult::Halted;
             // A request that came during the wait replaces the chunks not yet sent.
-            if (wait == WaitResult::Idle && !s.g_bMovePending && sendMove(ctx, digits, chunk)) {
+            if (wait == WaitResult::Idle && !moves.replaced() && sendMove(ctx, digits, chunk)) {
                 failures = 0;
                 remaining -= chunk;
                 chunk = std::min(remaining, kMaxChunk);
@@ -205,22 +216,22 @@ Why runChunks(DriverContext& ctx, qint32 count) {
                      "step=: " + digitsText(digits, sentText) + "absgoto=" + QString::number(chunk));
         ctx.runtime.processEvents();
     }
-    const bool replaced = s.g_bMovePending;
-    if (!ctx.serial.connected() || ctx.shuttingDown()) return Why::LinkLost;
+    const bool replaced = moves.replaced();
+    if (!ctx.serial.connected() || ctx.shuttingDown()) return End::LinkLost;
     failures = 0;
     const WaitResult wait = waitUntilIdle(ctx, kFinalWait, failures, digits, StopOn::Halt);
-    if (wait == WaitResult::Dropped) return Why::LinkLost;
+    if (wait == WaitResult::Dropped) return End::LinkLost;
     // The last position was read before the last status: unless it was
     // already the end, read where the motor stopped.
     if (s.g_lPosition != end) readFinalPosition(ctx);
-    if (s.g_lPosition == end) return Why::Reached;
-    if (halted || wait == WaitResult::Halted || ctx.gate.closing()) return Why::Halted;
-    return replaced ? Why::Replaced : Why::Short;
+    if (s.g_lPosition == end) return End::Reached;
+    if (halted || wait == WaitResult::Halted || ctx.gate.closing()) return End::Halted;
+    return replaced ? End::Replaced : End::Short;
 }
 
 }  // namespace
 
-void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove, MoveTarget kind) {
+void MoveFocuser(DriverContext& ctx, qint32 target, MoveKind compMove, MoveTarget kind) {
     DriverState& s = ctx.state;
     TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(target));
     qint32 count = target;
@@ -251,7 +262,8 @@ void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove, MoveTarget 
             return;
         } else if (ctx.serial.connected() && sendMove(ctx, digits, steps)) {
             TrafficEnd(ctx, TraceFilter::Always, "Sent move1");
-            if (compMove == 1 && !s.g_bTempComp) return;
+            ctx.moves().deviceMoveSent(compMove);
+            if (compMove == MoveKind::Compensation && !s.g_bTempComp) return;
             steps = 0;
         }
         TrafficStart(ctx, TraceFilter::MoveHalt, "Move1 step=: " + digitsText(digits, stepsText));
@@ -286,29 +298,27 @@ void BringMotorToRest(DriverContext& ctx) {
     }
 }
 
-std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target) {
+void ExecuteClientMove(DriverContext& ctx) {
+    ClientMoves& moves = ctx.moves();
+    const std::optional<qint32> target = moves.take();
+    if (!target) return;
     DriverState& s = ctx.state;
-    TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(target));
-    s.g_bmoving = true;
-    ctx.clientMove.running = true;
-    ctx.clientMove.haltRequested = false;
-    std::optional<DriverError> refusal;
-    qint32 count = target;
+    TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(*target));
+    qint32 count = *target;
     // Carried out while host compensation runs, as clients of interface
     // version 3 and later expect; the poll loop keeps the two apart.
     if (s.g_bAbsolute) {
-        count = target - s.g_lPosition;
-    } else if (std::abs(target) > s.g_lMaxInc) {
-        traceOutOfRange(ctx, target);
-        refusal = DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText};
+        count = *target - s.g_lPosition;
+    } else if (std::abs(*target) > s.g_lMaxInc) {
+        traceOutOfRange(ctx, *target);
+        // It moved nothing, so compensation keeps counting from where it was.
+        return moves.finish(End::Refused, DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText});
     }
+    const End end = runChunks(ctx, count);
+    s.g_dLastCompTemp = s.g_dTemperature;
+    moves.finish(end);
+}
 
-    const quint64 move = ctx.clientMove.queued;
-    if (!refusal) ctx.clientMove.ended = DriverContext::ClientMove::Ending{move, runChunks(ctx, count)};
-    s.g_bmoving = false;
-    ctx.clientMove.running = ctx.clientMove.haltRequested = false;
-    if (!ctx.shuttingDown()) ctx.view().setPollTimerEnabled(true);
-    // A refused move moved nothing, so compensation keeps counting from where it was.
-    if (!refusal) s.g_dLastCompTemp = s.g_dTemperature;
-    return refusal;
+bool MoveUnderWay(const DriverContext& ctx) {
+    return ctx.moves().underWay() || ctx.pollCycle.deviceMoveRunning;
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/DriverError.h"
+#include "device/ClientMoves.h"
 
 #include <QtGlobal>
-
-#include <optional>
 
 class DriverContext;
 
@@ -12,16 +10,21 @@ class DriverContext;
 // setting says), or always a signed step count.
 enum class MoveTarget { AsSet, Steps };
 
-// A move the driver decides on itself: a hand-box button step (compMove 0)
-// or a temperature-compensation step (compMove 1). Sends the whole move as
-// one command once the controller is idle, and returns without waiting for it.
-void MoveFocuser(DriverContext& ctx, qint32 target, qint32 compMove,
-                 MoveTarget kind = MoveTarget::AsSet);
+// A move the driver decides on itself: a hand-box button step or a
+// temperature-compensation step. Sends the whole move as one command once
+// the controller is idle, and returns without waiting for it.
+void MoveFocuser(DriverContext& ctx, qint32 target, MoveKind compMove, MoveTarget kind = MoveTarget::AsSet);
 
-// A move a client asked for, run by the poll loop: sent in chunks of at most
-// 999 steps, each once the controller is idle; returns when the controller
-// has stopped. A refused move comes back as the error the client is owed.
-std::optional<DriverError> ExecuteClientMove(DriverContext& ctx, qint32 target);
+// The client move that waits (ClientMoves::take), run by the poll loop:
+// sent in chunks of at most 999 steps, each once the controller is idle;
+// returns when the controller has stopped, the move's ticket ended with
+// how it went (refused, for one the poll loop cannot carry out). Nothing
+// happens when no move waits.
+void ExecuteClientMove(DriverContext& ctx);
+
+// The motor is driven: a client move waits or runs, or a hand-box or
+// compensation move waits to send its command.
+bool MoveUnderWay(const DriverContext& ctx);
 
 // Before the driver ends: a move the controller still runs on its own (a
 // hand-box move, a stored position's goto) is stopped, and where the motor

@@ -11,6 +11,7 @@
 #include "device/Gate.h"
 #include "device/LinkFailure.h"
 #include "device/MoveEngine.h"
+#include "device/PollTimer.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "platform/Runtime.h"
@@ -25,13 +26,13 @@ constexpr qint16 kSlowPollTicks = 1000 / 10;  // every 100th tick, about once a 
 
 enum class Tick { Continue, End };
 
-void moveForButton(DriverContext& ctx, qint16 code) {
+void moveForButton(DriverContext& ctx, ButtonCode code) {
     const DriverState& s = ctx.state;
     const qint32 step = s.g_lManMaxStep;
-    if (code == 1 || code == 3)
-        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition - step : -step, 0);
-    else if (code == 2 || code == 4)
-        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition + step : step, 0);
+    if (code == ButtonCode::In || code == ButtonCode::ContinuousIn)
+        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition - step : -step, MoveKind::HandBox);
+    else if (code == ButtonCode::Out || code == ButtonCode::ContinuousOut)
+        MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition + step : step, MoveKind::HandBox);
 }
 
 // The command is made only when it is to be sent: this runs on every tick.
@@ -203,8 +204,7 @@ Tick readPosition(DriverContext& ctx) {
     PauseMs(ctx, kReplyPauseMs);
     if (ctx.shuttingDown()) return Tick::End;
     try {
-        s.g_lPosition = queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed,
-                                    kReplyPauseMs);
+        s.g_lPosition = queryPosition(ctx, kReplyPauseMs);
     } catch (const SerialError&) {
         ctx.message("VARNO DRAVO did not respond to get position", MessageKind::Warning);
         recoverQuietly(ctx);
@@ -216,21 +216,13 @@ Tick readPosition(DriverContext& ctx) {
 }
 
 // The device part of a tick, after the busy flag is taken.
-void runTick(DriverContext& ctx, qint16 button, qint16 held) {
+void runTick(DriverContext& ctx, ButtonCode button, bool held) {
     DriverState& s = ctx.state;
     DeviceView& view = ctx.view();
-    if (s.g_bMovePending) {
-        // Taken off the queue first, so a request made during the move is kept.
-        s.g_bMovePending = false;
-        if (auto refusal = ExecuteClientMove(ctx, s.g_lMoveTarget))
-            ctx.clientMove.refused = DriverContext::ClientMove::Refusal{ctx.clientMove.owner, *refusal};
-        // The move has ended for its client (the busy flag is down), while
-        // the rest of the tick still keeps a second tick away.
-        view.setPollTimerEnabled(false);
-    }
-    if (held != 0) {
+    if (s.g_bMovePending) ExecuteClientMove(ctx);
+    if (held) {
         TrafficEnd(ctx, TraceFilter::Always, "Button process!");
-        s.g_lLastButton = button;
+        s.g_lLastButton = qint32(button);
         moveForButton(ctx, button);
     }
     pushChangedSettings(ctx);
@@ -244,35 +236,36 @@ void runTick(DriverContext& ctx, qint16 button, qint16 held) {
     view.showPosition(s.g_lPosition);
 }
 
+// The tick with the busy flags up. A failure inside it (a settings file
+// that cannot be written) is shown, and the loop runs on.
+void runBusy(DriverContext& ctx, ButtonCode button, bool held) {
+    const ClientMoves::Busy busy(ctx.moves());
+    ctx.pollCycle.tickRunning = true;
+    runGuarded(ctx, [&] { runTick(ctx, button, held); });
+    ctx.pollCycle.tickRunning = false;
+}
+
 }  // namespace
 
 void PollTimerTick(DriverContext& ctx) {
     DriverState& s = ctx.state;
     DeviceView& view = ctx.view();
-    view.setPollTimerEnabled(false);
+    const PollTimerPause pause(ctx, PollTimerPause::Then::Resume);
     // The driver waits to end: a tick would only keep it waiting.
     if (ctx.gate.closing()) return;
-    const qint16 button = view.takeButtonCode();
-    const qint16 held = view.heldButton();
+    const ButtonCode button = view.takeButtonCode();
+    const bool held = view.moveButtonHeld();
     // Another tick or a client move owns the controller: leave its flag alone.
     if (s.g_bmoving || ctx.pollCycle.tickRunning) {
         TrafficEnd(ctx, TraceFilter::Always, "Startup g_bmoving true!");
         ctx.runtime.processEvents();
-        if (!ctx.shuttingDown()) view.setPollTimerEnabled(true);
         return;
     }
-    s.g_bmoving = true;
-    ctx.pollCycle.tickRunning = true;
-    // A failure inside the tick (a settings file that cannot be written) is
-    // shown, and the loop runs on.
     const quint64 exchangesBefore = ctx.exchanges;
-    runGuarded(ctx, [&] { runTick(ctx, button, held); });
-    s.g_bmoving = false;
-    ctx.pollCycle.tickRunning = false;
+    runBusy(ctx, button, held);
     // A tick that talked to the controller serves what came meanwhile; an
     // idle one leaves nothing the event loop would not serve next anyway.
     if (ctx.exchanges != exchangesBefore) ctx.runtime.processEvents();
-    if (!ctx.shuttingDown()) view.setPollTimerEnabled(true);
 }
 
 // Moves the focuser by the steps a temperature change calls for, taking up
@@ -292,11 +285,11 @@ void CompensationStep(DriverContext& ctx) {
             if (s.g_lLastCompDir != s.g_lCompDir) {
                 const bool firstOutward = (s.g_lLastCompDir == 1) != s.g_bReverse;
                 const qint32 first = firstOutward ? s.g_lBacklashComp : -s.g_lBacklashComp;
-                MoveFocuser(ctx, first, 1, MoveTarget::Steps);
-                MoveFocuser(ctx, -first, 1, MoveTarget::Steps);
+                MoveFocuser(ctx, first, MoveKind::Compensation, MoveTarget::Steps);
+                MoveFocuser(ctx, -first, MoveKind::Compensation, MoveTarget::Steps);
             }
         }
-        MoveFocuser(ctx, qint32(text::roundHalfEven(steps)), 1, MoveTarget::Steps);
+        MoveFocuser(ctx, qint32(text::roundHalfEven(steps)), MoveKind::Compensation, MoveTarget::Steps);
         s.g_lLastCompDir = s.g_lLastMoveDir;
     }
 }

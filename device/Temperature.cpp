@@ -6,6 +6,7 @@
 #include "device/Exchange.h"
 #include "device/Gate.h"
 #include "device/LinkFailure.h"
+#include "device/PollTimer.h"
 #include "device/Protocol.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
@@ -49,11 +50,14 @@ double temperatureInUnit(double celsius, bool centigrade) {
     return centigrade ? celsius : celsius * 1.8 + 32;
 }
 
+double temperatureInCelsius(double temperature, bool centigrade) {
+    return centigrade ? temperature : (temperature - 32) / 1.8;
+}
+
 void ReadTemperature(DriverContext& ctx) {
     DriverState& s = ctx.state;
     DeviceView& view = ctx.view();
-    const bool timerWasEnabled = view.pollTimerEnabled();
-    view.setPollTimerEnabled(false);
+    const PollTimerPause pause(ctx);
 
     const int count = std::clamp<int>(text::roundHalfEven(s.g_dTempAvgCnt), 0, kMaxTempAvgCnt);
     if (ctx.serial.connected()) {
@@ -79,5 +83,4 @@ void ReadTemperature(DriverContext& ctx) {
     view.showTemperature(s.g_dTemperature);
     s.g_dLastCompTemp = s.g_dTemperature;
     s.g_lTempIndex = 1;
-    view.setPollTimerEnabled(timerWasEnabled);
 }

@@ -10,3 +10,6 @@ void ReadTemperature(DriverContext& ctx);
 
 // A reading of the controller (tenths of a degree Celsius) in the driver's unit.
 double temperatureInUnit(double celsius, bool centigrade);
+// A temperature in the driver's unit in degrees Celsius, as clients are
+// given it whatever unit the windows keep.
+double temperatureInCelsius(double temperature, bool centigrade);

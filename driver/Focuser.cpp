@@ -9,6 +9,7 @@
 #include "device/Connection.h"
 #include "device/Dravo2.h"
 #include "device/Exchange.h"
+#include "device/MoveEngine.h"
 #include "device/MotorSettings.h"
 #include "device/Protocol.h"
 #include "driver/HostTempComp.h"
@@ -18,16 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-const QString kNotImplemented = QStringLiteral(" is not implemented by this telescope driver object.");
-
-DriverError notImplemented(const QString& what) {
-    return {error_number::kNotImplemented, what + kNotImplemented};
-}
-
-}  // namespace
-
 Focuser::Focuser(DriverContext& ctx) : ctx_(ctx) {
     if (!ctx_.state.g_bStandalone) ++ctx_.state.g_iUserCount;
 }
@@ -36,8 +27,6 @@ Focuser::Focuser(DriverContext& ctx) : ctx_(ctx) {
 // gives the hand box back to the person once no client holds the link.
 Focuser::~Focuser() {
     DriverState& s = ctx_.state;
-    if (ctx_.clientMove.owner == this) ctx_.clientMove.owner = nullptr;
-    if (ctx_.clientMove.refused && ctx_.clientMove.refused->owner == this) ctx_.clientMove.refused.reset();
     if (linked_) --ctx_.linkedClients;
     QString outcome;
     if (!s.g_bStandalone) {
@@ -69,11 +58,15 @@ void Focuser::CheckConnected() {
 
 // A move the poll loop refused reaches the client that asked at its next call.
 void Focuser::reportRefusedMove() {
-    auto& refused = ctx_.clientMove.refused;
-    if (!refused || refused->owner != this) return;
-    const DriverError error = refused->error;
-    refused.reset();
-    throw error;
+    if (!move_) return;
+    const auto outcome = ctx_.moves().outcome(move_);
+    if (!outcome) return;
+    move_ = {};
+    if (outcome->error) throw *outcome->error;
+}
+
+void Focuser::endHeard(const ClientMoves::Ticket& ticket) {
+    if (ticket == move_) move_ = {};
 }
 
 bool Focuser::Absolute() {
@@ -85,7 +78,7 @@ bool Focuser::Absolute() {
 // Not the poll cycle's busy flag, which is up for its once-a-second
 // reading too.
 bool Focuser::moving() const {
-    return ctx_.moveUnderWay();
+    return MoveUnderWay(ctx_);
 }
 
 bool Focuser::IsMoving() {
@@ -155,9 +148,8 @@ std::optional<DriverError> failureOf(const std::function<void()>& link) {
 
 void Focuser::linkThen(LinkDone done) {
     if (!ctx_.connection.running) return done(failureOf([this] { setLink(true); }));
-    ctx_.connection.waiting.push_back([this, weak = std::weak_ptr(self_), done = std::move(done)] {
-        if (weak.lock()) done(failureOf([this] { joinConnection(); }));
-    });
+    ctx_.connection.waiting.push_back(
+        lifetime_.guard([this, done = std::move(done)] { done(failureOf([this] { joinConnection(); })); }));
 }
 
 // Linked when the port is open, else the failure of the attempt that ran.
@@ -196,11 +188,7 @@ qint32 Focuser::MaxStep() {
     TrafficLine(ctx_, TraceFilter::OtherCalls, "MaxStep: " + QString::number(s.g_lMaxStep));
     if (ctx_.serial.connected() && s.g_lStepTime != s.g_lStepTimeLast) {
         s.g_lStepTimeLast = s.g_lStepTime;
-        try {
-            ctx_.serial.transmit(protocol::stepTime(s.g_lStepTime));
-        } catch (const SerialError&) {
-            // The poll loop finds a dead link and drops it with its message.
-        }
+        sendStepTime(ctx_, s.g_lStepTime);
         settings::write(ctx_, setting::StepTime, s.g_lStepTime);
         ctx_.view().showStepTimeSent(s.g_lStepTime);
     }
@@ -282,12 +270,7 @@ void Focuser::Halt() {
     reportRefusedMove();
     TrafficStart(ctx_, TraceFilter::MoveHalt, "Halt");
     CheckConnected();
-    if (ctx_.clientMove.running) ctx_.clientMove.haltRequested = true;
-    if (ctx_.clientMove.running || ctx_.state.g_bMovePending) {
-        ctx_.clientMove.owner = nullptr;
-        ctx_.clientMove.haltedBy = this;
-    }
-    ctx_.state.g_bMovePending = false;
+    ctx_.moves().halt(this);
     TrafficEnd(ctx_, TraceFilter::MoveHalt, " (done)");
 }
 
@@ -302,7 +285,7 @@ void Focuser::SetupDialog() {
     TrafficEnd(ctx_, TraceFilter::OtherCalls, " (done)");
 }
 
-void Focuser::Move(qint32 target) {
+ClientMoves::Ticket Focuser::Move(qint32 target) {
     reportRefusedMove();
     const DriverState& s = ctx_.state;
     TrafficStart(ctx_, TraceFilter::MoveHalt, "Move: " + QString::number(target));
@@ -312,15 +295,8 @@ void Focuser::Move(qint32 target) {
     // A client must learn of a refusal, and never drive the focuser past its limits.
     if (!s.g_bAbsolute && std::abs(target) > s.g_lMaxInc)
         throw DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText};
-    queueMove(s.g_bAbsolute ? std::clamp(target, 0, std::max(0, s.g_lMaxStep)) : target);
-}
-
-void Focuser::queueMove(qint32 target) {
-    ctx_.state.g_lMoveTarget = target;
-    ctx_.state.g_bMovePending = true;
-    ctx_.clientMove.owner = this;
-    ctx_.clientMove.haltedBy = nullptr;
-    ++ctx_.clientMove.queued;
+    move_ = ctx_.moves().request(this, s.g_bAbsolute ? std::clamp(target, 0, std::max(0, s.g_lMaxStep)) : target);
+    return move_;
 }
 
 void Focuser::setReverse(bool value) {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/DriverError.h"
+#include "core/Lifetime.h"
+#include "device/ClientMoves.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class DriverContext;
@@ -15,7 +16,8 @@ class DriverContext;
 // own; all share the one driver state and controller, so an object keeps
 // nothing but its place in the client count and whether its client has
 // linked. The driver stays linked while any client is. Members that fail
-// throw DriverError. Moves only queue: the poll loop carries them out.
+// throw DriverError. Moves only queue: the poll loop carries them out, and
+// the ticket a move returns tells how it ended (device/ClientMoves).
 class Focuser {
 public:
     explicit Focuser(DriverContext& ctx);
@@ -37,7 +39,9 @@ public:
     double Temperature();
     void Halt();
     void SetupDialog();
-    void Move(qint32 target);
+    // A refusal by the poll loop is also thrown at this client's next call,
+    // unless its transport heard it first (endHeard).
+    ClientMoves::Ticket Move(qint32 target);
     // One host temperature-compensation step; needs no link.
     void do_tempcomp();
     // Not a member of the interface: the Reverse setting, which swaps the
@@ -74,6 +78,8 @@ public:
     // What TempComp reads, untraced: host compensation allowed, with a
     // sensor, and the controller not compensating itself.
     bool hostCompensating() const;
+    // This client's transport heard how the move of this ticket ended.
+    void endHeard(const ClientMoves::Ticket& ticket);
     // How a link went: nothing, or why it failed.
     using LinkDone = std::function<void(const std::optional<DriverError>& failure)>;
     // Links this client and tells done how it went: at once, or, while a
@@ -91,11 +97,12 @@ private:
     void unlink();
     void reportRefusedMove();
     void joinConnection();
-    void queueMove(qint32 target);
     void requireStoredPositions(const QString& member, int slot);
 
     DriverContext& ctx_;
     bool linked_ = false;
-    // Lets work queued for later see whether the object still exists.
-    std::shared_ptr<Focuser*> self_ = std::make_shared<Focuser*>(this);
+    // This client's last move, until its first call after the end (which
+    // throws the refusal, if it was refused).
+    ClientMoves::Ticket move_;
+    Lifetime lifetime_;
 };

@@ -20,7 +20,7 @@ QString n(double value) {
 
 // One compensation move: to a position in absolute mode, by steps otherwise.
 void move(DriverContext& ctx, qint64 position, qint64 steps) {
-    MoveFocuser(ctx, qint32(ctx.state.g_bAbsolute ? position : steps), 1);
+    MoveFocuser(ctx, qint32(ctx.state.g_bAbsolute ? position : steps), MoveKind::Compensation);
 }
 
 void correct(DriverContext& ctx) {

@@ -7,6 +7,7 @@
 #include "device/Connection.h"
 #include "device/EventGuard.h"
 #include "device/Gate.h"
+#include "device/MotorSettings.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "platform/Desktop.h"
@@ -33,10 +34,10 @@ frmHandBoxT::frmHandBoxT(DriverContext& ctx, frmSetup& setup, HandBoxOwner& owne
 // written) is shown and the window goes on.
 void frmHandBoxT::wireHandlers() {
     const auto on = [this](std::function<void()> work) { return guarded(ctx_, std::move(work)); };
-    cmdIn.onPress = on([this] { pressMoveButton(1, 1); });
-    cmdOut.onPress = on([this] { pressMoveButton(2, 2); });
-    ContIN.onPress = on([this] { pressMoveButton(1, 3); });
-    ContOut.onPress = on([this] { pressMoveButton(1, 4); });
+    cmdIn.onPress = on([this] { pressMoveButton(1, ButtonCode::In); });
+    cmdOut.onPress = on([this] { pressMoveButton(2, ButtonCode::Out); });
+    ContIN.onPress = on([this] { pressMoveButton(1, ButtonCode::ContinuousIn); });
+    ContOut.onPress = on([this] { pressMoveButton(1, ButtonCode::ContinuousOut); });
     for (ui::Button* b : {&cmdIn, &cmdOut, &ContIN, &ContOut})
         b->onRelease = on([this] { releaseMoveButton(); });
     ManStepSize.onChange = on([this] { manStepSizeChanged(); });
@@ -101,17 +102,17 @@ void frmHandBoxT::setAllowTempComp(int checkValue) {
 
 // The first tick after a press reads 0, so a quick click moves nothing;
 // In and Out are delivered once per press, the continuous codes every tick.
-qint16 frmHandBoxT::ButtonState() {
+ButtonCode frmHandBoxT::takeButtonCode() {
     if (m_bFirstPoll) {
         m_bFirstPoll = false;
-        return 0;
+        return ButtonCode::None;
     }
-    const qint16 code = m_iHeldButton != 0 ? m_iButtonCode : 0;
-    if (m_iButtonCode == 1 || m_iButtonCode == 2) m_iButtonCode = 0;
+    const ButtonCode code = m_iHeldButton != 0 ? m_iButtonCode : ButtonCode::None;
+    if (m_iButtonCode == ButtonCode::In || m_iButtonCode == ButtonCode::Out) m_iButtonCode = ButtonCode::None;
     return code;
 }
 
-void frmHandBoxT::pressMoveButton(qint16 held, qint16 code) {
+void frmHandBoxT::pressMoveButton(qint16 held, ButtonCode code) {
     m_bFirstPoll = true;
     m_iHeldButton = held;
     m_iButtonCode = code;
@@ -153,11 +154,7 @@ void frmHandBoxT::speedChanged() {
     if (!ctx_.serial.connected()) return;
     if (SliderSpeed.value() < s.g_lFastModeDelay) SliderSpeed.setValue(s.g_lFastModeDelay);
     s.g_lStepTime = SliderSpeed.value();
-    try {
-        ctx_.serial.transmit(protocol::stepTime(s.g_lStepTime));
-    } catch (const SerialError&) {
-        // The poll loop notices a dead link and drops it with its message.
-    }
+    sendStepTime(ctx_, s.g_lStepTime);
     settings::write(ctx_, setting::StepTime, s.g_lStepTime);
     setup_.setStepTime(s.g_lStepTime);
     showStepsPerSecond(SliderSpeed.value());
@@ -356,7 +353,7 @@ void frmHandBoxT::Form_Load() {
     DriverState& s = ctx_.state;
     ctx_.desktop.setTopMost(*this, s.g_bAlwaysOnTop);
     releaseMoveButton();
-    m_iButtonCode = 0;
+    m_iButtonCode = ButtonCode::None;
     // Before the settings are loaded the step size is 0, which the box would refuse.
     if (s.g_lManMaxStep > 0) {
         ManStepSize.setText(QString::number(s.g_lManMaxStep));
@@ -380,7 +377,7 @@ void frmHandBoxT::unload() {
     unloaded_ = true;
     ctx_.beginShutdown();
     releaseMoveButton();
-    m_iButtonCode = 0;
+    m_iButtonCode = ButtonCode::None;
     auto attempt = [](auto&& step) {
         try {
             step();

@@ -41,7 +41,7 @@ public:
     // Which move button is held: 1 for In and both continuous buttons, 2 for Out.
     qint16 BtnState1() const { return m_iHeldButton; }
     // The button code for this poll tick; consumes the one-shot codes of In and Out.
-    qint16 ButtonState();
+    qint16 ButtonState() { return qint16(takeButtonCode()); }
     void setManStepSize(qint32 steps);
     // The window is widened to show the stored positions and the panel.
     bool AdvancedMode() const { return positions_.AdvancedMode(); }
@@ -78,8 +78,8 @@ public:
     void releaseToUser(bool deviceModes) override;
     bool pollTimerEnabled() const override { return timer.enabled(); }
     void setPollTimerEnabled(bool enabled) override { timer.setEnabled(enabled); }
-    qint16 heldButton() const override { return BtnState1(); }
-    qint16 takeButtonCode() override { return ButtonState(); }
+    bool moveButtonHeld() const override { return BtnState1() != 0; }
+    ButtonCode takeButtonCode() override;
     bool compensationPanelLive() const override { return Comp_Timer_Value.enabled(); }
     void closeDriver() override { Form_Unload(); }
 
@@ -91,7 +91,7 @@ private:
     void wireHandlers();
     void unload();
     void closeClicked();
-    void pressMoveButton(qint16 held, qint16 code);
+    void pressMoveButton(qint16 held, ButtonCode code);
     void releaseMoveButton();
     void manStepSizeChanged();
     void refuseStepSize(const QString& message);
@@ -120,7 +120,7 @@ private:
     handbox::StoredPositions positions_;
     handbox::CompensationPanel compensation_;
     qint16 m_iHeldButton = 0;
-    qint16 m_iButtonCode = 0;
+    ButtonCode m_iButtonCode = ButtonCode::None;
     bool m_bFirstPoll = false;
     bool unloaded_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DriverState.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
@@ -15,7 +16,7 @@ namespace handbox {
 class HandBoxForm : public ui::Form {
     Q_OBJECT
 public:
-    static constexpr int kPositionSlots = 5;  // stored positions 0 to 4 of the controller
+    static constexpr int kPositionSlots = Dravo2Values::kSlots;
     static constexpr int kWideWidth = 7710;    // twips, with the stored positions and the panel
     static constexpr int kNarrowWidth = 2430;  // twips, the manual controls only
 

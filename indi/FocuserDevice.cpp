@@ -37,7 +37,6 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
     : ctx_(ctx),
       send_(std::move(send)),
       focuser_(ctx),
-      self_(std::make_shared<FocuserDevice*>(this)),
       debugLines_(std::make_unique<TraceLines>([this](const QString& line) { message(line, MessageKind::Trail); })),
       connection_(property::connection()),
       info_(driverInfo(QStringLiteral(DRAVO_VERSION))),
@@ -66,6 +65,8 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
     listPorts();
     readSettingsShown();
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
+    moveEnds_ = ctx_.moves().onEnd(
+        [this](const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome) { moveEnded(ticket, outcome); });
 }
 
 FocuserDevice::~FocuserDevice() {
@@ -133,9 +134,7 @@ void FocuserDevice::handle(const Incoming& request) {
         return ctx_.gate.admit(Gate::Access::Reads, [&] { getProperties(request); });
     if (request.device != kDeviceName) return;
     const auto access = request.name == kAbort ? Gate::Access::Halt : Gate::Access::Changes;
-    ctx_.gate.admit(access, [weak = std::weak_ptr(self_), request] {
-        if (const auto self = weak.lock()) (*self)->change(request);
-    });
+    ctx_.gate.admit(access, lifetime_.guard([this, request] { change(request); }));
 }
 
 void FocuserDevice::getProperties(const Incoming& request) {
@@ -284,12 +283,11 @@ void FocuserDevice::syncTo(const Incoming& request) {
 void FocuserDevice::startMove(qint32 target, Move kind) {
     Vector& asked = kind == Move::Absolute ? absolute_ : relative_;
     try {
-        focuser_.Move(target);
+        ticket_ = focuser_.Move(target);
     } catch (const DriverError& e) {
         return refuse(asked, e.description);
     }
     move_ = kind;
-    moveNumber_ = ctx_.clientMove.queued;
     asked.state = State::Busy;
     publish(asked);
     if (kind == Move::Relative && present(absolute_)) {

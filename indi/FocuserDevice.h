@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DriverContext.h"
+#include "core/Lifetime.h"
 #include "core/Trace.h"
 #include "driver/Focuser.h"
 #include "indi/Vector.h"
@@ -111,9 +112,9 @@ private:
     void refreshValues();
     void followPresence();
     void followConnection();
-    void followMove();
-    void endMoveBecause(DriverContext::ClientMove::Ending::Why why);
-    QString linkLost() const;
+    void reportMovingPosition();
+    void moveEnded(const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome);
+    QString linkLost(qint32 position) const;
     void endMove(State state, const QString& message = {}, MessageKind kind = MessageKind::Error);
     void publishChanged();
 
@@ -130,8 +131,7 @@ private:
     Focuser focuser_;
     WireReader reader_;
     std::deque<Incoming> pending_;
-    // Lets work queued for later see whether the device still exists.
-    std::shared_ptr<FocuserDevice*> self_;
+    Lifetime lifetime_;
     // The start-up trail and traces as [DEBUG] messages while DEBUG is on.
     std::unique_ptr<TraceSink> debugLines_;
 
@@ -169,10 +169,11 @@ private:
     QHash<QString, QString> sentLimits_;
     bool connectedShown_ = false;
     Move move_ = Move::None;
-    // The driver's number of the move asked for last (ClientMove::queued).
-    quint64 moveNumber_ = 0;
+    // The move asked for last, whose end the property shows.
+    ClientMoves::Ticket ticket_;
     qint64 positionSentMs_ = 0;
     int publishTimer_ = -1;
+    Subscription moveEnds_;
 };
 
 }  // namespace indi

@@ -1,6 +1,7 @@
 #include "indi/FocuserDevice.h"
 
 #include "core/DriverContext.h"
+#include "device/Temperature.h"
 #include "indi/FocuserProperties.h"
 #include "indi/Wire.h"
 #include "platform/Runtime.h"
@@ -15,13 +16,7 @@ namespace indi {
 namespace {
 
 using namespace property;
-using Why = DriverContext::ClientMove::Ending::Why;
-
-// The interface gives temperatures in degrees Celsius, whatever unit the
-// driver keeps them in for its windows.
-double celsius(const DriverState& s) {
-    return s.g_bCentigrade ? s.g_dTemperature : (s.g_dTemperature - 32) / 1.8;
-}
+using End = ClientMoves::End;
 
 QString valuesText(const Vector& v) {
     QString text = wire::stateText(v.state);
@@ -42,8 +37,7 @@ QString limitsText(const Vector& v) {
 void FocuserDevice::tick() {
     if (!announced_) return;
     refreshValues();
-    // A move's end goes out before a lost link takes its properties away.
-    followMove();
+    reportMovingPosition();
     followConnection();
     followPresence();
     publishChanged();
@@ -62,7 +56,7 @@ void FocuserDevice::refreshValues() {
     Element& relative = relative_.elements.front();
     relative.max = std::max(0, s.g_lMaxInc);
     max_.elements.front().value = s.g_lMaxStep;
-    temperature_.elements.front().value = celsius(s);
+    temperature_.elements.front().value = temperatureInCelsius(s.g_dTemperature, s.g_bCentigrade);
     // Host compensation as switched on, which the controller's own keeps off.
     tempComp_.select(focuser_.hostCompensating() ? kTempCompOn : kTempCompOff);
     reverse_.select(s.g_bReverse ? kReverseOn : kReverseOff);
@@ -125,46 +119,42 @@ void FocuserDevice::followConnection() {
     publish(connection_);
 }
 
-// The move this device asked for ends when the driver has carried it out,
-// refused it, or given it up: Ok only at its target, and otherwise with
-// the reason it ended.
-void FocuserDevice::followMove() {
-    if (move_ == Move::None) return;
-    auto& clientMove = ctx_.clientMove;
-    if (clientMove.refused && clientMove.refused->owner == &focuser_) {
-        try {
-            focuser_.IsMoving();
-        } catch (const DriverError& e) {
-            return endMove(State::Alert, e.description);
-        }
-    }
-    if (clientMove.ended && clientMove.ended->move == moveNumber_) return endMoveBecause(clientMove.ended->why);
-    if (!focuser_.connected()) return endMove(State::Alert, linkLost());
-    // Taken from this client before it ran: no end of it will be recorded.
-    if (clientMove.owner != &focuser_ && !clientMove.running)
-        return endMoveBecause(clientMove.haltedBy ? Why::Halted : Why::Replaced);
-    if (moving() && ctx_.runtime.nowMs() - positionSentMs_ >= kMovingReportMs) publish(absolute_);
+// While the move this device asked for runs, its position goes out at
+// least once a second.
+void FocuserDevice::reportMovingPosition() {
+    if (move_ != Move::None && moving() && ctx_.runtime.nowMs() - positionSentMs_ >= kMovingReportMs)
+        publish(absolute_);
 }
 
-// The end the move engine recorded: at the target, halted (by this client
-// or another), given up for another client's move, or cut short by the link.
-void FocuserDevice::endMoveBecause(Why why) {
-    const QString at = QString::number(ctx_.state.g_lPosition);
-    switch (why) {
-    case Why::Reached: return endMove(State::Ok);
-    case Why::Halted:
-        if (ctx_.clientMove.haltedBy == &focuser_) return endMove(State::Idle);
+// The move this device asked for last ends Ok only at its target, and
+// otherwise with the reason it ended and where. A newer move of its own
+// goes on in its place.
+void FocuserDevice::moveEnded(const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome) {
+    if (move_ == Move::None || ticket != ticket_) return;
+    if (outcome.end == End::Replaced && outcome.by == &focuser_) return;
+    focuser_.endHeard(ticket);
+    refreshValues();
+    const QString at = QString::number(outcome.position);
+    const auto tookOver = [&](const QString& who) {
+        endMove(State::Idle, "Move: " + who + " took over at " + at, MessageKind::Warning);
+    };
+    switch (outcome.end) {
+    case End::Reached: return endMove(State::Ok);
+    case End::Halted:
+        if (outcome.by == &focuser_) return endMove(State::Idle);
         return endMove(State::Idle, "Move: another client halted the move at " + at, MessageKind::Warning);
-    case Why::Replaced:
-        return endMove(State::Idle, "Move: another client's move took over at " + at, MessageKind::Warning);
-    case Why::LinkLost: return endMove(State::Alert, linkLost());
-    case Why::Short:
+    case End::Replaced: return tookOver(QStringLiteral("another client's move"));
+    case End::HandBoxTookOver: return tookOver(QStringLiteral("the hand box"));
+    case End::CompensationTookOver: return tookOver(QStringLiteral("temperature compensation"));
+    case End::LinkLost: return endMove(State::Alert, linkLost(outcome.position));
+    case End::Short:
         return endMove(State::Alert, "Move: the controller stopped answering; the motor stopped at " + at);
+    case End::Refused: return endMove(State::Alert, outcome.error ? outcome.error->description : QString());
     }
 }
 
-QString FocuserDevice::linkLost() const {
-    const QString text = "Move: the link was lost at " + QString::number(ctx_.state.g_lPosition);
+QString FocuserDevice::linkLost(qint32 position) const {
+    const QString text = "Move: the link was lost at " + QString::number(position);
     return ctx_.lastMessage.isEmpty() ? text : text + " (" + ctx_.lastMessage + ")";
 }
 

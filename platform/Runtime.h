@@ -5,8 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/Subscription.h"
+
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace ui {
@@ -67,22 +68,12 @@ public:
 
     // Told of each message, warning and question box as it comes up, so
     // that those far away (INDI clients, browser pages) see its text too.
-    // Returns the number to remove the listener by.
     using MessageListener = std::function<void(const QString& text, MessageKind kind)>;
-    int addMessageListener(MessageListener listener) {
-        messageListeners_.emplace(nextMessageListener_, std::move(listener));
-        return nextMessageListener_++;
-    }
-    void removeMessageListener(int id) { messageListeners_.erase(id); }
+    Subscription addMessageListener(MessageListener listener) { return messageListeners_.add(std::move(listener)); }
 
 protected:
-    // A copy is walked: a listener may remove itself.
-    void tellMessageListeners(const QString& text, MessageKind kind) const {
-        const auto listeners = messageListeners_;
-        for (const auto& [id, listener] : listeners) listener(text, kind);
-    }
+    void tellMessageListeners(const QString& text, MessageKind kind) const { messageListeners_.call(text, kind); }
 
 private:
-    std::map<int, MessageListener> messageListeners_;
-    int nextMessageListener_ = 0;
+    Subscribers<const QString&, MessageKind> messageListeners_;
 };

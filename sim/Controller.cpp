@@ -37,6 +37,10 @@ std::optional<int> inRange(std::optional<qint64> value, qint64 low, qint64 high)
     return static_cast<int>(*value);
 }
 
+std::optional<int> slotNumber(const QByteArray& field) {
+    return inRange(unsignedNumber(field), 0, Controller::kStoredPositions - 1);
+}
+
 }  // namespace
 
 // What a command's code stands for. The field handed to the handler is the
@@ -251,16 +255,15 @@ void Controller::readTemperature(const QByteArray&, qint64 atUs) {
 }
 
 void Controller::storeSlot(const QByteArray& field, qint64 atUs) {
-    if (const auto n = inRange(unsignedNumber(field), 0, 4)) slots_[*n] = motor_.position(atUs);
+    if (const auto n = slotNumber(field)) slots_[*n] = motor_.position(atUs);
 }
 
 void Controller::readSlot(const QByteArray& field, qint64 atUs) {
-    if (const auto n = inRange(unsignedNumber(field), 0, 4))
-        answer(replies::position(slots_[*n]), atUs);
+    if (const auto n = slotNumber(field)) answer(replies::position(slots_[*n]), atUs);
 }
 
 void Controller::gotoSlot(const QByteArray& field, qint64 atUs) {
-    const auto n = inRange(unsignedNumber(field), 0, 4);
+    const auto n = slotNumber(field);
     if (!n) return;
     const qint64 distance = qint64(slots_[*n]) - motor_.position(atUs);
     motor_.move(atUs, distance < 0 ? -1 : 1, std::abs(distance), msPerStep() * 1000);

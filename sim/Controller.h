@@ -48,6 +48,8 @@ public:
     // One character at 9600 baud, 8N1 (10 bits), microseconds.
     static constexpr qint64 kCharUs = 1042;
     static constexpr qint64 kNoiseIntervalUs = 2000;
+    // A Dravo2's stored positions, numbered from 0.
+    static constexpr int kStoredPositions = 5;
 
     Controller(std::function<qint64()> clockMs, Options options = {});
 
@@ -135,7 +137,7 @@ public:
     // Real time one step takes: the longer of step time and minimum step
     // time, shortened by the speed factor, ms.
     double msPerStep() const;
-    // Dravo2 stored positions (0..4) and compensation values.
+    // Dravo2 stored positions and compensation values.
     qint32 slot(int n) const { return slots_.at(n); }
     int compTemperatureStep() const { return compTemperatureStep_; }
     int compSteps() const { return compSteps_; }
@@ -207,7 +209,7 @@ private:
     bool coilsOff_ = false;
     int stepMode_ = 0;
 
-    std::array<qint32, 5> slots_{};
+    std::array<qint32, kStoredPositions> slots_{};
     // Compensation values until the driver sets them: 1.5 degrees, 10 steps,
     // no backlash, 10 s averaging, off.
     int compTemperatureStep_ = 15;

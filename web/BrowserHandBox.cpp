@@ -27,7 +27,6 @@ BrowserHandBox::BrowserHandBox(DriverContext& ctx, PageHub& hub, alpaca::Request
 
 BrowserHandBox::~BrowserHandBox() {
     http_.removePages(kArea);
-    if (clientInput_ >= 0) ctx_.gate.removeClientInput(clientInput_);
 }
 
 bool BrowserHandBox::start(const QHostAddress& address, quint16 port, QString* error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Subscription.h"
+
 #include <QHostAddress>
 #include <QString>
 
@@ -40,7 +42,7 @@ private:
     PageHub& hub_;
     alpaca::RequestHandler& http_;
     std::unique_ptr<PageSocketServer> sockets_;
-    int clientInput_ = -1;
+    Subscription clientInput_;
 };
 
 }  // namespace web

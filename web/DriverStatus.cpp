@@ -1,6 +1,7 @@
 #include "web/DriverStatus.h"
 
 #include "core/DriverContext.h"
+#include "device/MoveEngine.h"
 #include "platform/SerialPort.h"
 
 #include <utility>
@@ -68,7 +69,7 @@ DriverStatus StatusWatch::read() {
         if (position_ && *position_ != ctx_.state.g_lPosition) movedMs_ = ms;
         position_ = ctx_.state.g_lPosition;
     }
-    now.moving = ctx_.moveUnderWay() || (movedMs_ && ms - *movedMs_ < kStillMs);
+    now.moving = MoveUnderWay(ctx_) || (movedMs_ && ms - *movedMs_ < kStillMs);
     return now;
 }
 

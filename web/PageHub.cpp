@@ -40,8 +40,6 @@ PageHub::PageHub(DriverContext& ctx)
 
 PageHub::~PageHub() {
     watchHeartbeats(false);
-    ctx_.runtime.removeMessageListener(messageListener_);
-    ctx_.removeFormListener(formListener_);
 }
 
 void PageHub::follow(ui::Form& form) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Runtime.h"
+#include "platform/Subscription.h"
 #include "web/DriverStatus.h"
 
 #include <QByteArray>
@@ -100,8 +101,8 @@ private:
     int nextPage_ = 0;
     bool pagesAreTheOnlyView_ = false;
     int heartbeatTimer_ = -1;
-    int messageListener_ = -1;
-    int formListener_ = -1;
+    Subscription messageListener_;
+    Subscription formListener_;
     // Read only while a page is open.
     StatusWatch status_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/SettingsKeys.h"
 #include "device/Gate.h"
+#include "device/MoveEngine.h"
 #include "handbox/HandBox.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(Gated, IsMovingReadsFalseAsSoonAsTheMoveHasEnded) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "3000"}})), 0);
     d.s.g_iPollCount = 99;  // the tick that takes the move also reads the temperature
     std::optional<alpaca::Reply> moving;
-    atWait([&] { return d.ctx.pollCycle.tickRunning && !d.ctx.clientMove.running && d.s.g_iPollCount == 0; },
+    atWait([&] { return d.ctx.pollCycle.tickRunning && !d.ctx.moves().underWay() && d.s.g_iPollCount == 0; },
            [&] { arrive("GET", "ismoving", {}, moving); });
     d.run(30'000);
     ASSERT_TRUE(moving) << "no wait after the move within its tick";
@@ -103,7 +104,7 @@ TEST_F(Gated, LastAcceptedMoveRunsWithALateController) {
     d.controller.setLateMs(1500);
     ASSERT_EQ(errorNumber(put("move", {{"Position", "5000"}, {"ClientID", "0"}})), 0);
     std::optional<alpaca::Reply> replacing;
-    atWait([&] { return d.ctx.clientMove.running && d.s.g_lPosition > 500; },
+    atWait([&] { return d.ctx.moves().underWay() && d.s.g_lPosition > 500; },
            [&] { arrive("PUT", "move", {{"Position", "2000"}, {"ClientID", "2"}}, replacing); });
     d.run(120'000);
     ASSERT_TRUE(replacing);
@@ -200,7 +201,7 @@ TEST_F(Gated, TheHandBoxSetupClickedDuringAMoveOpensOnceTheMotorIsAtRest) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "21000"}})), 0);
     std::optional<bool> movingWhenShown;
     d.runtime.onModal = [&](ui::Form& form) {
-        movingWhenShown = d.ctx.moveUnderWay() || d.controller.moving();
+        movingWhenShown = MoveUnderWay(d.ctx) || d.controller.moving();
         form.setVisible(false);
     };
     atWait([&] { return d.s.g_lPosition > 1000; }, [&] { d.windows.handBox->cmdSetup.click(); });

@@ -1,5 +1,6 @@
 #include "app/SetupFlows.h"
 #include "core/SettingsKeys.h"
+#include "device/Exchange.h"
 #include "driver/Focuser.h"
 #include "handbox/HandBox.h"
 #include "support/TestDriver.h"
@@ -58,6 +59,19 @@ TEST_F(SetupFlows, CancelStillSendsTheMotorSettingsAndTheResetPosition) {
     EXPECT_EQ(batch(d.takeTranscript()),
               (QStringList{":CO050#", ":CW0#", ":CF010#", ":CS010#", ":CC1#", ":CP+018000#"}));
     EXPECT_TRUE(d.windows.handBox->visible());
+    EXPECT_TRUE(d.windows.handBox->timer.enabled());
+}
+
+// A controller that takes no command ends the client flow with the
+// failure; the poll loop runs on all the same.
+TEST_F(SetupFlows, AFlowThatFailsOnTheWayLeavesThePollLoopRunning) {
+    Focuser client(d.ctx);
+    steps = {[this](frmSetup&, setup::SetupForm& f) {
+        d.port.failTransmit = true;
+        f.cmdOK.click();
+    }};
+    EXPECT_THROW(client.SetupDialog(), CommandFailed);
+    d.port.failTransmit = false;
     EXPECT_TRUE(d.windows.handBox->timer.enabled());
 }
 

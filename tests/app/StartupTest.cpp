@@ -1,5 +1,6 @@
 #include "core/SettingsKeys.h"
 #include "app/Startup.h"
+#include "device/ClientMoves.h"
 #include "device/Protocol.h"
 #include "driver/Focuser.h"
 #include "handbox/HandBox.h"
@@ -159,6 +160,7 @@ TEST(Startup, DescriptionsThatCannotBeLoadedAreReset) {
     RecordingDesktop desktop;
     Gate gate(runtime, port);
     DriverContext ctx(runtime, profile, port, desktop, gate);
+    ClientMoves moves(ctx);
     DriverWindows windows(ctx);
     Main(ctx, windows, true);
     for (ui::TextBox* box : windows.handBox->descriptionBoxes())

@@ -76,7 +76,7 @@ TEST_F(RunLog, ALinkAndAMoveAreWrittenWithEveryExchangeStampedToTheMillisecond) 
     client.setLink(true);
     const qint64 linked = d.runtime.nowMs();
     client.Move(100);
-    for (int i = 0; i < 100 && (d.s.g_lPosition != 100 || d.ctx.moveUnderWay()); ++i) d.run(100);
+    for (int i = 0; i < 100 && (d.s.g_lPosition != 100 || d.moves.underWay()); ++i) d.run(100);
     ASSERT_EQ(d.s.g_lPosition, 100);
 
     const std::vector<Line> log = lines();

@@ -8,6 +8,7 @@
 namespace {
 
 const auto moveCommands = TestDriver::moveCommands;
+using End = ClientMoves::End;
 
 // A connected driver with its poll timer stopped, so a test drives the
 // move engine alone; the traffic window is open to catch its traces.
@@ -19,18 +20,25 @@ protected:
     void untilIdle() {
         while (d.controller.moving()) d.runtime.run(10);
     }
+    // A client's move to target, carried out by the engine alone: how it ended.
+    ClientMoves::Outcome carryOut(qint32 target) {
+        const ClientMoves::Ticket ticket = d.moves.request(this, target);
+        ExecuteClientMove(d.ctx);
+        return d.moves.outcome(ticket).value();
+    }
     TestDriver d;
 };
 
 TEST_F(MoveEngine, ClientMoveGoesInChunksOfAtMost999) {
     d.s.g_bAbsolute = true;
-    EXPECT_FALSE(ExecuteClientMove(d.ctx, 2500));
+    const ClientMoves::Outcome outcome = carryOut(2500);
+    EXPECT_EQ(outcome.end, End::Reached);
+    EXPECT_EQ(outcome.position, 2500);
     EXPECT_EQ(moveCommands(d.takeTranscript()), (QStringList{":F10999#", ":F10999#", ":F10502#"}));
     EXPECT_EQ(d.s.g_lPosition, 2500);
     EXPECT_EQ(d.controller.position(), 2500);
     EXPECT_FALSE(d.controller.moving());
     EXPECT_FALSE(d.s.g_bmoving);
-    EXPECT_TRUE(hb().timer.enabled());
     const QString t = trace();
     EXPECT_TRUE(t.contains("step=: 1 0 999absgoto=999\r\nstep=: 1 0 999absgoto=502"));
     EXPECT_TRUE(t.contains("step=: 1 0 502absgoto=0"));
@@ -41,7 +49,7 @@ TEST_F(MoveEngine, ClientMoveToWhereItIsSendsNoMoveButStillWaits) {
     d.s.g_bAbsolute = true;
     d.s.g_lPosition = 100;
     d.controller.setPosition(100);
-    ExecuteClientMove(d.ctx, 100);
+    EXPECT_EQ(carryOut(100).end, End::Reached);
     const QStringList t = d.takeTranscript();
     EXPECT_TRUE(moveCommands(t).isEmpty());
     // The last pass read the end position and an idle motor: nothing more to read.
@@ -51,14 +59,14 @@ TEST_F(MoveEngine, ClientMoveToWhereItIsSendsNoMoveButStillWaits) {
 TEST_F(MoveEngine, RefusedClientMovesComeBackAsErrors) {
     d.s.g_bAbsolute = false;
     d.s.g_lMaxInc = 1000;
-    const auto outOfRange = ExecuteClientMove(d.ctx, -1500);
-    ASSERT_TRUE(outOfRange);
-    EXPECT_EQ(outOfRange->number, 0x80040405u);
-    EXPECT_EQ(outOfRange->description, "Move: The property value is out of range");
+    const ClientMoves::Outcome outcome = carryOut(-1500);
+    EXPECT_EQ(outcome.end, End::Refused);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->number, 0x80040405u);
+    EXPECT_EQ(outcome.error->description, "Move: The property value is out of range");
     EXPECT_TRUE(trace().contains(" (out of range but execute anyway = -1500)"));
     EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());
     EXPECT_FALSE(d.s.g_bmoving);
-    EXPECT_TRUE(hb().timer.enabled());
 }
 
 // Clients of interface version 3 and later may move while host
@@ -67,7 +75,7 @@ TEST_F(MoveEngine, ClientMoveIsCarriedOutWhileHostCompensationRuns) {
     d.s.g_bAbsolute = false;
     d.s.g_bCanTemp = d.s.g_bAllowTempComp = true;
     d.s.g_dTemperature = 18.5;
-    EXPECT_EQ(ExecuteClientMove(d.ctx, 10), std::nullopt);
+    EXPECT_EQ(carryOut(10).end, End::Reached);
     EXPECT_EQ(moveCommands(d.takeTranscript()), QStringList{":F10010#"});
     EXPECT_EQ(d.s.g_dLastCompTemp, 18.5);
 }
@@ -100,7 +108,7 @@ TEST_F(MoveEngine, ButtonMoveIsSentWholeAndBookedAtOnce) {
         d.s.g_bFullTorque = c.fullTorque;
         d.s.g_lMaxInc = 1000;
         d.takeTranscript();
-        MoveFocuser(d.ctx, c.target, 0);
+        MoveFocuser(d.ctx, c.target, MoveKind::HandBox);
         EXPECT_EQ(moveCommands(d.takeTranscript()), QStringList{c.command}) << c.command;
         EXPECT_EQ(d.s.g_lPosition, c.positionAfter) << c.command;
     }
@@ -111,11 +119,11 @@ TEST_F(MoveEngine, ButtonMoveIsSentWholeAndBookedAtOnce) {
 
 TEST_F(MoveEngine, ReleasedButtonStopsTheRunningMove) {
     d.s.g_bAbsolute = false;
-    MoveFocuser(d.ctx, -200, 0);
+    MoveFocuser(d.ctx, -200, MoveKind::HandBox);
     ASSERT_TRUE(d.controller.moving());
     d.s.g_lLastButton = 1;  // a button had moved the focuser, and is now up
     d.takeTranscript();
-    MoveFocuser(d.ctx, -5, 0);
+    MoveFocuser(d.ctx, -5, MoveKind::HandBox);
     const QStringList t = d.takeTranscript();
     EXPECT_EQ(moveCommands(t), QStringList{":F00001#"});
     EXPECT_EQ(t.last(), ":RP");
@@ -127,7 +135,7 @@ TEST_F(MoveEngine, CompensationMoveWithoutCompensationLeavesThePosition) {
     d.s.g_bAbsolute = false;
     d.s.g_bTempComp = false;
     d.controller.setPosition(40);
-    MoveFocuser(d.ctx, 10, 1);
+    MoveFocuser(d.ctx, 10, MoveKind::Compensation);
     EXPECT_EQ(moveCommands(d.takeTranscript()), QStringList{":F10010#"});
     EXPECT_EQ(d.s.g_lPosition, 40);
 }
@@ -139,7 +147,7 @@ TEST_F(MoveEngine, SilentControllerIsRetriedThenTheLinkDropped) {
     d.runtime.onMessage = [&](const QString& text, MessageKind) {
         if (text.endsWith("Disconnecting")) d.runtime.post([&] { hb().requestClose(); });
     };
-    ExecuteClientMove(d.ctx, 500);
+    EXPECT_EQ(carryOut(500).end, End::LinkLost);
     QStringList expected;
     for (int i = 1; i <= 5; ++i)
         expected << "VARNO DRAVO did not respond to RP/S command on Comm Port = 2 will retry 5 times, "
@@ -159,16 +167,16 @@ TEST_F(MoveEngine, MoveWaitingForAClosedPortEndsAtShutdown) {
     d.port.setConnected(false);
     d.runtime.post([&] { hb().requestClose(); });
     d.s.g_bAbsolute = false;
-    MoveFocuser(d.ctx, 50, 0);
+    MoveFocuser(d.ctx, 50, MoveKind::HandBox);
     EXPECT_TRUE(hb().unloadedAlready());
     EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());
 }
 
 TEST_F(MoveEngine, HaltEndsAClientMoveWaitingForAClosedPort) {
     d.port.setConnected(false);
-    d.runtime.post([&] { d.ctx.clientMove.haltRequested = true; });
+    d.runtime.post([&] { d.moves.halt(&d); });
     d.s.g_bAbsolute = true;
-    EXPECT_FALSE(ExecuteClientMove(d.ctx, 500));
+    EXPECT_EQ(carryOut(500).end, End::LinkLost);
     EXPECT_FALSE(d.s.g_bmoving);
     EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());
 }
@@ -178,7 +186,7 @@ TEST_F(MoveEngine, MoveWaitingForAClosedPortGoesOutOnReconnect) {
     hb().showDisconnected();
     d.runtime.post([&] { d.connect(); });
     d.s.g_bAbsolute = false;
-    MoveFocuser(d.ctx, 50, 0);
+    MoveFocuser(d.ctx, 50, MoveKind::HandBox);
     EXPECT_EQ(moveCommands(d.takeTranscript()), QStringList{":F10050#"});
 }
 

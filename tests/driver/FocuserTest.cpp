@@ -43,9 +43,11 @@ TEST_F(FocuserMembers, PlainGettersTraceTheirValue) {
 TEST_F(FocuserMembers, MaxStepPushesAChangedStepTimeOnce) {
     d.s.g_lStepTime = 80;
     hb().StepsSecond.setBackColor(ui::kYellow);
+    const quint64 sentBefore = d.ctx.exchanges;
     f().MaxStep();
     f().MaxStep();
     EXPECT_EQ(d.takeTranscript(), QStringList{":CO080#"});
+    EXPECT_EQ(d.ctx.exchanges, sentBefore + 1);
     EXPECT_EQ(d.s.g_lStepTimeLast, 80);
     EXPECT_EQ(d.profile.readValue(kDriverId, "StepTime"), "80");
     EXPECT_EQ(d.windows.setupDialog().form().StepTimeTF.text(), "80");

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
+#include "device/ClientMoves.h"
 #include "device/Gate.h"
 #include "driver/Focuser.h"
 #include "e2e/RealTime.h"
@@ -30,6 +31,7 @@ struct RealDriver {
           serial([this](int) { return devicePath; }),
           gate(runtime, serial),
           ctx(runtime, profile, serial, desktop, gate),
+          moves(ctx),
           windows(ctx) {
         profile.writeValue(kDriverId, "RegVer", "6.0.0");
         Main(ctx, windows, true);
@@ -51,6 +53,7 @@ struct RealDriver {
     QtDesktop desktop;
     Gate gate;
     DriverContext ctx;
+    ClientMoves moves;
     DriverWindows windows;
 };
 

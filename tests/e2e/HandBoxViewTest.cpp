@@ -15,7 +15,7 @@ TEST(HandBoxView, PersonTicksConnectThroughTheWidgetAndSeesThePosition) {
     TestDriver d({.position = 4321});
     d.profile.preset("RegVer", "6.0.0");
     gui::ViewManager views;
-    d.ctx.addFormListener([&views](ui::Form& form) { views.show(form); });
+    const Subscription shown = d.ctx.addFormListener([&views](ui::Form& form) { views.show(form); });
     d.start();
     frmHandBoxT& hb = *d.windows.handBox;
     gui::FormView* view = views.view(hb);

@@ -91,7 +91,7 @@ TEST(Screenshots, HandBoxTrafficWindowAndSetupDialog) {
     d.profile.preset("RegVer", "6.0.0");
     d.profile.preset("AlwaysOnTop", "False");
     gui::ViewManager views;
-    d.ctx.addFormListener([&views](ui::Form& form) { views.show(form); });
+    const Subscription shown = d.ctx.addFormListener([&views](ui::Form& form) { views.show(form); });
     d.start();
     frmHandBoxT& hb = *d.windows.handBox;
     gui::FormView& view = *views.view(hb);

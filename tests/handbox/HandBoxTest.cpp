@@ -69,8 +69,10 @@ TEST_F(HandBox, SpeedSliderWhileDisconnectedChangesNothing) {
 }
 
 TEST_F(HandBox, SpeedSliderSendsTheStepTime) {
+    const quint64 sentBefore = d.ctx.exchanges;
     hb().SliderSpeed.setValue(100);
     EXPECT_EQ(d.takeTranscript(), QStringList{":CO100#"});
+    EXPECT_EQ(d.ctx.exchanges, sentBefore + 1) << "the send is counted as every command is";
     EXPECT_EQ(d.s.g_lStepTime, 100);
     EXPECT_EQ(d.profile.readValue(kDriverId, "StepTime"), "100");
     EXPECT_EQ(d.windows.setupDialog().form().StepTimeTF.text(), "100");

@@ -98,6 +98,19 @@ TEST_F(PollTick, LostPositionReplyKeepsTheOldPosition) {
     EXPECT_EQ(d.profile.readValue(kDriverId, "Position"), "150");
 }
 
+// The refusal happens where no client call waits for it: the loop goes on.
+TEST_F(PollTick, ATickWhoseClientMoveIsRefusedLeavesTheLoopRunning) {
+    d.s.g_bAbsolute = false;
+    d.s.g_lMaxInc = 10;
+    const ClientMoves::Ticket ticket = d.moves.request(&d, 50);
+    PollTimerTick(d.ctx);
+    ASSERT_TRUE(d.moves.outcome(ticket));
+    EXPECT_EQ(d.moves.outcome(ticket)->end, ClientMoves::End::Refused);
+    EXPECT_FALSE(d.s.g_bmoving);
+    EXPECT_TRUE(hb().timer.enabled());
+    EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());
+}
+
 // Something run from a client move's pauses starts the poll timer early,
 // as a setup flow does when it ends: the ticks it brings must leave the
 // controller and the busy flag to the move.
@@ -105,8 +118,7 @@ TEST_F(PollTick, TickDueInsideAClientMoveLeavesTheControllerAlone) {
     d.s.g_bAbsolute = true;
     placeAt(0);
     d.takeTranscript();
-    d.s.g_lMoveTarget = 2500;
-    d.s.g_bMovePending = true;
+    d.moves.request(&d, 2500);
     std::vector<bool> busyAfterNestedTick;
     const auto poll = hb().timer.onTimer;
     hb().timer.onTimer = [&] {

@@ -125,6 +125,23 @@ TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
     }
 }
 
+// A relative move that the poll loop finds beyond a lowered increment ends
+// in Alert with the refusal, told once: the next request is not refused for it.
+TEST_F(IndiRelativeMoves, AMoveThePollLoopRefusesEndsInAlertOnce) {
+    connect();
+    newSwitch(kMotion, kOutward);
+    newNumber(kRelativePosition, kRelativeElement, "50");
+    d.s.g_lMaxInc = 10;
+    untilStill();
+    const std::vector<SentElement> relative = about(take(), kRelativePosition);
+    ASSERT_FALSE(relative.empty());
+    EXPECT_EQ(relative.back().state(), "Alert");
+    EXPECT_EQ(relative.back().message(), "[ERROR] Move: The property value is out of range");
+    newSwitch(kAbort, kAbortElement);
+    EXPECT_EQ(about(take(), kAbort).at(0).state(), "Ok");
+    EXPECT_EQ(d.controller.position(), 0);
+}
+
 // Sync makes the controller count from the given position, as the setup
 // dialog's Reset Position does; a position outside the travel is refused.
 TEST_F(IndiMoves, SyncSetsThePositionTheControllerCountsFrom) {
@@ -199,7 +216,7 @@ TEST_F(IndiMoves, AnAbortGoesAheadOfTheChangesHeldBehindALateController) {
     newNumber(kAbsolutePosition, kAbsoluteElement, "30000");
     qint64 askedMs = -1;
     std::function<void()> duringTheMove = [&] {
-        if (!d.ctx.clientMove.running) return d.runtime.clientInput.push_back(duringTheMove);
+        if (!d.s.g_bmoving) return d.runtime.clientInput.push_back(duringTheMove);
         for (int i = 0; i < 3; ++i) d.gate.admit(Gate::Access::Changes, [this] { d.gate.wait(kLateMs); });
         askedMs = d.runtime.nowMs();
         newSwitch(kAbort, kAbortElement);
@@ -243,6 +260,56 @@ TEST_F(IndiMoves, AMoveEndedByAnotherClientIsIdleWithTheReason) {
         EXPECT_TRUE(ended->message().startsWith(c.message)) << c.what << ": " << qPrintable(ended->message());
         EXPECT_LT(ended->members.value(kAbsoluteElement).toInt(), 30000) << c.what;
     }
+}
+
+// A person holds a continuous button while this client's move waits its
+// turn: the hand box's steps leave the move short of its target, and it
+// ends Idle where the motor stopped, saying who took over.
+TEST(IndiTakeOver, AMoveTheHandBoxTookOverIsIdleWithTheReason) {
+    for (const int requestAtMs : {300, 1000, 2500}) {
+        IndiHarness t;
+        t.connect();
+        frmHandBoxT& hb = *t.d.windows.handBox;
+        hb.setMoveButtonsEnabled(true);
+        hb.ManStepSize.setText("100");
+        hb.ContOut.press();
+        Interruption request(t.d.runtime, requestAtMs,
+                             [&] { t.newNumber(kAbsolutePosition, kAbsoluteElement, "500"); });
+        Interruption release(t.d.runtime, 3000, [&] { hb.ContOut.release(); });
+        t.run(6000);
+        t.untilStill();
+        const std::vector<SentElement> position = IndiHarness::about(t.take(), kAbsolutePosition);
+        const auto ended = std::find_if(position.begin(), position.end(),
+                                        [](const SentElement& e) { return !e.message().isEmpty(); });
+        ASSERT_NE(ended, position.end()) << requestAtMs;
+        EXPECT_EQ(ended->state(), "Idle") << requestAtMs;
+        const QString at = ended->members.value(kAbsoluteElement);
+        EXPECT_EQ(ended->message(), "[WARNING] Move: the hand box took over at " + at) << requestAtMs;
+        EXPECT_NE(at, "500") << requestAtMs;
+    }
+}
+
+// A client's compensation step moves the motor in the middle of this
+// client's move: the move ends Idle where the motor stopped, saying so.
+TEST_F(IndiMoves, AMoveACompensationStepTookOverIsIdleWithTheReason) {
+    connect();
+    d.s.g_bAllowTempComp = true;
+    d.s.g_dTempMax = 1;
+    d.s.g_lTempSteps = 100;
+    d.s.g_dLastCompTemp = d.s.g_dTemperature - 3;
+    Focuser other(d.ctx);
+    other.setLink(true);
+    newNumber(kAbsolutePosition, kAbsoluteElement, "3000");
+    Interruption compensate(d.runtime, 1000, [&] { other.do_tempcomp(); });
+    untilStill();
+    const std::vector<SentElement> position = about(take(), kAbsolutePosition);
+    const auto ended = std::find_if(position.begin(), position.end(),
+                                    [](const SentElement& e) { return e.state() != "Busy"; });
+    ASSERT_NE(ended, position.end());
+    EXPECT_EQ(ended->state(), "Idle");
+    const QString at = ended->members.value(kAbsoluteElement);
+    EXPECT_EQ(ended->message(), "[WARNING] Move: temperature compensation took over at " + at);
+    EXPECT_EQ(at.toInt(), d.controller.position());
 }
 
 // The client's own newer move takes over: that one is what ends, at its target.

@@ -119,7 +119,8 @@ TEST(QtRuntime, BoxesThatGoToClientsReturnAtOnceWithTheirText) {
     QtRuntime runtime;
     runtime.setBoxesGoToClients(true);
     std::vector<std::pair<QString, MessageKind>> told;
-    runtime.addMessageListener([&](const QString& text, MessageKind kind) { told.emplace_back(text, kind); });
+    const Subscription listening =
+        runtime.addMessageListener([&](const QString& text, MessageKind kind) { told.emplace_back(text, kind); });
     StderrCapture err;
     QElapsedTimer clock;
     clock.start();

@@ -43,6 +43,7 @@ TestDriver::TestDriver(sim::Options options)
       ctxPtr(std::make_unique<DriverContext>(runtime, profile, loggedPort, desktop, gate)),
       ctx(*ctxPtr),
       s(ctx.state),
+      moves(ctx),
       windows(ctx) {
     ctx.log = &log;
     log.setDepth([this] { return gate.handlers(); });

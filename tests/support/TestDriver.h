@@ -3,6 +3,7 @@
 #include "app/DriverWindows.h"
 #include "core/DriverContext.h"
 #include "core/DriverLog.h"
+#include "device/ClientMoves.h"
 #include "device/Gate.h"
 #include "device/LoggedSerialPort.h"
 #include "platform/ForwardingSerialPort.h"
@@ -90,5 +91,6 @@ public:
     std::unique_ptr<DriverContext> ctxPtr;
     DriverContext& ctx;
     DriverState& s;
+    ClientMoves moves;
     DriverWindows windows;
 };
