@@ -20,6 +20,10 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // Longest real wait for anything on the loopback network, ms.
@@ -165,6 +169,80 @@ TEST(IdleClosingTcpServer, NewcomerAtTheCapTakesThePlaceOfTheLongestIdle) {
             EXPECT_EQ(clients[i].state(), QAbstractSocket::ConnectedState) << c.name << " " << i;
         }
         EXPECT_EQ(tcp.openConnections(), 2) << c.name;
+    }
+}
+
+// While it lives, no descriptor can be had but one closed meanwhile: the
+// process's limit is the lowest descriptor it could open next.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(next);
+        rlimit limit = saved_;
+        limit.rlim_cur = rlim_t(next);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~DescriptorsUsedUp() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+double cpuSecondsOfThisProcess() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Out of descriptors, a newcomer takes the place of the connection idle
+// longest, as at the cap. With every connection answering it waits, the
+// server not spinning meanwhile, until one has answered.
+TEST(IdleClosingTcpServer, NewcomerOutOfDescriptorsTakesThePlaceOfTheLongestIdle) {
+    constexpr int kWaitingMs = 500;
+    constexpr double kSpinningCpuSeconds = 0.25;  // a spinning server takes all of the wait
+    struct Case {
+        const char* name;
+        bool olderAnswering;
+        bool newerAnswering;
+        int closed;  // the client whose connection closes for the newcomer
+    };
+    const Case cases[] = {
+        {"both idle", false, false, 0},
+        {"the older answering", true, false, 1},
+        {"both answering, until the older has answered", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        alpaca::IdleClosingTcpServer tcp(60'000);
+        ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket clients[3];
+        QTcpSocket* accepted[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            clients[i].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+            ASSERT_TRUE(waitUntil([&] { return tcp.hasPendingConnections(); })) << c.name;
+            accepted[i] = tcp.nextPendingConnection();
+            waitUntil([] { return false; }, 20);  // the two are idle for different times
+        }
+        if (c.olderAnswering) tcp.setAnswering(accepted[0], true);
+        if (c.newerAnswering) tcp.setAnswering(accepted[1], true);
+        clients[2].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+        ASSERT_TRUE(clients[2].waitForConnected(kNetworkTimeoutMs)) << c.name;
+        const DescriptorsUsedUp usedUp;
+        if (c.newerAnswering) {
+            const double before = cpuSecondsOfThisProcess();
+            EXPECT_FALSE(waitUntil([&] { return tcp.hasPendingConnections(); }, kWaitingMs)) << c.name;
+            EXPECT_LT(cpuSecondsOfThisProcess() - before, kSpinningCpuSeconds) << c.name;
+            tcp.setAnswering(accepted[0], false);
+        }
+        EXPECT_TRUE(waitUntil([&] { return tcp.hasPendingConnections(); })) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return clients[c.closed].state() == QAbstractSocket::UnconnectedState; }))
+            << c.name;
+        EXPECT_EQ(clients[1 - c.closed].state(), QAbstractSocket::ConnectedState) << c.name;
+        delete tcp.nextPendingConnection();
     }
 }
 

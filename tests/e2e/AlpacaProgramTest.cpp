@@ -24,7 +24,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -297,15 +296,6 @@ TEST_F(AlpacaProgram, MalformedRequestsGetAPlainReasonAndTransactionsAreCounted)
     }
 }
 
-// What the system tells of the driver's process.
-double cpuSeconds(qint64 pid) {
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    // The fields after the command's name, which is in parentheses; user and system time are the 12th and 13th.
-    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // The most memory the process has held, KiB.
 qint64 peakMemoryKiB(qint64 pid) {
     QFile status(QString("/proc/%1/status").arg(pid));
@@ -328,37 +318,26 @@ bool answered(QTcpSocket& connection, int timeoutMs) {
     return waitFor([&] { return connection.peek(4096).contains("\"Value\":[1]"); }, timeoutMs);
 }
 
-// With its descriptors used up, the driver waits for one without spinning,
-// and takes the connection waiting next once a held one closes. A
-// connection counts as waiting only if it stays unanswered throughout: the
-// driver's own work may free a descriptor for a moment.
-TEST_F(AlpacaProgram, RefusedAcceptWaitsForAFreeDescriptor) {
+// With its descriptors used up, the driver closes the connection idle
+// longest for a newcomer, as at its cap, instead of keeping the newcomer
+// waiting until an idle connection times out.
+TEST_F(AlpacaProgram, OutOfDescriptorsTheLongestIdleMakesRoomForANewcomer) {
     constexpr int kDescriptors = 64;
-    constexpr int kWaitingMs = 3000;  // unanswered this long: the connection waits to be accepted
-    constexpr double kSpinningCpuSeconds = 0.5;  // a spinning driver takes all of the wait
+    constexpr int kNewcomers = 2 * kDescriptors;  // each one past the limit finds every descriptor taken
+    constexpr int kPromptMs = 5000;               // well within the 30 s a connection may stay idle
     driver.setChildProcessModifier([] {
         const rlimit limit{kDescriptors, kDescriptors};
         setrlimit(RLIMIT_NOFILE, &limit);
     });
     ASSERT_NO_FATAL_FAILURE(start({}));
-    std::vector<std::unique_ptr<QTcpSocket>> held;
-    std::unique_ptr<QTcpSocket> waiting;
-    double cpuWhileWaiting = 0;
-    while (!waiting) {
-        ASSERT_LT(held.size(), kDescriptors) << "every connection was accepted";
-        std::unique_ptr<QTcpSocket> connection = askOnNewConnection(port);
-        ASSERT_TRUE(connection);
-        const double before = cpuSeconds(driver.processId());
-        if (!answered(*connection, kWaitingMs)) {
-            cpuWhileWaiting = cpuSeconds(driver.processId()) - before;
-            waiting = std::move(connection);
-        } else {
-            held.push_back(std::move(connection));
-        }
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < kNewcomers; ++i) {
+        idle.push_back(askOnNewConnection(port));
+        ASSERT_TRUE(idle.back()) << i;
+        ASSERT_TRUE(answered(*idle.back(), kPromptMs)) << "newcomer " << i << " was kept waiting";
     }
-    EXPECT_LT(cpuWhileWaiting, kSpinningCpuSeconds);
-    held.front()->abort();
-    EXPECT_TRUE(answered(*waiting, kRequestMs));
+    EXPECT_TRUE(waitFor([&] { return idle.front()->state() == QAbstractSocket::UnconnectedState; }, kPromptMs));
+    EXPECT_EQ(idle.back()->state(), QAbstractSocket::ConnectedState);
 }
 
 // Idle connections, however many, never shut a newcomer out: the one idle
