@@ -1,5 +1,6 @@
 #include "alpaca/IdleClosingTcpServer.h"
 
+#include "alpaca/LingeringClose.h"
 #include "alpaca/Request.h"
 
 #include <QSocketNotifier>
@@ -173,12 +174,11 @@ void IdleClosingTcpServer::received(QTcpSocket* socket) {
         refuse(socket, *refusal);
 }
 
-// The HTTP server is cut off before its own slot reads the request, and
-// reading stops: the connection closes once the refusal is out.
+// The HTTP server is cut off before its own slot reads the request; the
+// rest of it is read only to be dropped.
 void IdleClosingTcpServer::refuse(QTcpSocket* socket, const Reply& refusal) {
-    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     socket->write(httpResponse(refusal, true));
-    socket->disconnectFromHost();
+    closeLingering(*socket);
 }
 
 void IdleClosingTcpServer::setAnswering(QTcpSocket* socket, bool answering) {

@@ -3,6 +3,8 @@
 #include "alpaca/AlpacaServer.h"
 #include "alpaca/DiscoveryResponder.h"
 #include "alpaca/IdleClosingTcpServer.h"
+#include "alpaca/LingeringClose.h"
+#include "support/PlainClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -244,6 +246,30 @@ TEST(IdleClosingTcpServer, NewcomerOutOfDescriptorsTakesThePlaceOfTheLongestIdle
         EXPECT_EQ(clients[1 - c.closed].state(), QAbstractSocket::ConnectedState) << c.name;
         delete tcp.nextPendingConnection();
     }
+}
+
+// After a refusal the server goes on reading what the client sends, and
+// the client reads the refusal to its end; a client that never closes is
+// let go after the linger.
+TEST_F(AlpacaServerTest, RefusedConnectionLingersThenCloses) {
+    constexpr double kEarliest = 0.9;  // a timer this long may fire a little early
+    PlainClient client(server->port(), kNetworkTimeoutMs);
+    ASSERT_TRUE(client.connected());
+    const QByteArray head = "PUT /api/v1/focuser/0/move HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Length: 1000000\r\n\r\n";
+    ASSERT_EQ(client.sendUntilError(head), head.size());
+    QElapsedTimer lingering;
+    lingering.start();
+    ASSERT_TRUE(waitUntil([&] { return server->openConnections() == 1; }));
+    const QByteArray body(64 * 1024, 'x');
+    EXPECT_EQ(client.sendUntilError(body), body.size()) << "the body that follows is taken";
+    EXPECT_TRUE(waitUntil([&] { return server->openConnections() == 0; },
+                          alpaca::kLingerMs + kNetworkTimeoutMs));
+    EXPECT_GE(lingering.elapsed(), kEarliest * alpaca::kLingerMs);
+    QByteArray answer;
+    EXPECT_TRUE(client.readToTheEnd(answer)) << "the connection was reset";
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413 ")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("The request body is over 64 KiB")) << answer.toStdString();
 }
 
 TEST_F(AlpacaServerTest, BadRequestIsPlainText) {

@@ -2,6 +2,7 @@
 // the program running headless against the simulator program.
 
 #include "e2e/RealTime.h"
+#include "support/PlainClient.h"
 #include "support/QtPrinters.h"
 
 #include <QEventLoop>
@@ -386,6 +387,38 @@ TEST_F(AlpacaProgram, OverLongBodyIsRefusedUnread) {
     EXPECT_TRUE(answer.endsWith("\r\n\r\nThe request body is over 64 KiB")) << answer.left(200).toStdString();
     EXPECT_LT(peakMemoryKiB(driver.processId()) - peakBefore, kBodyKiB);
     EXPECT_EQ(get("position").status, 200);
+}
+
+// A refusal written before the request was read whole reaches a client
+// that sends its whole request before it reads, stopping only at a send
+// error: the driver reads on, and drops, what follows the refusal, so the
+// connection ends in order, not in a reset that loses the answer.
+TEST_F(AlpacaProgram, RefusalsReachAClientThatSendsItsWholeRequestFirst) {
+    const QByteArray body(1024 * 1024, 'x');
+    const QByteArray headers = "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray head;
+        const char* statusLine;
+    };
+    const Case cases[] = {
+        {"a body over 64 KiB", "POST /setup/v1/focuser/0/setup HTTP/1.1\r\n" + headers, "HTTP/1.1 413 "},
+        {"headers over 32 KiB",
+         "POST /setup/v1/focuser/0/setup HTTP/1.1\r\nX-Filler: " + QByteArray(40 * 1024, 'y') + "\r\n" + headers,
+         "HTTP/1.1 431 "},
+        {"a request line over 8 KiB", "POST /setup/" + QByteArray(9 * 1024, 'z') + " HTTP/1.1\r\n" + headers,
+         "HTTP/1.1 400 "},
+    };
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    for (const Case& c : cases) {
+        PlainClient client(quint16(port), kRequestMs);
+        ASSERT_TRUE(client.connected()) << c.name;
+        client.sendUntilError(c.head + "\r\n" + body);
+        QByteArray answer;
+        EXPECT_TRUE(client.readToTheEnd(answer)) << c.name << ": the connection was reset";
+        EXPECT_TRUE(answer.startsWith(c.statusLine)) << c.name << ": " << answer.left(200).toStdString();
+    }
 }
 
 }  // namespace
