@@ -8,12 +8,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkDatagram>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QHostInfo>
 #include <QUdpSocket>
 
@@ -136,6 +138,30 @@ TEST_F(AlpacaServerTest, RequestsForAnotherHostNameAreRefused) {
     EXPECT_TRUE(refused.startsWith("HTTP/1.1 403")) << refused.toStdString();
 }
 
+// A server with two accepted connections, the first idle longer, and the
+// clients: the two and a newcomer to come.
+struct TwoConnections {
+    explicit TwoConnections(int maxConnections) : tcp(60'000, nullptr, maxConnections) {}
+
+    // False when the two cannot be had.
+    bool open(bool olderAnswering, bool newerAnswering) {
+        if (!tcp.listen(QHostAddress::LocalHost, 0)) return false;
+        for (int i = 0; i < 2; ++i) {
+            clients[i].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+            if (!waitUntil([&] { return tcp.hasPendingConnections(); })) return false;
+            accepted[i] = tcp.nextPendingConnection();
+            waitUntil([] { return false; }, 20);  // the two are idle for different times
+        }
+        if (olderAnswering) tcp.setAnswering(accepted[0], true);
+        if (newerAnswering) tcp.setAnswering(accepted[1], true);
+        return true;
+    }
+
+    alpaca::IdleClosingTcpServer tcp;
+    QTcpSocket clients[3];
+    QTcpSocket* accepted[2] = {};
+};
+
 // At the cap a newcomer is served in place of the connection idle longest;
 // one with a request in flight is never closed for it.
 TEST(IdleClosingTcpServer, NewcomerAtTheCapTakesThePlaceOfTheLongestIdle) {
@@ -151,18 +177,9 @@ TEST(IdleClosingTcpServer, NewcomerAtTheCapTakesThePlaceOfTheLongestIdle) {
         {"both answering", true, true, 2},
     };
     for (const Case& c : cases) {
-        alpaca::IdleClosingTcpServer tcp(60'000, nullptr, 2);
-        ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
-        QTcpSocket clients[3];
-        QTcpSocket* accepted[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            clients[i].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
-            ASSERT_TRUE(waitUntil([&] { return tcp.hasPendingConnections(); })) << c.name;
-            accepted[i] = tcp.nextPendingConnection();
-            waitUntil([] { return false; }, 20);  // the two are idle for different times
-        }
-        if (c.olderAnswering) tcp.setAnswering(accepted[0], true);
-        if (c.newerAnswering) tcp.setAnswering(accepted[1], true);
+        TwoConnections two(2);
+        ASSERT_TRUE(two.open(c.olderAnswering, c.newerAnswering)) << c.name;
+        auto& [tcp, clients, accepted] = two;
         clients[2].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
         EXPECT_TRUE(waitUntil([&] { return clients[c.closed].state() == QAbstractSocket::UnconnectedState; }))
             << c.name;
@@ -219,25 +236,19 @@ TEST(IdleClosingTcpServer, NewcomerOutOfDescriptorsTakesThePlaceOfTheLongestIdle
         {"both answering, until the older has answered", true, true, 0},
     };
     for (const Case& c : cases) {
-        alpaca::IdleClosingTcpServer tcp(60'000);
-        ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
-        QTcpSocket clients[3];
-        QTcpSocket* accepted[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            clients[i].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
-            ASSERT_TRUE(waitUntil([&] { return tcp.hasPendingConnections(); })) << c.name;
-            accepted[i] = tcp.nextPendingConnection();
-            waitUntil([] { return false; }, 20);  // the two are idle for different times
-        }
-        if (c.olderAnswering) tcp.setAnswering(accepted[0], true);
-        if (c.newerAnswering) tcp.setAnswering(accepted[1], true);
+        TwoConnections two(alpaca::IdleClosingTcpServer::kMaxConnections);
+        ASSERT_TRUE(two.open(c.olderAnswering, c.newerAnswering)) << c.name;
+        auto& [tcp, clients, accepted] = two;
         clients[2].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
         ASSERT_TRUE(clients[2].waitForConnected(kNetworkTimeoutMs)) << c.name;
         const DescriptorsUsedUp usedUp;
         if (c.newerAnswering) {
             const double before = cpuSecondsOfThisProcess();
-            EXPECT_FALSE(waitUntil([&] { return tcp.hasPendingConnections(); }, kWaitingMs)) << c.name;
+            QEventLoop sleeping;  // serves the server's events, and waits for them without spinning
+            QTimer::singleShot(kWaitingMs, &sleeping, &QEventLoop::quit);
+            sleeping.exec();
             EXPECT_LT(cpuSecondsOfThisProcess() - before, kSpinningCpuSeconds) << c.name;
+            EXPECT_FALSE(tcp.hasPendingConnections()) << c.name;
             tcp.setAnswering(accepted[0], false);
         }
         EXPECT_TRUE(waitUntil([&] { return tcp.hasPendingConnections(); })) << c.name;
