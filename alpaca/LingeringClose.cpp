@@ -13,7 +13,7 @@ namespace {
 
 // What is read in one go while input is dropped, bytes: the drain costs
 // no memory to speak of, however much the client sends.
-constexpr qint64 kDropChunk = 64 * 1024;
+constexpr qint64 kDropChunk = 16 * 1024;
 
 // The client reads the end of the answer; the connection stays open for
 // what it still sends.
@@ -30,7 +30,9 @@ void closeLingering(QTcpSocket& socket) {
     if (socket.isTransactionStarted()) socket.commitTransaction();
     socket.setReadBufferSize(kDropChunk);
     const auto drop = [&socket, dropped = std::make_shared<qint64>(0)] {
-        while (socket.bytesAvailable() > 0) *dropped += socket.read(kDropChunk).size();
+        char scratch[kDropChunk];
+        qint64 read = 0;
+        while (*dropped <= kLingerBytes && (read = socket.read(scratch, kDropChunk)) > 0) *dropped += read;
         if (*dropped > kLingerBytes) socket.abort();
     };
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, drop);

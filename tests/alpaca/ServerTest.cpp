@@ -211,6 +211,16 @@ private:
     rlimit saved_{};
 };
 
+// Serves events for ms, sleeping while there are none: a server that spins
+// keeps this loop spinning too. Nothing here needs a descriptor of its own
+// (a sanitizer's checks of a type not met before would).
+void serveEventsFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(ms, [] {});
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 double cpuSecondsOfThisProcess() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -244,9 +254,7 @@ TEST(IdleClosingTcpServer, NewcomerOutOfDescriptorsTakesThePlaceOfTheLongestIdle
         const DescriptorsUsedUp usedUp;
         if (c.newerAnswering) {
             const double before = cpuSecondsOfThisProcess();
-            QEventLoop sleeping;  // serves the server's events, and waits for them without spinning
-            QTimer::singleShot(kWaitingMs, &sleeping, &QEventLoop::quit);
-            sleeping.exec();
+            serveEventsFor(kWaitingMs);
             EXPECT_LT(cpuSecondsOfThisProcess() - before, kSpinningCpuSeconds) << c.name;
             EXPECT_FALSE(tcp.hasPendingConnections()) << c.name;
             tcp.setAnswering(accepted[0], false);
