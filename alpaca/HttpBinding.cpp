@@ -1,6 +1,7 @@
 #include "alpaca/HttpBinding.h"
 
 #include "alpaca/IdleClosingTcpServer.h"
+#include "alpaca/LingeringClose.h"
 #include "alpaca/Parameters.h"
 #include "alpaca/RequestHandler.h"
 
@@ -103,7 +104,7 @@ bool HttpBinding::handleRequest(const QHttpServerRequest& http, QTcpSocket* sock
         makeResponder(http, socket)
             .write("Two different Content-Length headers", "text/plain; charset=utf-8",
                    QHttpServerResponder::StatusCode::BadRequest);
-        socket->disconnectFromHost();
+        closeLingering(*socket);
         return true;
     }
     const QPointer<QTcpSocket> alive(socket);

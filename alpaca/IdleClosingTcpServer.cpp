@@ -1,5 +1,6 @@
 #include "alpaca/IdleClosingTcpServer.h"
 
+#include "alpaca/LingeringClose.h"
 #include "alpaca/Request.h"
 
 #include <QSocketNotifier>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +27,16 @@ constexpr int kOutOfDescriptorsPauseMs = 200;
 // The connection went before it was accepted, or is there to take next.
 bool acceptAgain(int error) {
     return error == EINTR || error == ECONNABORTED || error == EPROTO;
+}
+
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// The system refuses a descriptor before it looks for a connection to take.
+bool connectionWaiting(int listener) {
+    pollfd listening{listener, POLLIN, 0};
+    return ::poll(&listening, 1, 0) > 0;
 }
 
 }  // namespace
@@ -69,20 +81,32 @@ QTcpSocket* IdleClosingTcpServer::nextPendingConnection() {
     return socket;
 }
 
+// Out of descriptors, a newcomer takes the place of the connection idle
+// longest, as at the cap; once for each newcomer, in case what was freed
+// went elsewhere (the system's table, not this process's, was full).
 void IdleClosingTcpServer::acceptWaiting() {
+    const int listener = int(socketDescriptor());
+    bool madeRoom = false;
     for (;;) {
-        const int descriptor = ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC);
-        if (descriptor >= 0)
+        const int descriptor = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int error = errno;
+        if (descriptor >= 0) {
             incomingConnection(descriptor);
-        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            madeRoom = false;
+        } else if (error == EAGAIN || error == EWOULDBLOCK) {
             return;
-        else if (!acceptAgain(errno))
+        } else if (outOfDescriptors(error)) {
+            if (!connectionWaiting(listener)) return;
+            if (madeRoom || !closeLongestIdle()) return backOff();
+            madeRoom = true;
+        } else if (!acceptAgain(error)) {
             return backOff();
+        }
     }
 }
 
-// The system refuses: out of descriptors or memory. Accepting again at once
-// would be refused again at once.
+// The system refuses: out of descriptors with every connection answering,
+// or out of memory. Accepting again at once would be refused again at once.
 void IdleClosingTcpServer::backOff() {
     setAccepting(false);
     acceptRetry_.start();
@@ -150,12 +174,11 @@ void IdleClosingTcpServer::received(QTcpSocket* socket) {
         refuse(socket, *refusal);
 }
 
-// The HTTP server is cut off before its own slot reads the request, and
-// reading stops: the connection closes once the refusal is out.
+// The HTTP server is cut off before its own slot reads the request; the
+// rest of it is read only to be dropped.
 void IdleClosingTcpServer::refuse(QTcpSocket* socket, const Reply& refusal) {
-    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     socket->write(httpResponse(refusal, true));
-    socket->disconnectFromHost();
+    closeLingering(*socket);
 }
 
 void IdleClosingTcpServer::setAnswering(QTcpSocket* socket, bool answering) {

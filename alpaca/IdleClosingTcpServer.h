@@ -23,8 +23,11 @@ namespace alpaca {
 //   longest; a connection with a request in flight is never closed for it,
 //   and a newcomer finding every connection so is closed;
 // - a request past the bounds of RequestSizeGuard is answered with its
-//   refusal before the HTTP server reads it, and its connection closed;
-// - while the system has no descriptor for a newcomer, accepting pauses.
+//   refusal before the HTTP server reads it, and its connection closed
+//   lingering (closeLingering);
+// - while the system has no descriptor for a newcomer, the newcomer takes
+//   the place of the connection idle longest, as at kMaxConnections; with
+//   every connection answering, accepting pauses.
 class IdleClosingTcpServer : public QTcpServer {
 public:
     static constexpr int kMaxConnections = 256;

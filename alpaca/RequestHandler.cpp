@@ -23,13 +23,20 @@ bool isSetup(const Request& request, const QStringList& parts) {
     return false;
 }
 
-// The management API only reads; the focuser members say what they need
-// (a read, a change, a halt). A setup (the page's submission, a client's
-// SetupDialog) waits for the motor to be at rest.
+// The status page, and the address that leads to it, show only what is
+// known. The setup form is filled into the dialog itself, so it is not one.
+bool showsStateOnly(const QStringList& parts) {
+    return parts.isEmpty() || parts == QStringList{"setup"};
+}
+
+// The management API only reads; so does the status page. The focuser
+// members say what they need (a read, a change, a halt). A setup (the
+// page's submission, a client's SetupDialog) waits for the motor to be at
+// rest.
 Gate::Access access(const Request& request, const QStringList& parts) {
     const bool get = request.method == QLatin1String("GET");
     if (!get && isSetup(request, parts)) return Gate::Access::AtRest;
-    if (get && parts.value(0) == QLatin1String("management")) return Gate::Access::Reads;
+    if (get && (parts.value(0) == QLatin1String("management") || showsStateOnly(parts))) return Gate::Access::Reads;
     if (parts.size() == 5 && parts[0] == QLatin1String("api")) return FocuserApi::access(request.method, parts[4]);
     return Gate::Access::Changes;
 }

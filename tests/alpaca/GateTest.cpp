@@ -84,6 +84,34 @@ TEST_F(Gated, AHaltGoesAheadOfTheChangesHeldBehindALateController) {
     EXPECT_LT(d.controller.position(), 20000) << "the halt did not stop the move";
 }
 
+// The status page shows what is known, as the focuser's reads do: it is
+// answered in the middle of an exchange, ahead of a change held there. The
+// setup form fills the dialog itself, and waits with the change.
+TEST_F(Gated, TheStatusPageIsAnsweredInTheExchange) {
+    struct Case {
+        const char* path;
+        bool answeredInside;
+    };
+    const Case cases[] = {{"/setup", true}, {"/", true}, {"/setup/v1/focuser/0/setup", false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0) << c.path;
+        std::optional<alpaca::Reply> halt, page;
+        bool answeredInside = false;
+        atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
+            arrive("PUT", "halt", {}, halt);
+            handler.serve({"GET", c.path, {}, {}}, [&page](const alpaca::Reply& reply) { page = reply; });
+            answeredInside = d.gate.busy() && !halt && page.has_value();
+        });
+        d.run(60'000);
+        EXPECT_EQ(answeredInside, c.answeredInside) << c.path;
+        ASSERT_TRUE(page) << c.path;
+        EXPECT_EQ(page->httpStatus, 200) << c.path;
+        ASSERT_TRUE(halt) << c.path;
+        put("move", {{"Position", "0"}});
+        d.run(60'000);
+    }
+}
+
 // The tick that carried out the move goes on to its once-a-second reading;
 // the client learns at once that its move has ended.
 TEST_F(Gated, IsMovingReadsFalseAsSoonAsTheMoveHasEnded) {

@@ -3,15 +3,19 @@
 #include "alpaca/AlpacaServer.h"
 #include "alpaca/DiscoveryResponder.h"
 #include "alpaca/IdleClosingTcpServer.h"
+#include "alpaca/LingeringClose.h"
+#include "support/PlainClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkDatagram>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QHostInfo>
 #include <QUdpSocket>
 
@@ -19,6 +23,10 @@
 
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +138,30 @@ TEST_F(AlpacaServerTest, RequestsForAnotherHostNameAreRefused) {
     EXPECT_TRUE(refused.startsWith("HTTP/1.1 403")) << refused.toStdString();
 }
 
+// A server with two accepted connections, the first idle longer, and the
+// clients: the two and a newcomer to come.
+struct TwoConnections {
+    explicit TwoConnections(int maxConnections) : tcp(60'000, nullptr, maxConnections) {}
+
+    // False when the two cannot be had.
+    bool open(bool olderAnswering, bool newerAnswering) {
+        if (!tcp.listen(QHostAddress::LocalHost, 0)) return false;
+        for (int i = 0; i < 2; ++i) {
+            clients[i].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+            if (!waitUntil([&] { return tcp.hasPendingConnections(); })) return false;
+            accepted[i] = tcp.nextPendingConnection();
+            waitUntil([] { return false; }, 20);  // the two are idle for different times
+        }
+        if (olderAnswering) tcp.setAnswering(accepted[0], true);
+        if (newerAnswering) tcp.setAnswering(accepted[1], true);
+        return true;
+    }
+
+    alpaca::IdleClosingTcpServer tcp;
+    QTcpSocket clients[3];
+    QTcpSocket* accepted[2] = {};
+};
+
 // At the cap a newcomer is served in place of the connection idle longest;
 // one with a request in flight is never closed for it.
 TEST(IdleClosingTcpServer, NewcomerAtTheCapTakesThePlaceOfTheLongestIdle) {
@@ -145,18 +177,9 @@ TEST(IdleClosingTcpServer, NewcomerAtTheCapTakesThePlaceOfTheLongestIdle) {
         {"both answering", true, true, 2},
     };
     for (const Case& c : cases) {
-        alpaca::IdleClosingTcpServer tcp(60'000, nullptr, 2);
-        ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
-        QTcpSocket clients[3];
-        QTcpSocket* accepted[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            clients[i].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
-            ASSERT_TRUE(waitUntil([&] { return tcp.hasPendingConnections(); })) << c.name;
-            accepted[i] = tcp.nextPendingConnection();
-            waitUntil([] { return false; }, 20);  // the two are idle for different times
-        }
-        if (c.olderAnswering) tcp.setAnswering(accepted[0], true);
-        if (c.newerAnswering) tcp.setAnswering(accepted[1], true);
+        TwoConnections two(2);
+        ASSERT_TRUE(two.open(c.olderAnswering, c.newerAnswering)) << c.name;
+        auto& [tcp, clients, accepted] = two;
         clients[2].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
         EXPECT_TRUE(waitUntil([&] { return clients[c.closed].state() == QAbstractSocket::UnconnectedState; }))
             << c.name;
@@ -166,6 +189,106 @@ TEST(IdleClosingTcpServer, NewcomerAtTheCapTakesThePlaceOfTheLongestIdle) {
         }
         EXPECT_EQ(tcp.openConnections(), 2) << c.name;
     }
+}
+
+// While it lives, no descriptor can be had but one closed meanwhile: the
+// process's limit is the lowest descriptor it could open next.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(next);
+        rlimit limit = saved_;
+        limit.rlim_cur = rlim_t(next);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~DescriptorsUsedUp() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// Serves events for ms, sleeping while there are none: a server that spins
+// keeps this loop spinning too. Nothing here needs a descriptor of its own
+// (a sanitizer's checks of a type not met before would).
+void serveEventsFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(ms, [] {});
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+double cpuSecondsOfThisProcess() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Out of descriptors, a newcomer takes the place of the connection idle
+// longest, as at the cap. With every connection answering it waits, the
+// server not spinning meanwhile, until one has answered.
+TEST(IdleClosingTcpServer, NewcomerOutOfDescriptorsTakesThePlaceOfTheLongestIdle) {
+    constexpr int kWaitingMs = 500;
+    constexpr double kSpinningCpuSeconds = 0.25;  // a spinning server takes all of the wait
+    struct Case {
+        const char* name;
+        bool olderAnswering;
+        bool newerAnswering;
+        int closed;  // the client whose connection closes for the newcomer
+    };
+    const Case cases[] = {
+        {"both idle", false, false, 0},
+        {"the older answering", true, false, 1},
+        {"both answering, until the older has answered", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        TwoConnections two(alpaca::IdleClosingTcpServer::kMaxConnections);
+        ASSERT_TRUE(two.open(c.olderAnswering, c.newerAnswering)) << c.name;
+        auto& [tcp, clients, accepted] = two;
+        clients[2].connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+        ASSERT_TRUE(clients[2].waitForConnected(kNetworkTimeoutMs)) << c.name;
+        const DescriptorsUsedUp usedUp;
+        if (c.newerAnswering) {
+            const double before = cpuSecondsOfThisProcess();
+            serveEventsFor(kWaitingMs);
+            EXPECT_LT(cpuSecondsOfThisProcess() - before, kSpinningCpuSeconds) << c.name;
+            EXPECT_FALSE(tcp.hasPendingConnections()) << c.name;
+            tcp.setAnswering(accepted[0], false);
+        }
+        EXPECT_TRUE(waitUntil([&] { return tcp.hasPendingConnections(); })) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return clients[c.closed].state() == QAbstractSocket::UnconnectedState; }))
+            << c.name;
+        EXPECT_EQ(clients[1 - c.closed].state(), QAbstractSocket::ConnectedState) << c.name;
+        delete tcp.nextPendingConnection();
+    }
+}
+
+// After a refusal the server goes on reading what the client sends, and
+// the client reads the refusal to its end; a client that never closes is
+// let go after the linger.
+TEST_F(AlpacaServerTest, RefusedConnectionLingersThenCloses) {
+    constexpr double kEarliest = 0.9;  // a timer this long may fire a little early
+    PlainClient client(server->port(), kNetworkTimeoutMs);
+    ASSERT_TRUE(client.connected());
+    const QByteArray head = "PUT /api/v1/focuser/0/move HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Length: 1000000\r\n\r\n";
+    ASSERT_EQ(client.sendUntilError(head), head.size());
+    QElapsedTimer lingering;
+    lingering.start();
+    ASSERT_TRUE(waitUntil([&] { return server->openConnections() == 1; }));
+    const QByteArray body(64 * 1024, 'x');
+    EXPECT_EQ(client.sendUntilError(body), body.size()) << "the body that follows is taken";
+    EXPECT_TRUE(waitUntil([&] { return server->openConnections() == 0; },
+                          alpaca::kLingerMs + kNetworkTimeoutMs));
+    EXPECT_GE(lingering.elapsed(), kEarliest * alpaca::kLingerMs);
+    QByteArray answer;
+    EXPECT_TRUE(client.readToTheEnd(answer)) << "the connection was reset";
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413 ")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("The request body is over 64 KiB")) << answer.toStdString();
 }
 
 TEST_F(AlpacaServerTest, BadRequestIsPlainText) {

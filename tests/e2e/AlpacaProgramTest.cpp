@@ -2,6 +2,7 @@
 // the program running headless against the simulator program.
 
 #include "e2e/RealTime.h"
+#include "support/PlainClient.h"
 #include "support/QtPrinters.h"
 
 #include <QEventLoop>
@@ -24,7 +25,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -376,15 +376,6 @@ TEST_F(AlpacaProgram, MalformedRequestsGetAPlainReasonAndTransactionsAreCounted)
     }
 }
 
-// What the system tells of the driver's process.
-double cpuSeconds(qint64 pid) {
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    // The fields after the command's name, which is in parentheses; user and system time are the 12th and 13th.
-    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // The most memory the process has held, KiB.
 qint64 peakMemoryKiB(qint64 pid) {
     QFile status(QString("/proc/%1/status").arg(pid));
@@ -407,37 +398,26 @@ bool answered(QTcpSocket& connection, int timeoutMs) {
     return waitFor([&] { return connection.peek(4096).contains("\"Value\":[1]"); }, timeoutMs);
 }
 
-// With its descriptors used up, the driver waits for one without spinning,
-// and takes the connection waiting next once a held one closes. A
-// connection counts as waiting only if it stays unanswered throughout: the
-// driver's own work may free a descriptor for a moment.
-TEST_F(AlpacaProgram, RefusedAcceptWaitsForAFreeDescriptor) {
+// With its descriptors used up, the driver closes the connection idle
+// longest for a newcomer, as at its cap, instead of keeping the newcomer
+// waiting until an idle connection times out.
+TEST_F(AlpacaProgram, OutOfDescriptorsTheLongestIdleMakesRoomForANewcomer) {
     constexpr int kDescriptors = 64;
-    constexpr int kWaitingMs = 3000;  // unanswered this long: the connection waits to be accepted
-    constexpr double kSpinningCpuSeconds = 0.5;  // a spinning driver takes all of the wait
+    constexpr int kNewcomers = 2 * kDescriptors;  // each one past the limit finds every descriptor taken
+    constexpr int kPromptMs = 5000;               // well within the 30 s a connection may stay idle
     driver.setChildProcessModifier([] {
         const rlimit limit{kDescriptors, kDescriptors};
         setrlimit(RLIMIT_NOFILE, &limit);
     });
     ASSERT_NO_FATAL_FAILURE(start({}));
-    std::vector<std::unique_ptr<QTcpSocket>> held;
-    std::unique_ptr<QTcpSocket> waiting;
-    double cpuWhileWaiting = 0;
-    while (!waiting) {
-        ASSERT_LT(held.size(), kDescriptors) << "every connection was accepted";
-        std::unique_ptr<QTcpSocket> connection = askOnNewConnection(port);
-        ASSERT_TRUE(connection);
-        const double before = cpuSeconds(driver.processId());
-        if (!answered(*connection, kWaitingMs)) {
-            cpuWhileWaiting = cpuSeconds(driver.processId()) - before;
-            waiting = std::move(connection);
-        } else {
-            held.push_back(std::move(connection));
-        }
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < kNewcomers; ++i) {
+        idle.push_back(askOnNewConnection(port));
+        ASSERT_TRUE(idle.back()) << i;
+        ASSERT_TRUE(answered(*idle.back(), kPromptMs)) << "newcomer " << i << " was kept waiting";
     }
-    EXPECT_LT(cpuWhileWaiting, kSpinningCpuSeconds);
-    held.front()->abort();
-    EXPECT_TRUE(answered(*waiting, kRequestMs));
+    EXPECT_TRUE(waitFor([&] { return idle.front()->state() == QAbstractSocket::UnconnectedState; }, kPromptMs));
+    EXPECT_EQ(idle.back()->state(), QAbstractSocket::ConnectedState);
 }
 
 // Idle connections, however many, never shut a newcomer out: the one idle
@@ -486,6 +466,38 @@ TEST_F(AlpacaProgram, OverLongBodyIsRefusedUnread) {
     EXPECT_TRUE(answer.endsWith("\r\n\r\nThe request body is over 64 KiB")) << answer.left(200).toStdString();
     EXPECT_LT(peakMemoryKiB(driver.processId()) - peakBefore, kBodyKiB);
     EXPECT_EQ(get("position").status, 200);
+}
+
+// A refusal written before the request was read whole reaches a client
+// that sends its whole request before it reads, stopping only at a send
+// error: the driver reads on, and drops, what follows the refusal, so the
+// connection ends in order, not in a reset that loses the answer.
+TEST_F(AlpacaProgram, RefusalsReachAClientThatSendsItsWholeRequestFirst) {
+    const QByteArray body(1024 * 1024, 'x');
+    const QByteArray headers = "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray head;
+        const char* statusLine;
+    };
+    const Case cases[] = {
+        {"a body over 64 KiB", "POST /setup/v1/focuser/0/setup HTTP/1.1\r\n" + headers, "HTTP/1.1 413 "},
+        {"headers over 32 KiB",
+         "POST /setup/v1/focuser/0/setup HTTP/1.1\r\nX-Filler: " + QByteArray(40 * 1024, 'y') + "\r\n" + headers,
+         "HTTP/1.1 431 "},
+        {"a request line over 8 KiB", "POST /setup/" + QByteArray(9 * 1024, 'z') + " HTTP/1.1\r\n" + headers,
+         "HTTP/1.1 400 "},
+    };
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    for (const Case& c : cases) {
+        PlainClient client(quint16(port), kRequestMs);
+        ASSERT_TRUE(client.connected()) << c.name;
+        client.sendUntilError(c.head + "\r\n" + body);
+        QByteArray answer;
+        EXPECT_TRUE(client.readToTheEnd(answer)) << c.name << ": the connection was reset";
+        EXPECT_TRUE(answer.startsWith(c.statusLine)) << c.name << ": " << answer.left(200).toStdString();
+    }
 }
 
 }  // namespace
