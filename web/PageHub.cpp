@@ -74,6 +74,11 @@ void PageHub::close(int page) {
     if (pagesAreTheOnlyView_ && pages_.empty()) cancelDialogs();
 }
 
+bool PageHub::holds(int page) const {
+    const auto it = pages_.find(page);
+    return it != pages_.end() && it->second.held;
+}
+
 void PageHub::cancelDialogs() {
     for (const QPointer<ui::Form>& form : forms_) {
         if (!form || !form->visible()) continue;
@@ -161,7 +166,11 @@ void PageHub::watchHeartbeats(bool on) {
 }
 
 void PageHub::formChanged(ui::Form* form) {
-    if (pages_.empty()) return;
+    if (pages_.empty()) {
+        // A dialog shown when its page has gone already: nobody would answer it.
+        if (pagesAreTheOnlyView_ && form->visible()) cancelDialogs();
+        return;
+    }
     if (!form->visible()) return broadcast({{"type", "gone"}, {"form", form->name()}});
     broadcast({{"type", "form"}, {"form", formState(*form)}});
 }

@@ -62,9 +62,12 @@ public:
     // The page's connection closed.
     void close(int page);
     int openPages() const { return int(pages_.size()); }
+    // Whether the page holds a button down.
+    bool holds(int page) const;
     // No desktop shows the windows (a headless driver): when the last page
     // goes, a dialog left open on it is cancelled, as Escape cancels it,
-    // rather than wait for a person who has gone.
+    // rather than wait for a person who has gone (so is one shown once its
+    // page has gone).
     void setPagesAreTheOnlyView(bool only) { pagesAreTheOnlyView_ = only; }
 
 private:

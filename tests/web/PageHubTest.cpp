@@ -207,4 +207,19 @@ TEST_F(PageProtocol, ADialogLeftOpenByTheLastPageIsCancelled) {
     EXPECT_NE(d.s.g_lMaxInc, 500);
 }
 
+// With no desktop, the dialog a page opened is cancelled too when the page
+// went while it was still being filled: it is shown to nobody.
+TEST_F(PageProtocol, ADialogShownAfterItsPageHasGoneIsCancelled) {
+    hub->setPagesAreTheOnlyView(true);
+    hub->follow(d.windows.setupDialog().form());
+    auto page = std::make_unique<FakePage>(*hub);
+    atWait(d, [&] { return d.gate.busy(); }, [&] { hub->close(page->id); });
+    bool shownToNobody = true;
+    d.runtime.onModal = [&](ui::Form& dialog) { shownToNobody = dialog.visible(); };
+    page->input("click", "cmdSetup");
+    d.run(2000);
+    EXPECT_FALSE(shownToNobody) << "the dialog waited for a page that had gone";
+    EXPECT_FALSE(d.windows.setupDialog().Result());
+}
+
 }  // namespace
