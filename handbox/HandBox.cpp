@@ -33,12 +33,17 @@ frmHandBoxT::frmHandBoxT(DriverContext& ctx, frmSetup& setup, HandBoxOwner& owne
 // written) is shown and the window goes on.
 void frmHandBoxT::wireHandlers() {
     const auto on = [this](std::function<void()> work) { return guarded(ctx_, std::move(work)); };
-    cmdIn.onPress = on([this] { pressMoveButton(1, 1); });
-    cmdOut.onPress = on([this] { pressMoveButton(2, 2); });
-    ContIN.onPress = on([this] { pressMoveButton(1, 3); });
-    ContOut.onPress = on([this] { pressMoveButton(1, 4); });
+    cmdIn.onPress = on([this] { pressMoveButton(cmdIn, 1, 1); });
+    cmdOut.onPress = on([this] { pressMoveButton(cmdOut, 2, 2); });
+    ContIN.onPress = on([this] { pressMoveButton(ContIN, 1, 3); });
+    ContOut.onPress = on([this] { pressMoveButton(ContOut, 1, 4); });
+    // One mouse: a release lets go only of the button it belongs to (a
+    // page's release of a button whose press another has replaced lets go
+    // of nothing).
     for (ui::Button* b : {&cmdIn, &cmdOut, &ContIN, &ContOut})
-        b->onRelease = on([this] { releaseMoveButton(); });
+        b->onRelease = on([this, b] {
+            if (pressedButton_ == b) releaseMoveButton();
+        });
     ManStepSize.onChange = on([this] { manStepSizeChanged(); });
     sldFocusRate.onChange = sldFocusRate.onClick = on([this] { setManStepSize(sldFocusRate.value()); });
     SliderSpeed.onChange = SliderSpeed.onClick = on([this] { speedChanged(); });
@@ -111,13 +116,15 @@ qint16 frmHandBoxT::ButtonState() {
     return code;
 }
 
-void frmHandBoxT::pressMoveButton(qint16 held, qint16 code) {
+void frmHandBoxT::pressMoveButton(const ui::Button& button, qint16 held, qint16 code) {
+    pressedButton_ = &button;
     m_bFirstPoll = true;
     m_iHeldButton = held;
     m_iButtonCode = code;
 }
 
 void frmHandBoxT::releaseMoveButton() {
+    pressedButton_ = nullptr;
     m_iHeldButton = 0;
     m_bFirstPoll = false;
 }

@@ -82,6 +82,7 @@ public:
     qint16 takeButtonCode() override { return ButtonState(); }
     bool compensationPanelLive() const override { return Comp_Timer_Value.enabled(); }
     void closeDriver() override { Form_Unload(); }
+    void clientHalted() override { releaseMoveButton(); }
 
     // Runs after the window has been unloaded (the driver is shut down).
     std::function<void()> onUnloaded;
@@ -91,7 +92,7 @@ private:
     void wireHandlers();
     void unload();
     void closeClicked();
-    void pressMoveButton(qint16 held, qint16 code);
+    void pressMoveButton(const ui::Button& button, qint16 held, qint16 code);
     void releaseMoveButton();
     void manStepSizeChanged();
     void refuseStepSize(const QString& message);
@@ -119,6 +120,8 @@ private:
     HandBoxOwner& owner_;
     handbox::StoredPositions positions_;
     handbox::CompensationPanel compensation_;
+    // The move button held, whose release lets go.
+    const ui::Button* pressedButton_ = nullptr;
     qint16 m_iHeldButton = 0;
     qint16 m_iButtonCode = 0;
     bool m_bFirstPoll = false;

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace web {
 
 namespace {
@@ -61,7 +63,7 @@ ui::Form* PageHub::form(const QString& name) const {
 
 int PageHub::open(Send send) {
     const int id = nextPage_++;
-    pages_.emplace(id, Page{std::move(send), ctx_.runtime.nowMs(), nullptr});
+    pages_.emplace(id, Page{std::move(send), ctx_.runtime.nowMs(), {}});
     pages_.at(id).send(allForms());
     return id;
 }
@@ -76,7 +78,9 @@ void PageHub::close(int page) {
 
 bool PageHub::holds(int page) const {
     const auto it = pages_.find(page);
-    return it != pages_.end() && it->second.held;
+    if (it == pages_.end()) return false;
+    return std::any_of(it->second.held.begin(), it->second.held.end(),
+                       [](const QPointer<ui::Button>& button) { return !button.isNull(); });
 }
 
 void PageHub::cancelDialogs() {
@@ -126,42 +130,49 @@ void PageHub::takeInput(int page, const PageInput& input) {
     });
 }
 
-// One press holds at a time, as with one mouse: the newest press is the
-// one whose page's going away lets go.
+// A page's hold of a button lasts until that page lets go of it, or goes;
+// a press of it from another page ends the other's hold first, so that
+// the other's going never lets go of this press.
 void PageHub::noteHold(int page, const PageInput& input, ui::Form& form) {
+    auto* button = static_cast<ui::Button*>(form.control(input.control));
     if (input.action == PageInput::Action::Release) {
-        pages_.at(page).held = nullptr;
+        std::erase(pages_.at(page).held, button);
     } else if (input.action == PageInput::Action::Press) {
-        for (auto& [id, other] : pages_) other.held = nullptr;
-        pages_.at(page).held = static_cast<ui::Button*>(form.control(input.control));
+        for (auto& [id, other] : pages_)
+            if (id != page) letGo(other, button);
+        std::vector<QPointer<ui::Button>>& held = pages_.at(page).held;
+        if (std::find(held.begin(), held.end(), button) == held.end()) held.emplace_back(button);
     }
     watchHeartbeats(true);
 }
 
 void PageHub::letGo(Page& page) {
-    if (!page.held) return;
-    ctx_.gate.admit(Gate::Access::Changes, [button = std::exchange(page.held, nullptr)] {
+    for (const QPointer<ui::Button>& button : std::vector(page.held)) letGo(page, button);
+}
+
+void PageHub::letGo(Page& page, ui::Button* button) {
+    const auto held = std::find(page.held.begin(), page.held.end(), button);
+    if (held == page.held.end()) return;
+    page.held.erase(held);
+    ctx_.gate.admit(Gate::Access::Changes, [button = QPointer<ui::Button>(button)] {
         if (button) button->release();
     });
 }
 
 void PageHub::checkHeartbeats() {
     const qint64 now = ctx_.runtime.nowMs();
-    bool holding = false;
-    for (auto& [id, page] : pages_) {
-        if (page.held && now - page.heardMs >= kHeartbeatMs) letGo(page);
-        holding = holding || page.held;
-    }
-    if (!holding) watchHeartbeats(false);
+    for (auto& [id, page] : pages_)
+        if (now - page.heardMs >= kHeartbeatMs) letGo(page);
+    watchHeartbeats(false);
 }
 
 // Only while a page holds a button: idle pages cost nothing.
 void PageHub::watchHeartbeats(bool on) {
     bool holding = false;
-    for (const auto& [id, page] : pages_) holding = holding || page.held;
+    for (const auto& [id, page] : pages_) holding = holding || holds(id);
     if (on && holding && heartbeatTimer_ < 0)
         heartbeatTimer_ = ctx_.runtime.startTimer(kCheckMs, [this] { checkHeartbeats(); });
-    else if (!on && heartbeatTimer_ >= 0)
+    else if (!on && !holding && heartbeatTimer_ >= 0)
         ctx_.runtime.stopTimer(std::exchange(heartbeatTimer_, -1));
 }
 

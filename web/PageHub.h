@@ -31,8 +31,10 @@ struct PageInput;
 // A page that holds a button down (CIn, COut) lets go of it when its
 // connection closes, when it goes hidden, or when it has not been heard
 // from for kHeartbeatMs: a lost phone never runs the focuser into its end
-// stop. While it holds a button the page sends a heartbeat; while it holds
-// none, nothing needs to be heard from it.
+// stop. Each page's hold of each button keeps that watch, whichever page
+// pressed last; a press of a button another page holds ends that page's
+// hold first. While it holds a button the page sends a heartbeat; while
+// it holds none, nothing needs to be heard from it.
 //
 // Messages are JSON objects with a "type". Out: "forms" (all shown),
 // "form" (one, again), "control" (one control of a form), "gone" (a form
@@ -74,14 +76,15 @@ private:
     struct Page {
         Send send;
         qint64 heardMs = 0;
-        // The button this page pressed and has not released.
-        QPointer<ui::Button> held;
+        // The buttons this page pressed and has not released.
+        std::vector<QPointer<ui::Button>> held;
     };
 
     void take(int page, const QJsonObject& message);
     void takeInput(int page, const PageInput& input);
     void noteHold(int page, const PageInput& input, ui::Form& form);
     void letGo(Page& page);
+    void letGo(Page& page, ui::Button* button);
     void cancelDialogs();
     void checkHeartbeats();
     void watchHeartbeats(bool on);

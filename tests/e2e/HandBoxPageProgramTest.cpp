@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,11 @@ constexpr int kRequestMs = 20000;  // a link alone waits about 5 s for the contr
 constexpr int kFollowMs = 3000;    // a change reaching a page, or a page's going reaching the driver
 constexpr int kSettleMs = 1000;    // for what might still happen after it
 constexpr int kBeatMs = 150;       // a page's heartbeat while it holds a button
+constexpr int kStopMs = 2000;      // a motor let go of or halted coming to rest, with room for a loaded machine
+constexpr int kStillMs = 500;      // a motor that has not moved this long is at rest
+// A silent page's hold is let go after half a second; the motor stops
+// with the next look at the controller.
+constexpr int kSilentStopMs = 1000;
 // The page server's bounds, as it states them.
 constexpr int kPages = 32;
 constexpr int kPerAddress = 8;
@@ -114,6 +120,24 @@ protected:
     }
 
     bool running() { return driver.state() == QProcess::Running; }
+
+    // How long the motor went on moving, on clock: the time of its last step
+    // once it has stood still for kStillMs, doing meanwhile what a page
+    // does (its beats); -1 when it does not come to rest in kStopMs.
+    qint64 msUntilAtRest(QElapsedTimer clock, const std::function<void()>& meanwhile = [] {}) {
+        qint64 lastStep = clock.elapsed();
+        std::optional<qint32> last;
+        while (clock.elapsed() < kStopMs + kStillMs) {
+            meanwhile();
+            const auto status = simulator.status();
+            if (!status) return -1;
+            if (status->moving || status->position != last) lastStep = clock.elapsed();
+            last = status->position;
+            if (clock.elapsed() - lastStep >= kStillMs) return lastStep;
+            pause(kBeatMs);
+        }
+        return -1;
+    }
     std::string output() { return (said += QString::fromLocal8Bit(driver.readAllStandardError())).toStdString(); }
 
     QTemporaryDir dir;
@@ -166,6 +190,69 @@ TEST_F(HandBoxPageProgram, ThePageThatOpenedSetupCancelsIt) {
     page->send({{"type", "click"}, {"form", "frmSetup"}, {"control", "cmdCancel"}});
     EXPECT_TRUE(page->waitFor([](const QJsonObject& m) { return m["type"] == "gone" && m["form"] == "frmSetup"; },
                               kFollowMs));
+}
+
+// Holds a button from a page for ms, beating as the page's script does.
+void holdFor(PageSocket& page, int ms) {
+    for (QElapsedTimer held; !held.isValid() || held.elapsed() < ms; pause(kBeatMs)) {
+        if (!held.isValid()) held.start();
+        page.send({{"type", "beat"}});
+    }
+}
+
+// A held button is let go of page by page and button: whatever another
+// page pressed meanwhile, the page that holds it going silent lets go;
+// a press of the same button takes it over.
+TEST_F(HandBoxPageProgram, AHeldButtonLetsGoWhenItsPageFallsSilentWhateverAnotherPagePressed) {
+    ASSERT_NO_FATAL_FAILURE(link());
+    struct Case {
+        const char* what;
+        const char* otherPress;
+        bool silentAfter;  // the holding page falls silent (else it beats on)
+    };
+    const std::vector<Case> cases{
+        {"another button pressed and let go on another page", "cmdTraffic", true},
+        {"the same button taken over and let go on another page", "ContOut", false},
+    };
+    for (const Case& c : cases) {
+        auto holding = openPage(), other = openPage();
+        holding->input("press", "ContOut");
+        holdFor(*holding, 1000);
+        ASSERT_TRUE(simulator.status().value_or(SimulatorProgram::Status{}).moving) << c.what;
+        QElapsedTimer lastBeat;
+        lastBeat.start();
+        other->input("press", c.otherPress);
+        pause(kBeatMs);
+        other->input("release", c.otherPress);
+        QElapsedTimer letGo;
+        letGo.start();
+        const qint64 ranOn = msUntilAtRest(c.silentAfter ? lastBeat : letGo, [&] {
+            if (!c.silentAfter) holding->send({{"type", "beat"}});
+        });
+        ASSERT_GE(ranOn, 0) << c.what << ": the motor does not come to rest";
+        std::printf("  %s: the motor ran %lld ms after the %s\n", c.what, qlonglong(ranOn),
+                    c.silentAfter ? "holding page's last beat" : "other page let go");
+        EXPECT_LE(ranOn, kSilentStopMs) << c.what;
+    }
+}
+
+// Alpaca's halt ends a move held on a page, and the page holding on does
+// not start it again.
+TEST_F(HandBoxPageProgram, AClientsHaltStopsAMoveHeldOnAPageForGood) {
+    ASSERT_NO_FATAL_FAILURE(link());
+    auto page = openPage();
+    page->input("press", "ContOut");
+    holdFor(*page, 1000);
+    ASSERT_TRUE(simulator.status().value_or(SimulatorProgram::Status{}).moving);
+    QElapsedTimer halted;
+    halted.start();
+    ASSERT_EQ(alpaca("PUT", "halt")["ErrorNumber"], 0);
+    const qint64 ranOn = msUntilAtRest(halted, [&] { page->send({{"type", "beat"}}); });
+    ASSERT_GE(ranOn, 0) << "the motor does not come to rest while the page holds on";
+    std::printf("  the motor ran %lld ms after the halt\n", qlonglong(ranOn));
+    const qint32 stoppedAt = simulator.status()->position;
+    holdFor(*page, kSettleMs);
+    EXPECT_EQ(simulator.status()->position, stoppedAt) << "the motor ran again while the page held on";
 }
 
 // A TCP connection to the page's socket from an address of its own on the
