@@ -59,6 +59,8 @@ void frmHandBoxT::wireHandlers() {
     });
     picASCOM.onClick = on([this] { openWebPage(ctx_, WebPage::Ascom); });
     onCloseRequest = on([this] { closeClicked(); });
+    closeQuestion = [this] { return closeQuestionText(); };
+    onCloseConfirmed = [this] { Form_Unload(); };
 }
 
 // Closing ends the driver for its clients too: the person hears how many
@@ -72,6 +74,18 @@ void frmHandBoxT::closeClicked() {
             return;
     }
     Form_Unload();
+}
+
+// What a close ends, for a person who is not at the desk.
+QString frmHandBoxT::closeQuestionText() const {
+    QStringList ends{QStringLiteral("the driver")};
+    const int linked = ctx_.linkedClients;
+    if (linked == 1) ends << QStringLiteral("the link of 1 client");
+    if (linked > 1) ends << QString("the links of %1 clients").arg(linked);
+    if (ctx_.moveUnderWay() || m_iHeldButton != 0) ends << QStringLiteral("the move under way");
+    const QString last = ends.takeLast();
+    const QString listed = ends.isEmpty() ? last : ends.join(QStringLiteral(", ")) + " and " + last;
+    return "Closing the hand box ends " + listed + ". Close anyway?";
 }
 
 // Shown on every tick: the text is made only when the position changes.

@@ -92,6 +92,7 @@ private:
     void wireHandlers();
     void unload();
     void closeClicked();
+    QString closeQuestionText() const;
     void pressMoveButton(const ui::Button& button, qint16 held, qint16 code);
     void releaseMoveButton();
     void manStepSizeChanged();

@@ -73,6 +73,7 @@ void PageHub::close(int page) {
     if (it == pages_.end()) return;
     letGo(it->second);
     pages_.erase(it);
+    std::erase_if(questions_, [page](const auto& asked) { return asked.second.page == page; });
     if (pagesAreTheOnlyView_ && pages_.empty()) cancelDialogs();
 }
 
@@ -108,6 +109,7 @@ void PageHub::take(int page, const QJsonObject& message) {
     const QString type = message.value("type").toString();
     if (type == QLatin1String("beat")) return;
     if (type == QLatin1String("hidden")) return letGo(pages_.at(page));
+    if (type == QLatin1String("answer")) return takeAnswer(page, message);
     if (type == QLatin1String("refresh")) {
         ctx_.gate.admit(Gate::Access::Reads, [this, page] {
             if (const auto it = pages_.find(page); it != pages_.end()) it->second.send(allForms());
@@ -124,6 +126,8 @@ void PageHub::takeInput(int page, const PageInput& input) {
     ui::Form* target = form(input.form);
     QString why = !target || !target->visible() ? "no window " + input.form + " is shown" : refusal(*target, input);
     if (!why.isEmpty()) return sendTo(page, {{"type", "refused"}, {"text", why}});
+    if (input.action == PageInput::Action::Close && pagesAreTheOnlyView_ && target->closeQuestion)
+        return askBeforeClosing(page, *target);
     noteHold(page, input, *target);
     ctx_.gate.admit(Gate::Access::Changes, [target = QPointer<ui::Form>(target), input] {
         if (target && refusal(*target, input).isEmpty()) apply(*target, input);
@@ -174,6 +178,26 @@ void PageHub::watchHeartbeats(bool on) {
         heartbeatTimer_ = ctx_.runtime.startTimer(kCheckMs, [this] { checkHeartbeats(); });
     else if (!on && !holding && heartbeatTimer_ >= 0)
         ctx_.runtime.stopTimer(std::exchange(heartbeatTimer_, -1));
+}
+
+// Asked of the page that closed it, naming what the close ends.
+void PageHub::askBeforeClosing(int page, ui::Form& form) {
+    const int id = nextQuestion_++;
+    questions_.emplace(id, Question{page, &form});
+    sendTo(page, {{"type", "question"}, {"id", id}, {"text", form.closeQuestion()}});
+}
+
+// Only the page asked answers; its no, or its going, ends nothing.
+void PageHub::takeAnswer(int page, const QJsonObject& message) {
+    const auto it = questions_.find(message.value("id").toInt(-1));
+    if (it == questions_.end() || it->second.page != page)
+        return sendTo(page, {{"type", "refused"}, {"text", "no such question was asked of this page"}});
+    const QPointer<ui::Form> form = it->second.form;
+    questions_.erase(it);
+    if (message.value("yes") != true) return;
+    ctx_.gate.admit(Gate::Access::Changes, [form] {
+        if (form && form->onCloseConfirmed) form->onCloseConfirmed();
+    });
 }
 
 void PageHub::formChanged(ui::Form* form) {

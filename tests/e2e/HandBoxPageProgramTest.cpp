@@ -255,6 +255,36 @@ TEST_F(HandBoxPageProgram, AClientsHaltStopsAMoveHeldOnAPageForGood) {
     EXPECT_EQ(simulator.status()->position, stoppedAt) << "the motor ran again while the page held on";
 }
 
+// With no desktop, a page's close of the hand box is that page's question;
+// nobody's answer, a no, another page's answer or the page's going end
+// nothing; its yes ends the driver.
+TEST_F(HandBoxPageProgram, APagesCloseOfTheHandBoxIsAskedOnThatPageAndOnlyItsYesEndsTheDriver) {
+    ASSERT_NO_FATAL_FAILURE(link());
+    const auto ask = [&](PageSocket& page) {
+        page.received.clear();
+        page.send({{"type", "close"}, {"form", "frmHandBoxT"}});
+        EXPECT_TRUE(page.waitFor([](const QJsonObject& m) { return m["type"] == "question"; }, kFollowMs));
+        for (const QJsonObject& m : page.received)
+            if (m["type"] == "question") return m;
+        return QJsonObject{};
+    };
+    auto asking = openPage(), other = openPage();
+    const QJsonObject question = ask(*asking);
+    EXPECT_EQ(question["text"], "Closing the hand box ends the driver and the link of 1 client. Close anyway?");
+    EXPECT_FALSE(other->waitFor([](const QJsonObject& m) { return m["type"] == "question"; }, kSettleMs));
+    other->send({{"type", "answer"}, {"id", question["id"]}, {"yes", true}});
+    EXPECT_TRUE(other->waitFor([](const QJsonObject& m) { return m["type"] == "refused"; }, kFollowMs));
+    asking->send({{"type", "answer"}, {"id", question["id"]}, {"yes", false}});
+    ask(*asking);
+    asking->socket.abort();
+    pause(kSettleMs);
+    ASSERT_TRUE(running()) << "the driver ended on a question nobody said yes to\n" << output();
+
+    const QJsonObject last = ask(*other);
+    other->send({{"type", "answer"}, {"id", last["id"]}, {"yes", true}});
+    EXPECT_TRUE(driver.waitForFinished(kStartMs)) << "the yes did not end the driver";
+}
+
 // A TCP connection to the page's socket from an address of its own on the
 // loopback network, spoken to byte by byte.
 struct RawConnection {
