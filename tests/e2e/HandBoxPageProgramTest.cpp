@@ -31,6 +31,7 @@ constexpr int kStartMs = 30000;    // the program's start-up, slower under the s
 constexpr int kRequestMs = 20000;  // a link alone waits about 5 s for the controller
 constexpr int kFollowMs = 3000;    // a change reaching a page, or a page's going reaching the driver
 constexpr int kSettleMs = 1000;    // for what might still happen after it
+constexpr int kExitMs = 15000;     // from a SIGTERM to the program's end
 constexpr int kBeatMs = 150;       // a page's heartbeat while it holds a button
 constexpr int kStopMs = 2000;      // a motor let go of or halted coming to rest, with room for a loaded machine
 constexpr int kStillMs = 500;      // a motor that has not moved this long is at rest
@@ -198,6 +199,28 @@ void holdFor(PageSocket& page, int ms) {
         if (!held.isValid()) held.start();
         page.send({{"type", "beat"}});
     }
+}
+
+// The dialog was last closed with OK, and a value typed since is refused:
+// the driver's end cancels the dialog rather than take it as OK again.
+TEST_F(HandBoxPageProgram, ASigtermWhileAPageHasSetupOpenEndsTheDriverAndAppliesNothing) {
+    auto page = openPage();
+    const auto openSetup = [&] {
+        page->input("click", "cmdSetup");
+        return page->waitFor([](const QJsonObject& m) { return shows(m, "frmSetup"); }, kFollowMs);
+    };
+    ASSERT_TRUE(openSetup());
+    page->received.clear();
+    page->send({{"type", "click"}, {"form", "frmSetup"}, {"control", "cmdOK"}});
+    ASSERT_TRUE(page->waitFor([](const QJsonObject& m) { return shows(m, "frmHandBoxT"); }, kFollowMs))
+        << "the hand box did not come back";
+    page->received.clear();
+    ASSERT_TRUE(openSetup());
+    page->send({{"type", "text"}, {"form", "frmSetup"}, {"control", "MaxIncTF"}, {"value", "x"}});
+    pause(kBeatMs);
+    driver.terminate();
+    EXPECT_TRUE(driver.waitForFinished(kExitMs)) << "the driver did not end\n" << output();
+    EXPECT_FALSE(QString::fromUtf8(output()).contains("invalid input in Max Increment")) << "the dialog was taken as OK";
 }
 
 // A held button is let go of page by page and button: whatever another
