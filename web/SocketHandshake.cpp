@@ -76,15 +76,11 @@ QByteArray acceptKey(QByteArrayView key) {
 
 Handshake answerHandshake(QByteArrayView received, const SocketAllowed& allowed) {
     const qsizetype end = received.indexOf(QByteArrayView("\r\n\r\n"));
-    if (end < 0) {
-        if (received.size() <= Handshake::kMaxHeadBytes) return {};
-        return {Handshake::Outcome::Refuse, 0,
-                refusal("431 Request Header Fields Too Large", "The handshake's head is too long")};
-    }
-    const qsizetype headBytes = end + 4;
+    const qsizetype headBytes = end < 0 ? received.size() : end + 4;
     if (headBytes > Handshake::kMaxHeadBytes)
         return {Handshake::Outcome::Refuse, headBytes,
                 refusal("431 Request Header Fields Too Large", "The handshake's head is too long")};
+    if (end < 0) return {};
     QByteArray response = answer(parse(received.first(end)), allowed);
     const bool upgraded = response.startsWith("HTTP/1.1 101");
     return {upgraded ? Handshake::Outcome::Upgrade : Handshake::Outcome::Refuse, headBytes, std::move(response)};
