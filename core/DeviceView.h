@@ -58,4 +58,8 @@ public:
 
     // The driver ends as when the person closes the hand box.
     virtual void closeDriver() = 0;
+    // A client halted (Alpaca's halt, INDI's abort): a held move button lets
+    // go, as when the person lets go, and the motor stops until a button is
+    // pressed again.
+    virtual void clientHalted() = 0;
 };

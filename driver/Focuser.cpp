@@ -265,12 +265,14 @@ double Focuser::Temperature() {
 
 // A running client move is stopped at once and one still waiting is dropped.
 // Nothing else is sent: at rest a one-step move would only shift the focus.
-// Whoever's move it was, it no longer runs for its client.
+// Whoever's move it was, it no longer runs for its client; a move button
+// held on the hand box or a page lets go too.
 void Focuser::Halt() {
     reportRefusedMove();
     TrafficStart(ctx_, TraceFilter::MoveHalt, "Halt");
     CheckConnected();
     ctx_.moves().halt(this);
+    ctx_.view().clientHalted();
     TrafficEnd(ctx_, TraceFilter::MoveHalt, " (done)");
 }
 

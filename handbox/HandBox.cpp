@@ -8,6 +8,7 @@
 #include "device/EventGuard.h"
 #include "device/Gate.h"
 #include "device/MotorSettings.h"
+#include "device/MoveEngine.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "platform/Desktop.h"
@@ -34,12 +35,17 @@ frmHandBoxT::frmHandBoxT(DriverContext& ctx, frmSetup& setup, HandBoxOwner& owne
 // written) is shown and the window goes on.
 void frmHandBoxT::wireHandlers() {
     const auto on = [this](std::function<void()> work) { return guarded(ctx_, std::move(work)); };
-    cmdIn.onPress = on([this] { pressMoveButton(1, ButtonCode::In); });
-    cmdOut.onPress = on([this] { pressMoveButton(2, ButtonCode::Out); });
-    ContIN.onPress = on([this] { pressMoveButton(1, ButtonCode::ContinuousIn); });
-    ContOut.onPress = on([this] { pressMoveButton(1, ButtonCode::ContinuousOut); });
+    cmdIn.onPress = on([this] { pressMoveButton(cmdIn, 1, ButtonCode::In); });
+    cmdOut.onPress = on([this] { pressMoveButton(cmdOut, 2, ButtonCode::Out); });
+    ContIN.onPress = on([this] { pressMoveButton(ContIN, 1, ButtonCode::ContinuousIn); });
+    ContOut.onPress = on([this] { pressMoveButton(ContOut, 1, ButtonCode::ContinuousOut); });
+    // One mouse: a release lets go only of the button it belongs to (a
+    // page's release of a button whose press another has replaced lets go
+    // of nothing).
     for (ui::Button* b : {&cmdIn, &cmdOut, &ContIN, &ContOut})
-        b->onRelease = on([this] { releaseMoveButton(); });
+        b->onRelease = on([this, b] {
+            if (pressedButton_ == b) releaseMoveButton();
+        });
     ManStepSize.onChange = on([this] { manStepSizeChanged(); });
     sldFocusRate.onChange = sldFocusRate.onClick = on([this] { setManStepSize(sldFocusRate.value()); });
     SliderSpeed.onChange = SliderSpeed.onClick = on([this] { speedChanged(); });
@@ -55,6 +61,8 @@ void frmHandBoxT::wireHandlers() {
     });
     picASCOM.onClick = on([this] { openWebPage(ctx_, WebPage::Ascom); });
     onCloseRequest = on([this] { closeClicked(); });
+    closeQuestion = [this] { return closeQuestionText(); };
+    onCloseConfirmed = [this] { Form_Unload(); };
 }
 
 // Closing ends the driver for its clients too: the person hears how many
@@ -68,6 +76,18 @@ void frmHandBoxT::closeClicked() {
             return;
     }
     Form_Unload();
+}
+
+// What a close ends, for a person who is not at the desk.
+QString frmHandBoxT::closeQuestionText() const {
+    QStringList ends{QStringLiteral("the driver")};
+    const int linked = ctx_.linkedClients;
+    if (linked == 1) ends << QStringLiteral("the link of 1 client");
+    if (linked > 1) ends << QString("the links of %1 clients").arg(linked);
+    if (MoveUnderWay(ctx_) || m_iHeldButton != 0) ends << QStringLiteral("the move under way");
+    const QString last = ends.takeLast();
+    const QString listed = ends.isEmpty() ? last : ends.join(QStringLiteral(", ")) + " and " + last;
+    return "Closing the hand box ends " + listed + ". Close anyway?";
 }
 
 // Shown on every tick: the text is made only when the position changes.
@@ -112,13 +132,15 @@ ButtonCode frmHandBoxT::takeButtonCode() {
     return code;
 }
 
-void frmHandBoxT::pressMoveButton(qint16 held, ButtonCode code) {
+void frmHandBoxT::pressMoveButton(const ui::Button& button, qint16 held, ButtonCode code) {
+    pressedButton_ = &button;
     m_bFirstPoll = true;
     m_iHeldButton = held;
     m_iButtonCode = code;
 }
 
 void frmHandBoxT::releaseMoveButton() {
+    pressedButton_ = nullptr;
     m_iHeldButton = 0;
     m_bFirstPoll = false;
 }

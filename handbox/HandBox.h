@@ -82,6 +82,7 @@ public:
     ButtonCode takeButtonCode() override;
     bool compensationPanelLive() const override { return Comp_Timer_Value.enabled(); }
     void closeDriver() override { Form_Unload(); }
+    void clientHalted() override { releaseMoveButton(); }
 
     // Runs after the window has been unloaded (the driver is shut down).
     std::function<void()> onUnloaded;
@@ -91,7 +92,8 @@ private:
     void wireHandlers();
     void unload();
     void closeClicked();
-    void pressMoveButton(qint16 held, ButtonCode code);
+    QString closeQuestionText() const;
+    void pressMoveButton(const ui::Button& button, qint16 held, ButtonCode code);
     void releaseMoveButton();
     void manStepSizeChanged();
     void refuseStepSize(const QString& message);
@@ -119,6 +121,8 @@ private:
     HandBoxOwner& owner_;
     handbox::StoredPositions positions_;
     handbox::CompensationPanel compensation_;
+    // The move button held, whose release lets go.
+    const ui::Button* pressedButton_ = nullptr;
     qint16 m_iHeldButton = 0;
     ButtonCode m_iButtonCode = ButtonCode::None;
     bool m_bFirstPoll = false;

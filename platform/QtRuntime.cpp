@@ -132,8 +132,9 @@ int QtRuntime::runBox(QMessageBox& box) {
 void QtRuntime::endModals() {
     for (const QPointer<QMessageBox>& box : openBoxes_)
         if (box) box->done(QMessageBox::Ok);
+    // A dialog ends as Escape ends it: nobody said OK.
     for (const QPointer<ui::Form>& form : modalForms_)
-        if (form) form->setVisible(false);
+        if (form && !form->pressEscape()) form->setVisible(false);
 }
 
 void QtRuntime::messageBox(const QString& text, MessageKind kind) {

@@ -58,6 +58,11 @@ public:
     // A person closed the window (the close box).
     void requestClose();
     std::function<void()> onCloseRequest;
+    // For a window whose close ends more than the window: the question a
+    // person closing it from afar (a page, with no desktop) is asked,
+    // naming what ends. Only their yes runs onCloseConfirmed.
+    std::function<QString()> closeQuestion;
+    std::function<void()> onCloseConfirmed;
     // The button the Escape key clicks, as a dialog's Cancel; none by default.
     void setCancelButton(Button* button) { cancelButton_ = button; }
     // A person pressed Escape: false when the form has no enabled cancel button.

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace web {
 
 namespace {
@@ -60,7 +62,7 @@ ui::Form* PageHub::form(const QString& name) const {
 
 int PageHub::open(Send send) {
     const int id = nextPage_++;
-    pages_.emplace(id, Page{std::move(send), ctx_.runtime.nowMs(), nullptr});
+    pages_.emplace(id, Page{std::move(send), ctx_.runtime.nowMs(), {}});
     status_.setOn(true);
     pages_.at(id).send(allForms());
     sendTo(id, statusMessage(status_.status()));
@@ -72,8 +74,16 @@ void PageHub::close(int page) {
     if (it == pages_.end()) return;
     letGo(it->second);
     pages_.erase(it);
+    std::erase_if(questions_, [page](const auto& asked) { return asked.second.page == page; });
     if (pages_.empty()) status_.setOn(false);
     if (pagesAreTheOnlyView_ && pages_.empty()) cancelDialogs();
+}
+
+bool PageHub::holds(int page) const {
+    const auto it = pages_.find(page);
+    if (it == pages_.end()) return false;
+    return std::any_of(it->second.held.begin(), it->second.held.end(),
+                       [](const QPointer<ui::Button>& button) { return !button.isNull(); });
 }
 
 void PageHub::cancelDialogs() {
@@ -101,6 +111,7 @@ void PageHub::take(int page, const QJsonObject& message) {
     const QString type = message.value("type").toString();
     if (type == QLatin1String("beat")) return;
     if (type == QLatin1String("hidden")) return letGo(pages_.at(page));
+    if (type == QLatin1String("answer")) return takeAnswer(page, message);
     if (type == QLatin1String("refresh")) {
         ctx_.gate.admit(Gate::Access::Reads, [this, page] {
             if (const auto it = pages_.find(page); it != pages_.end()) it->second.send(allForms());
@@ -117,53 +128,86 @@ void PageHub::takeInput(int page, const PageInput& input) {
     ui::Form* target = form(input.form);
     QString why = !target || !target->visible() ? "no window " + input.form + " is shown" : refusal(*target, input);
     if (!why.isEmpty()) return sendTo(page, {{"type", "refused"}, {"text", why}});
+    if (input.action == PageInput::Action::Close && pagesAreTheOnlyView_ && target->closeQuestion)
+        return askBeforeClosing(page, *target);
     noteHold(page, input, *target);
     ctx_.gate.admit(Gate::Access::Changes, [target = QPointer<ui::Form>(target), input] {
         if (target && refusal(*target, input).isEmpty()) apply(*target, input);
     });
 }
 
-// One press holds at a time, as with one mouse: the newest press is the
-// one whose page's going away lets go.
+// A page's hold of a button lasts until that page lets go of it, or goes;
+// a press of it from another page ends the other's hold first, so that
+// the other's going never lets go of this press.
 void PageHub::noteHold(int page, const PageInput& input, ui::Form& form) {
+    auto* button = static_cast<ui::Button*>(form.control(input.control));
     if (input.action == PageInput::Action::Release) {
-        pages_.at(page).held = nullptr;
+        std::erase(pages_.at(page).held, button);
     } else if (input.action == PageInput::Action::Press) {
-        for (auto& [id, other] : pages_) other.held = nullptr;
-        pages_.at(page).held = static_cast<ui::Button*>(form.control(input.control));
+        for (auto& [id, other] : pages_)
+            if (id != page) letGo(other, button);
+        std::vector<QPointer<ui::Button>>& held = pages_.at(page).held;
+        if (std::find(held.begin(), held.end(), button) == held.end()) held.emplace_back(button);
     }
     watchHeartbeats(true);
 }
 
 void PageHub::letGo(Page& page) {
-    if (!page.held) return;
-    ctx_.gate.admit(Gate::Access::Changes, [button = std::exchange(page.held, nullptr)] {
+    for (const QPointer<ui::Button>& button : std::vector(page.held)) letGo(page, button);
+}
+
+void PageHub::letGo(Page& page, ui::Button* button) {
+    const auto held = std::find(page.held.begin(), page.held.end(), button);
+    if (held == page.held.end()) return;
+    page.held.erase(held);
+    ctx_.gate.admit(Gate::Access::Changes, [button = QPointer<ui::Button>(button)] {
         if (button) button->release();
     });
 }
 
 void PageHub::checkHeartbeats() {
     const qint64 now = ctx_.runtime.nowMs();
-    bool holding = false;
-    for (auto& [id, page] : pages_) {
-        if (page.held && now - page.heardMs >= kHeartbeatMs) letGo(page);
-        holding = holding || page.held;
-    }
-    if (!holding) watchHeartbeats(false);
+    for (auto& [id, page] : pages_)
+        if (now - page.heardMs >= kHeartbeatMs) letGo(page);
+    watchHeartbeats(false);
 }
 
 // Only while a page holds a button: idle pages cost nothing.
 void PageHub::watchHeartbeats(bool on) {
     bool holding = false;
-    for (const auto& [id, page] : pages_) holding = holding || page.held;
+    for (const auto& [id, page] : pages_) holding = holding || holds(id);
     if (on && holding && heartbeatTimer_ < 0)
         heartbeatTimer_ = ctx_.runtime.startTimer(kCheckMs, [this] { checkHeartbeats(); });
-    else if (!on && heartbeatTimer_ >= 0)
+    else if (!on && !holding && heartbeatTimer_ >= 0)
         ctx_.runtime.stopTimer(std::exchange(heartbeatTimer_, -1));
 }
 
+// Asked of the page that closed it, naming what the close ends.
+void PageHub::askBeforeClosing(int page, ui::Form& form) {
+    const int id = nextQuestion_++;
+    questions_.emplace(id, Question{page, &form});
+    sendTo(page, {{"type", "question"}, {"id", id}, {"text", form.closeQuestion()}});
+}
+
+// Only the page asked answers; its no, or its going, ends nothing.
+void PageHub::takeAnswer(int page, const QJsonObject& message) {
+    const auto it = questions_.find(message.value("id").toInt(-1));
+    if (it == questions_.end() || it->second.page != page)
+        return sendTo(page, {{"type", "refused"}, {"text", "no such question was asked of this page"}});
+    const QPointer<ui::Form> form = it->second.form;
+    questions_.erase(it);
+    if (message.value("yes") != true) return;
+    ctx_.gate.admit(Gate::Access::Changes, [form] {
+        if (form && form->onCloseConfirmed) form->onCloseConfirmed();
+    });
+}
+
 void PageHub::formChanged(ui::Form* form) {
-    if (pages_.empty()) return;
+    if (pages_.empty()) {
+        // A dialog shown when its page has gone already: nobody would answer it.
+        if (pagesAreTheOnlyView_ && form->visible()) cancelDialogs();
+        return;
+    }
     if (!form->visible()) return broadcast({{"type", "gone"}, {"form", form->name()}});
     broadcast({{"type", "form"}, {"form", formState(*form)}});
 }

@@ -33,15 +33,24 @@ struct PageInput;
 // A page that holds a button down (CIn, COut) lets go of it when its
 // connection closes, when it goes hidden, or when it has not been heard
 // from for kHeartbeatMs: a lost phone never runs the focuser into its end
-// stop. While it holds a button the page sends a heartbeat; while it holds
-// none, nothing needs to be heard from it.
+// stop. Each page's hold of each button keeps that watch, whichever page
+// pressed last; a press of a button another page holds ends that page's
+// hold first. While it holds a button the page sends a heartbeat; while
+// it holds none, nothing needs to be heard from it.
+//
+// With no desktop, a page's close of a window whose close ends more than
+// the window (the hand box: the driver, its clients' links, a move) is a
+// question to that page, and only its yes closes it: nothing is taken as
+// answered by nobody.
 //
 // Messages are JSON objects with a "type". Out: "forms" (all shown),
 // "form" (one, again), "control" (one control of a form), "gone" (a form
 // no longer shown), "notice" (a message box), "refused" (input that was
 // not taken, and why), "state" (the driver's status, at the start and at
-// each change; see DriverStatus). In: the inputs of PageInput, "beat", "hidden",
-// "refresh" (all forms again; a read, never held).
+// each change; see DriverStatus), "question" (its "id" and "text", answered
+// yes or no). In: the inputs of PageInput, "beat", "hidden", "refresh" (all
+// forms again; a read, never held), "answer" (a question's "id" and "yes",
+// true or false).
 class PageHub : public QObject {
 public:
     static constexpr int kHeartbeatMs = 500;  // silence after which a held button is let go
@@ -68,23 +77,34 @@ public:
     // Reads the driver's status now, for the pages to hear of a change
     // during device work, where no timer runs.
     void checkStatus() { status_.check(); }
+    // Whether the page holds a button down.
+    bool holds(int page) const;
     // No desktop shows the windows (a headless driver): when the last page
     // goes, a dialog left open on it is cancelled, as Escape cancels it,
-    // rather than wait for a person who has gone.
+    // rather than wait for a person who has gone (so is one shown once its
+    // page has gone); a page's close of the hand box is that page's question.
     void setPagesAreTheOnlyView(bool only) { pagesAreTheOnlyView_ = only; }
 
 private:
     struct Page {
         Send send;
         qint64 heardMs = 0;
-        // The button this page pressed and has not released.
-        QPointer<ui::Button> held;
+        // The buttons this page pressed and has not released.
+        std::vector<QPointer<ui::Button>> held;
+    };
+    // A question asked of a page: the window whose close it asks about.
+    struct Question {
+        int page;
+        QPointer<ui::Form> form;
     };
 
     void take(int page, const QJsonObject& message);
     void takeInput(int page, const PageInput& input);
     void noteHold(int page, const PageInput& input, ui::Form& form);
     void letGo(Page& page);
+    void letGo(Page& page, ui::Button* button);
+    void askBeforeClosing(int page, ui::Form& form);
+    void takeAnswer(int page, const QJsonObject& message);
     void cancelDialogs();
     void checkHeartbeats();
     void watchHeartbeats(bool on);
@@ -99,6 +119,8 @@ private:
     std::vector<QPointer<ui::Form>> forms_;
     std::map<int, Page> pages_;
     int nextPage_ = 0;
+    std::map<int, Question> questions_;
+    int nextQuestion_ = 0;
     bool pagesAreTheOnlyView_ = false;
     int heartbeatTimer_ = -1;
     Subscription messageListener_;

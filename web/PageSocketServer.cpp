@@ -1,37 +1,26 @@
 #include "web/PageSocketServer.h"
 
 #include "alpaca/SenderChecks.h"
+#include "web/PageConnection.h"
 #include "web/PageHub.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
-#include <QWebSocket>
-#include <QWebSocketCorsAuthenticator>
 
 namespace web {
 
-namespace {
-
-constexpr int kHandshakeMs = 5'000;  // a connection that does not finish its handshake is closed
-
-}  // namespace
-
 PageSocketServer::PageSocketServer(PageHub& hub, quint16 pagePort, QObject* parent)
-    : QObject(parent),
-      hub_(hub),
-      pagePort_(pagePort),
-      sockets_(QStringLiteral("VARNO DRAVO hand box"), QWebSocketServer::NonSecureMode) {
-    sockets_.setHandshakeTimeout(kHandshakeMs);
+    : QObject(parent), hub_(hub), pagePort_(pagePort) {
     connect(&tcp_, &QTcpServer::newConnection, this, &PageSocketServer::accept);
-    connect(&sockets_, &QWebSocketServer::newConnection, this, &PageSocketServer::opened);
-    connect(&sockets_, &QWebSocketServer::originAuthenticationRequired, this, &PageSocketServer::checkOrigin);
 }
 
-// The pages' sockets go before the hub hears of them closing.
+// At the driver's end no handler runs: the pages go now, and the hub hears
+// of it before it goes itself.
 PageSocketServer::~PageSocketServer() {
-    for (const auto& [socket, page] : pages_) {
-        socket->disconnect(this);
-        hub_.close(page);
+    for (const auto& [connection, page] : std::exchange(connections_, {})) {
+        if (page != kNoPage) hub_.close(page);
+        delete connection;
     }
 }
 
@@ -46,21 +35,57 @@ bool PageSocketServer::listen(const QHostAddress& address, quint16 port, QString
 void PageSocketServer::addDescriptors(std::vector<int>& fds) const {
     if (!tcp_.isListening()) return;
     fds.push_back(int(tcp_.socketDescriptor()));
-    for (const QPointer<QTcpSocket>& connection : connections_)
-        if (connection && connection->socketDescriptor() >= 0) fds.push_back(int(connection->socketDescriptor()));
+    for (const auto& [connection, page] : connections_)
+        if (const int fd = connection->descriptor(); fd >= 0) fds.push_back(fd);
 }
 
 void PageSocketServer::accept() {
-    while (QTcpSocket* connection = tcp_.nextPendingConnection()) {
-        std::erase_if(connections_, [](const QPointer<QTcpSocket>& c) { return c.isNull(); });
-        if (int(connections_.size()) >= kMaxPages) {
-            connection->abort();
-            connection->deleteLater();
+    while (QTcpSocket* socket = tcp_.nextPendingConnection()) {
+        if (!makeRoomFor(socket->peerAddress())) {
+            socket->abort();
+            socket->deleteLater();
             continue;
         }
-        connections_.emplace_back(connection);
-        sockets_.handleConnection(connection);
+        PageConnection::Hooks hooks{
+            .allowed = [port = pagePort_](const QString& origin,
+                                          const QString& host) { return fromOwnPage(origin, host, port); },
+            .opened = [this](PageConnection& c) { opened(c); },
+            .message = [this](PageConnection& c, const QByteArray& text) {
+                if (const auto it = connections_.find(&c); it != connections_.end()) hub_.receive(it->second, text);
+            },
+            .gone = [this](PageConnection& c) { gone(c); },
+            .finished = [this](PageConnection& c) { finished(c); },
+        };
+        connections_.emplace(new PageConnection(socket, kMaxMessageBytes, std::move(hooks), this), kNoPage);
     }
+}
+
+// Those ending no longer count: they hold their place only until their
+// last handler returns.
+bool PageSocketServer::makeRoomFor(const QHostAddress& peer) {
+    const QHostAddress from = PageConnection::plainAddress(peer);
+    int all = 0, fromPeer = 0;
+    for (const auto& [connection, page] : connections_) {
+        if (connection->ending()) continue;
+        ++all;
+        fromPeer += connection->peer() == from;
+    }
+    if (fromPeer >= kMaxPagesPerAddress && !closeLongestSilent(&from)) return false;
+    if (fromPeer < kMaxPagesPerAddress && all >= kMaxPages && !closeLongestSilent(nullptr)) return false;
+    return true;
+}
+
+// Of the connections from an address, or of all: false when each holds a button.
+bool PageSocketServer::closeLongestSilent(const QHostAddress* from) {
+    PageConnection* longest = nullptr;
+    for (const auto& [connection, page] : connections_) {
+        if (connection->ending() || (from && connection->peer() != *from)) continue;
+        if (page != kNoPage && hub_.holds(page)) continue;
+        if (!longest || connection->silentMs() > longest->silentMs()) longest = connection;
+    }
+    if (!longest) return false;
+    longest->end(FrameReader::kGoingAway, "another page took this one's place");
+    return true;
 }
 
 bool PageSocketServer::fromOwnPage(const QString& origin, const QString& host, quint16 pagePort) {
@@ -71,41 +96,23 @@ bool PageSocketServer::fromOwnPage(const QString& origin, const QString& host, q
            page.port(80) == pagePort;
 }
 
-// Host is read from the handshake after it: the authenticator carries the
-// Origin only.
-void PageSocketServer::checkOrigin(QWebSocketCorsAuthenticator* authenticator) {
-    authenticator->setAllowed(fromOwnPage(authenticator->origin(), {}, pagePort_));
+void PageSocketServer::opened(PageConnection& connection) {
+    const auto it = connections_.find(&connection);
+    if (it == connections_.end()) return;
+    it->second = hub_.open([page = QPointer<PageConnection>(&connection)](const QByteArray& message) {
+        if (page) page->sendText(message);
+    });
 }
 
-void PageSocketServer::opened() {
-    while (QWebSocket* socket = sockets_.nextPendingConnection()) {
-        socket->setParent(this);
-        const QString host = QString::fromUtf8(socket->request().rawHeader("Host"));
-        if (!fromOwnPage(socket->origin(), host, pagePort_)) {
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not this computer's page"));
-            socket->deleteLater();
-            continue;
-        }
-        socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
-        socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
-        const int page = hub_.open([socket = QPointer<QWebSocket>(socket)](const QByteArray& message) {
-            if (!socket) return;
-            socket->sendTextMessage(QString::fromUtf8(message));
-            // Out now: inside a wait for the controller no event loop writes it.
-            socket->flush();
-        });
-        pages_.emplace(socket, page);
-        connect(socket, &QWebSocket::textMessageReceived, this,
-                [this, page](const QString& text) { hub_.receive(page, text.toUtf8()); });
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-            const auto it = pages_.find(socket);
-            if (it == pages_.end()) return;
-            const int closed = it->second;
-            pages_.erase(it);
-            socket->deleteLater();
-            hub_.close(closed);
-        });
-    }
+void PageSocketServer::gone(PageConnection& connection) {
+    const auto it = connections_.find(&connection);
+    if (it == connections_.end() || it->second == kNoPage) return;
+    hub_.close(std::exchange(it->second, kNoPage));
+}
+
+void PageSocketServer::finished(PageConnection& connection) {
+    connections_.erase(&connection);
+    connection.deleteLater();
 }
 
 }  // namespace web

@@ -2,31 +2,32 @@
 
 #include <QHostAddress>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTcpServer>
-#include <QWebSocketServer>
 
 #include <map>
 #include <vector>
 
-class QTcpSocket;
-class QWebSocket;
-class QWebSocketCorsAuthenticator;
-
 namespace web {
 
+class PageConnection;
 class PageHub;
 
 // The pages' WebSockets, on a port of their own beside the HTTP server,
 // handed to the hub. A socket opened by a page of another site (its
 // Origin names neither this computer nor the HTTP server's port) is
 // refused in the handshake, as is one whose Host names another computer.
-// Connections past kMaxPages and messages past kMaxMessageBytes are
-// refused too.
+// Messages past kMaxMessageBytes close their page.
+//
+// Newcomers are treated as the Alpaca server treats them: at kMaxPages
+// connections, or kMaxPagesPerAddress from the newcomer's address, the
+// one silent longest that holds no button (an idle page, or one still in
+// its handshake) is closed for it; a newcomer finding every one holding a
+// button is turned away.
 class PageSocketServer : public QObject {
 public:
     static constexpr int kMaxPages = 32;
+    static constexpr int kMaxPagesPerAddress = 8;  // a person's tabs on one computer
     static constexpr int kMaxMessageBytes = 64 * 1024;
 
     // pagePort: the HTTP port the pages come from.
@@ -44,17 +45,20 @@ public:
     static bool fromOwnPage(const QString& origin, const QString& host, quint16 pagePort);
 
 private:
+    static constexpr int kNoPage = -1;
+
     void accept();
-    void opened();
-    void checkOrigin(QWebSocketCorsAuthenticator* authenticator);
+    bool makeRoomFor(const QHostAddress& peer);
+    bool closeLongestSilent(const QHostAddress* from);
+    void opened(PageConnection& connection);
+    void gone(PageConnection& connection);
+    void finished(PageConnection& connection);
 
     PageHub& hub_;
     quint16 pagePort_;
     QTcpServer tcp_;
-    QWebSocketServer sockets_;
-    // The TCP connections under the page sockets, for their descriptors.
-    std::vector<QPointer<QTcpSocket>> connections_;
-    std::map<QWebSocket*, int> pages_;
+    // Each connection and its page in the hub, kNoPage before its handshake.
+    std::map<PageConnection*, int> connections_;
 };
 
 }  // namespace web

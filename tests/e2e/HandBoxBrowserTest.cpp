@@ -325,6 +325,30 @@ TEST_F(HandBoxBrowser, TwoPagesStayInStepAndBothShowTheDriversNotices) {
     EXPECT_EQ(control(first, "ManStepSize", "value"), "17") << "the refused value was put back";
 }
 
+// Headless, the hand box's close box is a question on the page: its No
+// keeps the driver, its Yes ends it.
+TEST_F(HandBoxBrowser, TheHandBoxsCloseBoxAsksOnThePageAndOnlyYesEndsTheDriver) {
+    const QString page = openPage();
+    const QString question = "document.querySelector('#notices .notice.question')";
+    for (const char* answer : {"No", "Yes"}) {
+        evaluate(page, "document.getElementById('form:frmHandBoxT').querySelector('header button').click(); true");
+        ASSERT_TRUE(waitUntil(page, "!!" + question, kFollowMs)) << "no question on the page";
+        EXPECT_EQ(evaluate(page, question + ".querySelector('span').textContent").toString(),
+                  "Closing the hand box ends the driver. Close anyway?");
+        evaluate(page, "[..." + question + ".querySelectorAll('button')].find(b => b.textContent === '" + answer +
+                           "').click(); true");
+        EXPECT_TRUE(waitUntil(page, "!" + question, kFollowMs)) << answer << ": the question stayed";
+        if (QString(answer) == "No") {
+            waitFor([] { return false; }, 500);
+            ASSERT_EQ(driver.state(), QProcess::Running) << "the driver ended on a No";
+        }
+    }
+    // It may have ended already, while the page was watched.
+    EXPECT_TRUE(driver.state() == QProcess::NotRunning || driver.waitForFinished(kStartMs))
+        << "the Yes did not end the driver";
+    EXPECT_EQ(driver.exitCode(), 0);
+}
+
 // On a phone the widened window is no longer shrunk to fit: the hand box
 // is drawn as it is, at full width, and the stored positions and the
 // compensation panel follow below it in rows, every control a finger uses

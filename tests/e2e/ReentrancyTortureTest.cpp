@@ -1,8 +1,12 @@
 // A re-entrancy torture: six Alpaca clients, each on a connection of its
-// own, call the program at random while the controller answers late, and a
-// SIGTERM lands somewhere in the middle of it. The program must end in time
-// and cleanly, answer well every request it answers, and leave a readable
-// settings file behind.
+// own, call the program at random while the controller answers late, two
+// people use the hand box page beside them (they press and hold buttons
+// with the page's heartbeat, open Setup and answer or leave it, and go in
+// every way a page goes: closed, cut without a close, silent with a button
+// held; then they come back), and a SIGTERM lands somewhere in the middle
+// of it. The program must end in time and cleanly, answer well every
+// request it answers, keep every page open until the page goes, and leave
+// a readable settings file behind.
 //
 // The simulator is started here and mapped to the driver's port, rather
 // than with --simulate: only its standard input makes it late at will. It
@@ -19,12 +23,14 @@
 // choices and the moments drawn, not the program's timing: it runs on real
 // time.
 
+#include "e2e/PageSocket.h"
 #include "e2e/RealTime.h"
 #include "support/QtPrinters.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -37,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +57,13 @@
 namespace {
 
 constexpr int kClients = 6;
+constexpr int kPageClients = 2;
+constexpr int kBeatMs = 150;           // a page's heartbeat while it holds a button, as the page's script
+constexpr int kHoldMinMs = 200;        // how long a page holds a button
+constexpr int kHoldMaxMs = 2000;
+constexpr int kSilentMinMs = 600;      // a page fallen silent with a button held, before it goes
+constexpr int kSilentMaxMs = 1500;
+constexpr int kPageAwayMaxMs = 1000;   // a page's pause before it comes back
 constexpr int kSimulatorStartMs = 5000;
 constexpr int kStartMs = 30000;        // the program's start-up, slower under the sanitizers
 constexpr int kQuickLinkMs = 12000;    // on-time replies until a client has linked, at most this long
@@ -107,6 +121,7 @@ struct Round {
     int sent = 0;
     int answered = 0;
     int cutByExit = 0;  // sent, and the program ended before answering
+    QMap<QString, int> pageActions;  // "hold ContOut" -> how many
     qint64 slowestMs = 0;
     QString slowestCall;
     QMap<QString, int> outcomes;  // "PUT move: 0x407" -> how many
@@ -494,6 +509,153 @@ private:
     std::vector<FormField> form_;
 };
 
+// A person on the hand box page, on a WebSocket of its own, choosing what
+// to do next at random once the last thing is done. Every message the
+// program sends must be a JSON object with a type, and nothing but the
+// program's end closes the page's socket.
+class PageClient : public QObject {
+public:
+    PageClient(int id, Round& round, quint32 seed, quint16 socketPort)
+        : id_(id), round_(round), random_(seed), socketPort_(socketPort) {
+        connect(&socket_, &QWebSocket::connected, this, [this] { later([this] { act(); }); });
+        connect(&socket_, &QWebSocket::textMessageReceived, this, [this](const QString& text) { read(text); });
+        // Queued: a socket can report from inside open or abort.
+        connect(&socket_, &QWebSocket::disconnected, this,
+                [this] { QMetaObject::invokeMethod(this, [this] { lost(); }, Qt::QueuedConnection); });
+        beat_.setInterval(kBeatMs);
+        connect(&beat_, &QTimer::timeout, this, [this] { send({{"type", "beat"}}); });
+    }
+
+    void start() { later([this] { open(); }); }
+    void stop() {
+        stopped_ = true;
+        beat_.stop();
+        socket_.abort();
+    }
+
+private:
+    int draw(int low, int high) { return std::uniform_int_distribution(low, high)(random_); }
+    void later(std::function<void()> work, int ms = -1) {
+        QTimer::singleShot(ms < 0 ? draw(0, kPauseMaxMs) : ms, this, [this, work = std::move(work)] {
+            if (!stopped_) work();
+        });
+    }
+    void problem(const QString& text) { round_.problems << QString("page %1: %2").arg(id_).arg(text); }
+    void did(const QString& action) { ++round_.pageActions[action]; }
+
+    void open() {
+        leaving_ = false;
+        setupShown_ = false;
+        QNetworkRequest request(QUrl("ws://127.0.0.1:" + QString::number(socketPort_) + "/"));
+        request.setRawHeader("Origin", "http://127.0.0.1:" + QByteArray::number(round_.port));
+        socket_.open(request);
+        did("open");
+    }
+
+    void send(const QJsonObject& message) {
+        if (socket_.state() == QAbstractSocket::ConnectedState)
+            socket_.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    }
+    void input(const char* type, const QString& form, const QString& control) {
+        send({{"type", type}, {"form", form}, {"control", control}});
+    }
+
+    void read(const QString& text) {
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+        const QString type = document.object().value("type").toString();
+        if (!document.isObject() || type.isEmpty()) return problem("a message that is no typed object: " + text.left(200));
+        const auto names = [&] {
+            QStringList found;
+            const QJsonObject m = document.object();
+            if (type == "form") found << m["form"].toObject()["name"].toString();
+            for (const QJsonValue& f : m["forms"].toArray()) found << f.toObject()["name"].toString();
+            return found;
+        };
+        if (type == "forms") setupShown_ = names().contains("frmSetup");
+        if (type == "form" && names().contains("frmSetup")) setupShown_ = true;
+        if (type == "gone" && document.object()["form"] == "frmSetup") setupShown_ = false;
+    }
+
+    void act() {
+        if (socket_.state() != QAbstractSocket::ConnectedState) return;
+        static const QStringList buttons{"ContOut", "ContIN", "cmdOut", "cmdIn"};
+        switch (draw(0, 6)) {
+        case 0:
+        case 1: {
+            const QString button = buttons[draw(0, int(buttons.size()) - 1)];
+            did("hold " + button);
+            input("press", "frmHandBoxT", button);
+            beat_.start();
+            later([this, button] {
+                beat_.stop();
+                input("release", "frmHandBoxT", button);
+                later([this] { act(); });
+            }, draw(kHoldMinMs, kHoldMaxMs));
+            return;
+        }
+        case 2: {
+            did("fall silent holding ContOut");
+            input("press", "frmHandBoxT", "ContOut");
+            beat_.start();
+            later([this] {
+                beat_.stop();
+                later([this] { leave(true); }, draw(kSilentMinMs, kSilentMaxMs));
+            }, draw(kHoldMinMs, kHoldMaxMs));
+            return;
+        }
+        case 3:
+            did("Setup");
+            input("click", "frmHandBoxT", "cmdSetup");
+            later([this] {
+                if (setupShown_ && draw(0, 1) == 0) {
+                    did("Setup cancelled");
+                    input("click", "frmSetup", "cmdCancel");
+                    return later([this] { act(); });
+                }
+                leave(draw(0, 1) == 0);
+            }, draw(kHoldMinMs, kHoldMaxMs));
+            return;
+        case 4: return leave(true);
+        case 5: return leave(false);
+        default:
+            did("hidden");
+            send({{"type", "hidden"}});
+            later([this] { act(); });
+        }
+    }
+
+    // Cut without a close (a phone off the network, a tab killed), or closed.
+    void leave(bool cut) {
+        did(cut ? "cut" : "closed");
+        leaving_ = true;
+        beat_.stop();
+        if (cut)
+            socket_.abort();
+        else
+            socket_.close();
+    }
+
+    void lost() {
+        if (stopped_ || socket_.state() != QAbstractSocket::UnconnectedState) return;
+        beat_.stop();
+        if (round_.terminated) return;
+        if (!leaving_)
+            return problem("the page's socket closed before the SIGTERM: " + socket_.errorString() + " " +
+                           socket_.closeReason());
+        later([this] { open(); }, draw(0, kPageAwayMaxMs));
+    }
+
+    const int id_;
+    Round& round_;
+    std::mt19937 random_;
+    const quint16 socketPort_;
+    QWebSocket socket_;
+    QTimer beat_;
+    bool stopped_ = false;
+    bool leaving_ = false;
+    bool setupShown_ = false;
+};
+
 QString fileText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
@@ -607,9 +769,15 @@ void tortureRound(quint32 seed) {
 
     Round round;
     round.port = quint16(served.captured(1).toUInt());
+    const quint16 socketPort = pageSocketPort(round.port, kStartMs);
+    ASSERT_NE(socketPort, 0) << "the program serves no hand box page\n" << output().toStdString();
     std::vector<std::unique_ptr<Client>> clients;
     for (int id = 1; id <= kClients; ++id) clients.push_back(std::make_unique<Client>(id, round, random()));
+    std::vector<std::unique_ptr<PageClient>> pages;
+    for (int id = 1; id <= kPageClients; ++id)
+        pages.push_back(std::make_unique<PageClient>(id, round, random(), socketPort));
     for (auto& client : clients) client->start();
+    for (auto& page : pages) page->start();
     const auto running = [&] { return driver.state() != QProcess::NotRunning; };
 
     QElapsedTimer clock;
@@ -644,6 +812,7 @@ void tortureRound(quint32 seed) {
     const bool ended = waitFor([&] { return !running(); }, kExitMs);
     const qint64 exitMs = clock.elapsed() - sigtermAt;
     for (auto& client : clients) client->stop();
+    for (auto& page : pages) page->stop();
     // A program that did not end in time: where it stands, and whether it
     // ends at all once its clients are gone.
     QString stacks;
@@ -678,6 +847,10 @@ void tortureRound(quint32 seed) {
     for (auto it = round.outcomes.cbegin(); it != round.outcomes.cend(); ++it)
         outcomes << QString("%1 x%2").arg(it.key()).arg(it.value());
     report("  answers: %s\n", qPrintable(outcomes.join("; ")));
+    QStringList actions;
+    for (auto it = round.pageActions.cbegin(); it != round.pageActions.cend(); ++it)
+        actions << QString("%1 x%2").arg(it.key()).arg(it.value());
+    report("  pages: %s\n", qPrintable(actions.join("; ")));
 
     const std::string tail = afterStart.right(6000).toStdString();
     EXPECT_TRUE(ranUntilSigterm) << "the program ended before the SIGTERM\n" << tail;

@@ -226,4 +226,81 @@ TEST_F(PageProtocol, ADialogLeftOpenByTheLastPageIsCancelled) {
     EXPECT_NE(d.s.g_lMaxInc, 500);
 }
 
+// With no desktop, the dialog a page opened is cancelled too when the page
+// went while it was still being filled: it is shown to nobody.
+TEST_F(PageProtocol, ADialogShownAfterItsPageHasGoneIsCancelled) {
+    hub->setPagesAreTheOnlyView(true);
+    hub->follow(d.windows.setupDialog().form());
+    auto page = std::make_unique<FakePage>(*hub);
+    atWait(d, [&] { return d.gate.busy(); }, [&] { hub->close(page->id); });
+    bool shownToNobody = true;
+    d.runtime.onModal = [&](ui::Form& dialog) { shownToNobody = dialog.visible(); };
+    page->input("click", "cmdSetup");
+    d.run(2000);
+    EXPECT_FALSE(shownToNobody) << "the dialog waited for a page that had gone";
+    EXPECT_FALSE(d.windows.setupDialog().Result());
+}
+
+// With no desktop, a page's close of the hand box asks that page, naming
+// what ends; no other page may answer, and only the page's yes ends the
+// driver.
+TEST_F(PageProtocol, APagesCloseOfTheHandBoxIsItsQuestionAndOnlyItsYesEndsTheDriver) {
+    hub->setPagesAreTheOnlyView(true);
+    FakePage asking(*hub), other(*hub);
+    struct Case {
+        int linked;
+        bool moving;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {0, false, "Closing the hand box ends the driver. Close anyway?"},
+        {1, false, "Closing the hand box ends the driver and the link of 1 client. Close anyway?"},
+        {2, true, "Closing the hand box ends the driver, the links of 2 clients and the move under way. Close anyway?"},
+    };
+    QJsonObject question;
+    for (const Case& c : cases) {
+        d.ctx.linkedClients = c.linked;
+        if (c.moving) asking.input("press", "ContOut");
+        asking.received.clear();
+        asking.send({{"type", "close"}, {"form", "frmHandBoxT"}});
+        ASSERT_EQ(asking.of("question").size(), 1u) << c.text;
+        question = asking.of("question").front();
+        EXPECT_EQ(question["text"], c.text);
+        EXPECT_TRUE(other.of("question").empty()) << "another page was asked";
+        if (c.moving) asking.input("release", "ContOut");
+        asking.send({{"type", "answer"}, {"id", question["id"]}, {"yes", false}});
+    }
+    d.run(1000);
+    EXPECT_FALSE(hb().unloadedAlready()) << "a no, or no answer, ended the driver";
+
+    asking.received.clear();
+    asking.send({{"type", "close"}, {"form", "frmHandBoxT"}});
+    question = asking.of("question").front();
+    other.send({{"type", "answer"}, {"id", question["id"]}, {"yes", true}});
+    EXPECT_FALSE(other.of("refused").empty());
+    asking.send({{"type", "answer"}, {"id", question["id"]}, {"yes", false}});
+    asking.send({{"type", "answer"}, {"id", question["id"]}, {"yes", true}});
+    d.run(100);
+    EXPECT_FALSE(hb().unloadedAlready()) << "an answered question was answered again";
+
+    asking.received.clear();
+    asking.send({{"type", "close"}, {"form", "frmHandBoxT"}});
+    asking.send({{"type", "answer"}, {"id", asking.of("question").front()["id"]}, {"yes", true}});
+    d.run(100);
+    EXPECT_TRUE(hb().unloadedAlready());
+}
+
+// On the desktop the person at the desk is asked, as when they close the window there.
+TEST_F(PageProtocol, OnTheDesktopAPagesCloseOfTheHandBoxAsksTheDesk) {
+    FakePage page(*hub);
+    d.ctx.linkedClients = 1;
+    d.runtime.confirmAnswers = {false};
+    page.send({{"type", "close"}, {"form", "frmHandBoxT"}});
+    d.run(100);
+    EXPECT_TRUE(page.of("question").empty());
+    EXPECT_TRUE(d.runtime.messages().contains(
+        "1 client is linked to the focuser. Closing the hand box ends the driver and the link. Close anyway?"));
+    EXPECT_FALSE(hb().unloadedAlready());
+}
+
 }  // namespace

@@ -58,7 +58,10 @@ function receive(message) {
     case "form": drawForm(message.form); break;
     case "control": updateControl(message.form, message.control); break;
     case "gone": document.getElementById("form:" + message.form)?.remove(); break;
-    case "notice": showNotice(message.text, message.kind); break;
+    case "notice": showNotice(message.text, message.kind, {OK: null}); break;
+    case "question":
+      showNotice(message.text, "question", {Yes: true, No: false}, yes => send({type: "answer", id: message.id, yes}));
+      break;
     case "refused":
       setStatus(message.text);
       setTimeout(() => { if (document.getElementById("status").textContent === message.text) setStatus(""); }, REFUSAL_MS);
@@ -66,15 +69,20 @@ function receive(message) {
   }
 }
 
-function showNotice(text, kind) {
+// A box with its text and a button for each answer; a click on one takes
+// the box away and tells answered which.
+function showNotice(text, kind, answers, answered = () => {}) {
   const box = document.createElement("div");
   box.className = "notice " + kind;
   const span = document.createElement("span");
   span.textContent = text;
-  const ok = document.createElement("button");
-  ok.textContent = "OK";
-  ok.onclick = () => box.remove();
-  box.append(span, ok);
+  box.append(span);
+  for (const [caption, answer] of Object.entries(answers)) {
+    const button = document.createElement("button");
+    button.textContent = caption;
+    button.onclick = () => { box.remove(); answered(answer); };
+    box.append(button);
+  }
   document.getElementById("notices").append(box);
 }
 
