@@ -2,6 +2,7 @@
 
 #include "core/DriverContext.h"
 #include "device/Gate.h"
+#include "device/PersonStop.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "web/FormState.h"
@@ -112,6 +113,7 @@ void PageHub::take(int page, const QJsonObject& message) {
     if (type == QLatin1String("beat")) return;
     if (type == QLatin1String("hidden")) return letGo(pages_.at(page));
     if (type == QLatin1String("answer")) return takeAnswer(page, message);
+    if (type == QLatin1String("stop")) return PersonStop(ctx_);
     if (type == QLatin1String("refresh")) {
         ctx_.gate.admit(Gate::Access::Reads, [this, page] {
             if (const auto it = pages_.find(page); it != pages_.end()) it->second.send(allForms());
