@@ -63,6 +63,18 @@ protected:
         d.run(2500);
     }
 
+    // Host compensation, 900 steps a degree, finds the probe a degree
+    // warmer than at its last move (an outward move); runs until the move has begun.
+    void compensate() {
+        d.s.g_bAllowTempComp = d.s.g_bTempCompActive = d.s.g_bTempComp = true;
+        d.s.g_dTempMax = 1.0;
+        d.s.g_lTempSteps = 900;
+        d.s.g_dTemperature = d.s.g_dLastCompTemp = 20.0;
+        d.controller.setTemperature(21.0);
+        for (int waited = 0; waited < 30000 && !d.controller.moving(); waited += 10) d.run(10);
+        d.s.g_bAllowTempComp = false;
+    }
+
     static constexpr qint32 kSlot = 3000;
     TestDriver d;
     std::unique_ptr<web::PageHub> hub;
@@ -82,6 +94,7 @@ TEST_F(PageStop, StopsWhateverMovesFromThePageAndTheDesktop) {
         {"a client's move", [&] { ticket = client.Move(kSlot); }},
         {"a stored position's Goto", [&] { page->input("click", "GotoPosition0"); }},
         {"Out held", [&] { page->input("press", "ContOut"); }},
+        {"a compensation move", [&] { compensate(); }},
     };
     const std::vector<std::pair<const char*, std::function<void()>>> stops{
         {"the page's Stop", [&] { page->send({{"type", "stop"}}); }},
