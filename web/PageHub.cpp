@@ -142,7 +142,8 @@ void PageHub::takeInput(int page, const PageInput& input) {
 // a press of it from another page ends the other's hold first, so that
 // the other's going never lets go of this press.
 void PageHub::noteHold(int page, const PageInput& input, ui::Form& form) {
-    auto* button = static_cast<ui::Button*>(form.control(input.control));
+    // Only a button is pressed or released; any other input holds nothing.
+    auto* button = dynamic_cast<ui::Button*>(form.control(input.control));
     if (input.action == PageInput::Action::Release) {
         std::erase(pages_.at(page).held, button);
     } else if (input.action == PageInput::Action::Press) {
