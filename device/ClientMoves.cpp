@@ -10,6 +10,11 @@ struct ClientMoves::Ticket::Move {
     std::optional<Outcome> outcome;
 };
 
+ClientMoves::Client ClientMoves::person() {
+    static const char token = 0;
+    return &token;
+}
+
 ClientMoves::ClientMoves(DriverContext& ctx) : ctx_(ctx), state_(ctx.state) {
     ctx_.moves_ = this;
 }

@@ -34,10 +34,12 @@ class ClientMoves {
 public:
     // Who asked: any token that tells clients apart (a Focuser).
     using Client = const void*;
+    // The person at a view (the page's or the hand box's Stop), as a halt's by.
+    static Client person();
 
     enum class End {
         Reached,               // at its target
-        Halted,                // by a client (by), or by the driver ending (by nobody)
+        Halted,                // by a client or a person (by), or by the driver ending (by nobody)
         Replaced,              // by a newer request (by)
         HandBoxTookOver,       // a person's button step moved the motor meanwhile
         CompensationTookOver,  // so did a compensation step

@@ -212,10 +212,13 @@ void FormView::closeEvent(QCloseEvent* event) {
         form_->setVisible(false);
 }
 
-// Escape is the form's Cancel, wherever the focus is in the window.
+// Escape is the form's Cancel, or its own Escape work, wherever the focus
+// is in the window.
 void FormView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && form_ && form_->pressEscape())
-        return;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && form_) {
+        if (form_->pressEscape()) return;
+        if (form_->onEscapeKey) return form_->onEscapeKey();
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include "device/Gate.h"
 #include "device/MotorSettings.h"
 #include "device/MoveEngine.h"
+#include "device/PersonStop.h"
 #include "device/Protocol.h"
 #include "device/Temperature.h"
 #include "platform/Desktop.h"
@@ -63,6 +64,8 @@ void frmHandBoxT::wireHandlers() {
     onCloseRequest = on([this] { closeClicked(); });
     closeQuestion = [this] { return closeQuestionText(); };
     onCloseConfirmed = [this] { Form_Unload(); };
+    // Around the window's own controls: the person's Stop, as on the page.
+    onEscapeKey = [this] { PersonStop(ctx_); };
 }
 
 // Closing ends the driver for its clients too: the person hears how many

@@ -142,6 +142,8 @@ void FocuserDevice::moveEnded(const ClientMoves::Ticket& ticket, const ClientMov
     case End::Reached: return endMove(State::Ok);
     case End::Halted:
         if (outcome.by == &focuser_) return endMove(State::Idle);
+        if (outcome.by == ClientMoves::person())
+            return endMove(State::Idle, "Move: the person's Stop halted the move at " + at, MessageKind::Warning);
         return endMove(State::Idle, "Move: another client halted the move at " + at, MessageKind::Warning);
     case End::Replaced: return tookOver(QStringLiteral("another client's move"));
     case End::HandBoxTookOver: return tookOver(QStringLiteral("the hand box"));

@@ -67,6 +67,9 @@ public:
     void setCancelButton(Button* button) { cancelButton_ = button; }
     // A person pressed Escape: false when the form has no enabled cancel button.
     bool pressEscape();
+    // What the Escape key does on the desktop when no cancel button takes
+    // it (the hand box: the person's Stop); a page never sends it.
+    std::function<void()> onEscapeKey;
 
 signals:
     void changed();

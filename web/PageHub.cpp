@@ -2,6 +2,7 @@
 
 #include "core/DriverContext.h"
 #include "device/Gate.h"
+#include "device/PersonStop.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "web/FormState.h"
@@ -112,6 +113,7 @@ void PageHub::take(int page, const QJsonObject& message) {
     if (type == QLatin1String("beat")) return;
     if (type == QLatin1String("hidden")) return letGo(pages_.at(page));
     if (type == QLatin1String("answer")) return takeAnswer(page, message);
+    if (type == QLatin1String("stop")) return PersonStop(ctx_);
     if (type == QLatin1String("refresh")) {
         ctx_.gate.admit(Gate::Access::Reads, [this, page] {
             if (const auto it = pages_.find(page); it != pages_.end()) it->second.send(allForms());
@@ -140,7 +142,8 @@ void PageHub::takeInput(int page, const PageInput& input) {
 // a press of it from another page ends the other's hold first, so that
 // the other's going never lets go of this press.
 void PageHub::noteHold(int page, const PageInput& input, ui::Form& form) {
-    auto* button = static_cast<ui::Button*>(form.control(input.control));
+    // Only a button is pressed or released; any other input holds nothing.
+    auto* button = dynamic_cast<ui::Button*>(form.control(input.control));
     if (input.action == PageInput::Action::Release) {
         std::erase(pages_.at(page).held, button);
     } else if (input.action == PageInput::Action::Press) {

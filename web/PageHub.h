@@ -50,7 +50,8 @@ struct PageInput;
 // each change; see DriverStatus), "question" (its "id" and "text", answered
 // yes or no). In: the inputs of PageInput, "beat", "hidden", "refresh" (all
 // forms again; a read, never held), "answer" (a question's "id" and "yes",
-// true or false).
+// true or false), "stop" (the person's Stop: whatever moves stops, see
+// device/PersonStop).
 class PageHub : public QObject {
 public:
     static constexpr int kHeartbeatMs = 500;  // silence after which a held button is let go

@@ -61,7 +61,7 @@ protected:
         {
             QFile file(dir.filePath("settings.ini"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("RegVer=6.0.0\nCOM PortF=2\n\n[Ports]\nCOM2=" + device.toLocal8Bit() + "\n");
+            file.write("RegVer=6.0.0\nCOM PortF=2\n" + extraSettings + "\n[Ports]\nCOM2=" + device.toLocal8Bit() + "\n");
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", dir.path());
@@ -123,6 +123,22 @@ protected:
 
     bool waitUntil(const QString& session, const QString& script, int timeoutMs) {
         return waitFor([&] { return evaluate(session, script).toBool(); }, timeoutMs);
+    }
+
+    // An Alpaca call of a client, made from the page to the server that
+    // serves it: the answer's Value, or its error's number and message.
+    QJsonObject alpaca(const QString& session, const QString& verb, const QString& member,
+                       const QString& form = {}) {
+        const QString clientForm = (form.isEmpty() ? "" : form + "&") + "ClientID=7";
+        const QString url = "/api/v1/focuser/0/" + member + (verb == "GET" ? "?" + clientForm : QString());
+        const QString options = verb == "GET" ? "{}" : "{method: 'PUT', body: new URLSearchParams('" + clientForm + "')}";
+        const CdpReply reply = browser.call(
+            "Runtime.evaluate",
+            {{"expression", "fetch('" + url + "', " + options + ").then(r => r.json())"},
+             {"awaitPromise", true}, {"returnByValue", true}},
+            session, kCommandMs);
+        EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
+        return reply.result["result"].toObject()["value"].toObject();
     }
 
     QString stateLine(const QString& session) {
@@ -242,6 +258,8 @@ protected:
             << "shown " << control(session, "PositionTF", "textContent").toStdString() << ", at " << position;
     }
 
+    // Root settings beside the port's, before the driver starts.
+    QByteArray extraSettings;
     QTemporaryDir dir;
     SimulatorProgram simulator;
     QProcess driver;
@@ -444,6 +462,44 @@ TEST_F(HandBoxBrowser, TheStateLineShowsConnectingAFailureLinkedMovingAndTheDriv
     ASSERT_TRUE(driver.waitForFinished(kStartMs));
     EXPECT_TRUE(waitUntil(page, "document.getElementById('state').className === 'gone'", kFollowMs));
     EXPECT_TRUE(evaluate(page, "document.getElementById('forms').inert").toBool()) << "nothing on the page can be used";
+}
+
+// The Stop beside the state line halts a client's move: the controller is
+// sent its stop, and the client reads the focuser at rest where it stopped,
+// short of its target. Look at build/handbox-stop-moving.png: the Stop
+// while the motor moves.
+class AbsoluteHandBoxBrowser : public HandBoxBrowser {
+protected:
+    AbsoluteHandBoxBrowser() { extraSettings = "Absolute=True\n"; }
+};
+
+TEST_F(AbsoluteHandBoxBrowser, TheStopOnThePageHaltsAClientsMove) {
+    const QString page = openPage();
+    ASSERT_NO_FATAL_FAILURE(connect(page));
+    ASSERT_EQ(alpaca(page, "PUT", "connected", "Connected=True")["ErrorNumber"].toInt(-1), 0);
+    ASSERT_TRUE(atRest());
+    const qint32 from = simulator.status()->position;
+    const int target = from + 30000;
+    simulator.takeCommands();
+    ASSERT_EQ(alpaca(page, "PUT", "move", "Position=" + QString::number(target))["ErrorNumber"].toInt(-1), 0);
+    ASSERT_TRUE(waitFor([&] { return simulator.status().value_or(SimulatorProgram::Status{}).moving; }, kFollowMs));
+    EXPECT_TRUE(waitUntil(page, "document.getElementById('stop').classList.contains('moving')", kFollowMs))
+        << "the Stop stands out while the motor moves";
+    const CdpReply shot = browser.call("Page.captureScreenshot", {{"format", "png"}}, page, kCommandMs);
+    ASSERT_TRUE(shot.ok()) << shot.error.toStdString();
+    QFile file(binDir() + "/handbox-stop-moving.png");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromBase64(shot.result["data"].toString().toLatin1()));
+
+    evaluate(page, "document.getElementById('stop').click(); true");
+    ASSERT_TRUE(atRest());
+    const QStringList sent = moves(simulator.takeCommands());
+    EXPECT_TRUE(sent.size() >= 2 && sent.last().endsWith("001#")) << sent.join(' ').toStdString();
+    const qint32 stopped = simulator.status()->position;
+    EXPECT_LT(stopped, target - 20000) << "stopped short of the target";
+    EXPECT_TRUE(waitFor([&] { return alpaca(page, "GET", "ismoving")["Value"] == false; }, kFollowMs));
+    EXPECT_TRUE(waitFor([&] { return alpaca(page, "GET", "position")["Value"].toInt() == stopped; }, kSettleMs))
+        << "the client reads " << alpaca(page, "GET", "position")["Value"].toInt() << ", at " << stopped;
 }
 
 // Look at them: build/handbox-{desktop,phone}-{day,night}.png. The night

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -156,6 +157,27 @@ TEST(FormWindow, EscapeClicksTheCancelButton) {
     form.cmd.setEnabled(false);
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_EQ(clicks, 1);
+}
+
+// A form's own Escape work (the hand box's Stop) runs when no enabled
+// cancel button takes the key, and only on the plain key.
+TEST(FormWindow, EscapeRunsTheFormsEscapeWorkWhenNoCancelButtonTakesIt) {
+    SampleForm form;
+    form.setVisible(true);
+    gui::FormView view(form);
+    int clicks = 0, escapes = 0;
+    form.cmd.onClick = [&] { ++clicks; };
+    form.onEscapeKey = [&] { ++escapes; };
+    QTest::keyClick(guitest::widgetOf<QWidget>(view, form.txt), Qt::Key_Escape);
+    QTest::keyClick(&view, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(escapes, 1);
+
+    form.setCancelButton(&form.cmd);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(std::pair(clicks, escapes), std::pair(1, 1)) << "the cancel button goes first";
+    form.cmd.setEnabled(false);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(std::pair(clicks, escapes), std::pair(1, 2));
 }
 
 TEST(FormWindow, DestroyingTheFormLeavesAnEmptyHiddenView) {

@@ -6,6 +6,7 @@
 
 #include "core/SettingsKeys.h"
 #include "device/Gate.h"
+#include "device/PersonStop.h"
 #include "driver/Focuser.h"
 
 #include <algorithm>
@@ -230,7 +231,7 @@ TEST_F(IndiMoves, AnAbortGoesAheadOfTheChangesHeldBehindALateController) {
     EXPECT_LT(d.controller.position(), 30000);
 }
 
-// Another client's halt or move ends this client's move too: it did not
+// Another client's halt or move, or the person's Stop, ends this client's move too: it did not
 // reach its target, and the property and a message say why.
 TEST_F(IndiMoves, AMoveEndedByAnotherClientIsIdleWithTheReason) {
     struct Case {
@@ -238,13 +239,18 @@ TEST_F(IndiMoves, AMoveEndedByAnotherClientIsIdleWithTheReason) {
         std::function<void(Focuser&)> call;
         QString message;
     };
+    // The driver of the case that runs.
+    IndiHarness* harness = nullptr;
     const Case cases[] = {
         {"a halt", [](Focuser& other) { other.Halt(); }, "[WARNING] Move: another client halted the move at "},
         {"a move", [](Focuser& other) { other.Move(25000); },
          "[WARNING] Move: another client's move took over at "},
+        {"the person's Stop", [&harness](Focuser&) { PersonStop(harness->d.ctx); },
+         "[WARNING] Move: the person's Stop halted the move at "},
     };
     for (const Case& c : cases) {
         IndiHarness t;
+        harness = &t;
         t.connect();
         Focuser other(t.d.ctx);
         other.setLink(true);

@@ -3,11 +3,14 @@
 // and shows the driver's state above them. A held button shows pressed and
 // lets go when the finger or mouse leaves it, when the page goes hidden,
 // and when the driver stops hearing the heartbeat sent while it is held.
-// While the driver cannot be reached, every control is greyed out.
+// While the driver cannot be reached, every control is greyed out. The
+// Stop beside the state line stops whatever moves; it stands out while
+// something does.
 "use strict";
 const BEAT_MS = 150, RETRY_MS = 1000, REFUSAL_MS = 5000;
 const port = document.body.dataset.socketPort;
 const formsBox = document.getElementById("forms");
+const stopButton = document.getElementById("stop");
 let socket = null, held = null, beat = null;
 
 function send(message) {
@@ -30,6 +33,7 @@ function showLine(text, kind) {
   const line = document.getElementById("state");
   line.textContent = text;
   line.className = kind;
+  stopButton.classList.toggle("moving", kind === "moving");
 }
 
 function showGone() {
@@ -273,6 +277,8 @@ function stopHolding(tell) {
   held = null;
   clearInterval(beat);
 }
+
+stopButton.onclick = () => { stopHolding(true); send({type: "stop"}); };
 
 document.addEventListener("visibilitychange", () => {
   if (document.visibilityState !== "hidden") return;
