@@ -216,7 +216,8 @@ TEST_F(AlpacaProgram, FailedConnectTellsTheClientWhy) {
         file.write("RegVer=6.0.0\nAbsolute=True\nCOM PortF=2\n[Ports]\nCOM2=" +
                    dir.filePath("no-adapter").toUtf8() + "\n");
     }
-    startDriver(driver, {"--headless", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+    startDriver(driver,
+                {"--headless", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
     const QRegularExpressionMatch serving = waitForError(
         driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), stderrText, kStartMs);
     ASSERT_TRUE(serving.hasMatch()) << stderrText.toStdString();

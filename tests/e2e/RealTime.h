@@ -61,7 +61,8 @@ inline QRegularExpressionMatch waitForError(QProcess& program, const QRegularExp
 // when it does not (what it said is in output).
 inline int startHeadlessDriver(QProcess& driver, const QString& settingsFile,
                                const QStringList& options, QString& output, int timeoutMs) {
-    startDriver(driver, QStringList{"--headless", "--simulate", "--settings", settingsFile, "--alpaca-port", "0"} + options);
+    startDriver(driver,
+                QStringList{"--headless", "--simulate", "--settings", settingsFile, "--alpaca-port", "0"} + options);
     static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
     const QRegularExpressionMatch match = waitForError(driver, serving, output, timeoutMs);
     return match.hasMatch() ? match.captured(1).toInt() : 0;

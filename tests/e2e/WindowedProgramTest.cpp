@@ -140,7 +140,8 @@ TEST_F(WindowedProgram, TheSetupDialogOpensOverTheHandBoxStaysThereAndEscapeCanc
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("RegVer=6.0.0\nLeft=400\nTop=300\n");
     }
-    startDriver(driver, {"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"},
+    startDriver(driver,
+                {"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"},
                 display.environment());
     QString handBox;
     ASSERT_TRUE(waitFor(
