@@ -1,8 +1,8 @@
 #pragma once
 
 #include "alpaca/RequestHandler.h"
+#include "support/PollingClient.h"
 #include "support/TestDriver.h"
-#include "ui/Form.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,32 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-// A client polling on its own timer. Its requests are served wherever the
-// driver lets events run, in the middle of a move too, as they are when
-// they come over the network.
-class PollingClient {
-public:
-    PollingClient(VirtualRuntime& runtime, int intervalMs)
-        : runtime_(runtime), timer_(form_, "clientPoll", intervalMs) {
-        runtime_.attachTimer(timer_);
-    }
-    ~PollingClient() { runtime_.detachTimer(timer_); }
-
-    // poll runs every interval until it returns false.
-    void start(std::function<bool()> poll) {
-        timer_.onTimer = [this, poll = std::move(poll)] {
-            if (!poll()) timer_.setEnabled(false);
-        };
-        timer_.setEnabled(true);
-    }
-    bool running() const { return timer_.enabled(); }
-
-private:
-    VirtualRuntime& runtime_;
-    ui::Form form_{"client", "client", {}};
-    ui::Timer timer_;
-};
 
 // A driver on virtual time with the Alpaca request handling in front of
 // it, and short ways to call focuser 0 as a client does.

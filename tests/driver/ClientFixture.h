@@ -2,10 +2,9 @@
 
 #include "driver/Focuser.h"
 #include "handbox/HandBox.h"
+#include "support/PollingClient.h"
 #include "support/TestDriver.h"
 #include "traffic/TrafficWindow.h"
-#include "ui/Controls.h"
-#include "ui/Form.h"
 
 #include <QRegularExpression>
 
@@ -15,26 +14,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-
-// A client that calls the driver every interval of virtual time, as a
-// real one polls IsMoving: its calls are served whenever the driver lets
-// events run, also in the middle of a move.
-class PollingClient {
-public:
-    PollingClient(VirtualRuntime& runtime, int intervalMs, std::function<void()> call)
-        : runtime_(runtime) {
-        timer_.onTimer = std::move(call);
-        timer_.setInterval(intervalMs);
-        runtime_.attachTimer(timer_);
-        timer_.setEnabled(true);
-    }
-    ~PollingClient() { runtime_.detachTimer(timer_); }
-
-private:
-    VirtualRuntime& runtime_;
-    ui::Form form_{"client", "", {}};
-    ui::Timer timer_{form_, "calls", 0};
-};
 
 // A driver with its poll loop running, on a plain simulated controller
 // with a probe, and one client linked through its Focuser object. The

@@ -216,8 +216,8 @@ TEST_F(AlpacaProgram, FailedConnectTellsTheClientWhy) {
         file.write("RegVer=6.0.0\nAbsolute=True\nCOM PortF=2\n[Ports]\nCOM2=" +
                    dir.filePath("no-adapter").toUtf8() + "\n");
     }
-    driver.start(binDir() + "/app/varno-dravo",
-                 {"--headless", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+    startDriver(driver,
+                {"--headless", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
     const QRegularExpressionMatch serving = waitForError(
         driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), stderrText, kStartMs);
     ASSERT_TRUE(serving.hasMatch()) << stderrText.toStdString();
@@ -239,9 +239,6 @@ TEST_F(AlpacaProgram, FailedConnectTellsTheClientWhy) {
 // exchanges when the settings ask for it as --verbose does, every line
 // stamped to the millisecond.
 TEST_F(AlpacaProgram, VerboseRunLogsItsExchanges) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_STATE_HOME", dir.filePath("state"));
-    driver.setProcessEnvironment(environment);
     ASSERT_NO_FATAL_FAILURE(start({"--sim-speed", "20"}, "RegVer=6.0.0\nAbsolute=True\n[Log]\nVerbose=True\n"));
     ASSERT_NO_FATAL_FAILURE(link());
     ASSERT_EQ(put("move", "Position=300").errorNumber(), 0);
@@ -249,7 +246,7 @@ TEST_F(AlpacaProgram, VerboseRunLogsItsExchanges) {
     driver.terminate();
     ASSERT_TRUE(driver.waitForFinished(kStartMs));
 
-    QFile log(dir.filePath("state/varno-dravo/varno-dravo-settings.log"));
+    QFile log(testHome(driver) + "/state/varno-dravo/varno-dravo-settings.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
     const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
     static const QRegularExpression stamped("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
@@ -271,9 +268,10 @@ TEST_F(AlpacaProgram, StandardErrorThatIsTheJournalGetsTheLogsLines) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("RegVer=6.0.0\nAbsolute=True\n");
     }
-    driver.start("/bin/sh", {"-c", "JOURNAL_STREAM=$(stat -L -c %d:%i /proc/self/fd/2) exec \"$0\" \"$@\"",
-                             binDir() + "/app/varno-dravo", "--headless", "--simulate", "--verbose", "--settings",
-                             dir.filePath("settings.ini"), "--alpaca-port", "0", "--sim-speed", "20"});
+    startInTestHome(driver, "/bin/sh",
+                    {"-c", "JOURNAL_STREAM=$(stat -L -c %d:%i /proc/self/fd/2) exec \"$0\" \"$@\"", driverProgram(),
+                     "--headless", "--simulate", "--verbose", "--settings", dir.filePath("settings.ini"),
+                     "--alpaca-port", "0", "--sim-speed", "20"});
     const QRegularExpressionMatch serving = waitForError(
         driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), stderrText, kStartMs);
     ASSERT_TRUE(serving.hasMatch()) << stderrText.toStdString();

@@ -65,12 +65,8 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("RegVer=6.0.0\nAbsolute=True\nCOM PortF=2\n\n[Ports]\nCOM2=" + device.toLocal8Bit() + "\n");
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", dir.path());
-        environment.insert("XDG_CONFIG_HOME", dir.path());
-        driver.setProcessEnvironment(environment);
-        driver.start(binDir() + "/app/varno-dravo",
-                     {"--headless", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+        startDriver(driver,
+                    {"--headless", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
         static const QRegularExpression serving("hand box page on http://127\\.0\\.0\\.1:(\\d+)/handbox");
         const QRegularExpressionMatch match = waitForError(driver, serving, said, kStartMs);
         ASSERT_TRUE(match.hasMatch()) << "the program serves no hand box page\n" << said.toStdString();

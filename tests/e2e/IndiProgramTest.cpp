@@ -33,11 +33,9 @@ QString readAll(const QString& path) {
 // variable; what it writes on standard error goes to stderr.txt in dir.
 void startIndiProgram(QProcess& driver, QProcessEnvironment environment, const QTemporaryDir& dir,
                       const QString& options) {
-    environment.insert("HOME", dir.path());
     environment.insert("VARNO_DRAVO_OPTIONS", options);
-    driver.setProcessEnvironment(environment);
     driver.setStandardErrorFile(dir.filePath("stderr.txt"));
-    driver.start(binDir() + "/app/indi_varno_dravo");
+    startInTestHome(driver, binDir() + "/app/indi_varno_dravo", {}, environment);
 }
 
 // Options for the driver's own simulated controller, with a settings file

@@ -26,8 +26,7 @@ QStringList messagesIn(const QString& output) {
 // Starts the program headless on the simulator and waits for the start-up's
 // last message; what the program said so far is in output.
 bool startUpToDoneOpen(QProcess& driver, const QString& settings, QString& output) {
-    driver.start(binDir() + "/app/varno-dravo",
-                 {"--headless", "--simulate", "--settings", settings, "--alpaca-port", "0"});
+    startDriver(driver, {"--headless", "--simulate", "--settings", settings, "--alpaca-port", "0"});
     return waitFor(
         [&] {
             output += QString::fromLocal8Bit(driver.readAllStandardError());
@@ -73,9 +72,8 @@ TEST(Program, AlpacaPortInUseEndsTheStartAtOnce) {
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
     QTemporaryDir dir;
     QProcess driver;
-    driver.start(binDir() + "/app/varno-dravo",
-                 {"--headless", "--simulate", "--settings", dir.filePath("settings.ini"), "--alpaca-port",
-                  QString::number(holder.serverPort())});
+    startDriver(driver, {"--headless", "--simulate", "--settings", dir.filePath("settings.ini"), "--alpaca-port",
+                         QString::number(holder.serverPort())});
     ASSERT_TRUE(driver.waitForFinished(kStartMs));
     EXPECT_EQ(driver.exitCode(), 1);
     const QString output = QString::fromLocal8Bit(driver.readAllStandardError());
@@ -97,7 +95,7 @@ TEST(Program, TheAlpacaPortComesFromTheSettingsFileWhenNoOptionGivesIt) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QString("RegVer=6.0.0\n\n[Alpaca]\nPort=%1\n").arg(port).toUtf8());
         file.close();
-        driver.start(binDir() + "/app/varno-dravo", {"--headless", "--simulate", "--quiet-start", "--settings", settings});
+        startDriver(driver, {"--headless", "--simulate", "--quiet-start", "--settings", settings});
     };
     QProcess refused;
     startWithPort(holder.serverPort(), refused);
@@ -201,8 +199,7 @@ TEST(Program, ASecondDriverOnTheSameSettingsFileNamesTheFirstAndEnds) {
     ASSERT_TRUE(QFile::link(settings, dir.filePath("link.ini")));
     for (const QString& name : {settings, dir.filePath("link.ini")}) {
         QProcess second;
-        second.start(binDir() + "/app/varno-dravo",
-                     {"--headless", "--simulate", "--settings", name, "--alpaca-port", "0"});
+        startDriver(second, {"--headless", "--simulate", "--settings", name, "--alpaca-port", "0"});
         ASSERT_TRUE(second.waitForFinished(kStartMs));
         const QString said = QString::fromLocal8Bit(second.readAllStandardError());
         EXPECT_EQ(second.exitCode(), 1) << said.toStdString();
@@ -284,8 +281,7 @@ TEST(Program, ADisplayThatCannotBeOpenedIsNoDisplay) {
     const QStringList options{"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"),
                               "--alpaca-port", "0"};
     QProcess windows;
-    windows.setProcessEnvironment(env);
-    windows.start(binDir() + "/app/varno-dravo", options + QStringList{"--windows"});
+    startDriver(windows, options + QStringList{"--windows"}, env);
     ASSERT_TRUE(windows.waitForFinished(kStartMs));
     EXPECT_EQ(windows.exitCode(), 2);
     const QString refused = QString::fromLocal8Bit(windows.readAllStandardError());
@@ -294,8 +290,7 @@ TEST(Program, ADisplayThatCannotBeOpenedIsNoDisplay) {
         << refused.toStdString();
 
     QProcess driver;
-    driver.setProcessEnvironment(env);
-    driver.start(binDir() + "/app/varno-dravo", options);
+    startDriver(driver, options, env);
     QString output;
     ASSERT_TRUE(waitForError(driver, QRegularExpression("Alpaca server on"), output, kStartMs).hasMatch())
         << output.toStdString();
@@ -308,7 +303,7 @@ TEST(Program, ADisplayThatCannotBeOpenedIsNoDisplay) {
 
 TEST(Program, WrongOptionIsRefusedClearly) {
     QProcess driver;
-    driver.start(binDir() + "/app/varno-dravo", {"--bogus"});
+    startDriver(driver, {"--bogus"});
     ASSERT_TRUE(driver.waitForFinished(kStartMs));
     EXPECT_EQ(driver.exitCode(), 2);
     EXPECT_TRUE(driver.readAllStandardError().contains("unknown option --bogus"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QtRuntime.h"
+#include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,17 @@
 inline QString binDir() {
     const QByteArray dir = qgetenv("DRAVO_BIN_DIR");
     return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../.." : QString(dir);
+}
+
+inline QString driverProgram() {
+    return binDir() + "/app/varno-dravo";
+}
+
+// Starts the driver program with arguments in a home of its own (see
+// startInTestHome); returns that home folder.
+inline QString startDriver(QProcess& driver, const QStringList& arguments,
+                           const QProcessEnvironment& base = QProcessEnvironment::systemEnvironment()) {
+    return startInTestHome(driver, driverProgram(), arguments, base);
 }
 
 // Serves events on real time until the condition holds or the time is up.
@@ -49,9 +61,8 @@ inline QRegularExpressionMatch waitForError(QProcess& program, const QRegularExp
 // when it does not (what it said is in output).
 inline int startHeadlessDriver(QProcess& driver, const QString& settingsFile,
                                const QStringList& options, QString& output, int timeoutMs) {
-    driver.start(binDir() + "/app/varno-dravo",
-                 QStringList{"--headless", "--simulate", "--settings", settingsFile, "--alpaca-port", "0"} +
-                     options);
+    startDriver(driver,
+                QStringList{"--headless", "--simulate", "--settings", settingsFile, "--alpaca-port", "0"} + options);
     static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
     const QRegularExpressionMatch match = waitForError(driver, serving, output, timeoutMs);
     return match.hasMatch() ? match.captured(1).toInt() : 0;

@@ -35,7 +35,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -743,14 +742,9 @@ void tortureRound(quint32 seed) {
                    "\n\n[Ports]\nCOM2=" + device.toLocal8Bit() + "\n");
     }
     QProcess driver;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", dir.path());
-    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    driver.setProcessEnvironment(environment);
     driver.setStandardOutputFile(QProcess::nullDevice());
     driver.setStandardErrorFile(dir.filePath("stderr.txt"));
-    driver.start(binDir() + "/app/varno-dravo",
-                 {"--headless", "--settings", settings, "--alpaca-port", "0"});
+    startDriver(driver, {"--headless", "--settings", settings, "--alpaca-port", "0"});
     const auto killDriver = qScopeGuard([&] {
         if (driver.state() == QProcess::NotRunning) return;
         driver.kill();

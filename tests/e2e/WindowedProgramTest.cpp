@@ -90,9 +90,8 @@ protected:
 // Return alone answers every start-up message, then a refusal of what the
 // person typed: each box has the keyboard when it opens.
 TEST_F(WindowedProgram, EveryMessageBoxIsAnsweredWithReturn) {
-    driver.setProcessEnvironment(display.environment());
-    driver.start(binDir() + "/app/varno-dravo",
-                 {"--simulate", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+    startDriver(driver, {"--simulate", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"},
+                display.environment());
     const auto started = [&] {
         return readOutput().contains("Alpaca server on") && display.windowsTitled(kMessageTitle).isEmpty();
     };
@@ -117,16 +116,14 @@ TEST_F(WindowedProgram, EveryMessageBoxIsAnsweredWithReturn) {
 // Started as from the desktop's menu, where nobody sees standard error:
 // the run's log is in the state folder, the link's exchanges in it too.
 TEST_F(WindowedProgram, AMenuStartKeepsItsLogWhereHelpSays) {
-    const QString logFile = dir.filePath("state/varno-dravo/varno-dravo.log");
+    driver.setStandardErrorFile(QProcess::nullDevice());
+    const QString logFile =
+        startDriver(driver, {"--simulate", "--quiet-start", "--verbose", "--alpaca-port", "0"}, display.environment()) +
+        "/state/varno-dravo/varno-dravo.log";
     const auto logged = [&](const QString& text) {
         QFile log(logFile);
         return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(text);
     };
-    QProcessEnvironment environment = display.environment();
-    environment.insert("XDG_STATE_HOME", dir.filePath("state"));
-    driver.setProcessEnvironment(environment);
-    driver.setStandardErrorFile(QProcess::nullDevice());
-    driver.start(binDir() + "/app/varno-dravo", {"--simulate", "--quiet-start", "--verbose", "--alpaca-port", "0"});
     ASSERT_TRUE(answerWithReturnUntil([&] { return logged("Alpaca server on"); }, kStartMs));
     const QString handBox = display.windowsTitled(kHandBoxTitle).value(0);
     ASSERT_FALSE(handBox.isEmpty());
@@ -143,9 +140,9 @@ TEST_F(WindowedProgram, TheSetupDialogOpensOverTheHandBoxStaysThereAndEscapeCanc
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("RegVer=6.0.0\nLeft=400\nTop=300\n");
     }
-    driver.setProcessEnvironment(display.environment());
-    driver.start(binDir() + "/app/varno-dravo",
-                 {"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
+    startDriver(driver,
+                {"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"},
+                display.environment());
     QString handBox;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -187,8 +184,7 @@ TEST_F(WindowedProgram, ASecondStartBringsTheFirstForward) {
     ASSERT_TRUE(display.startWindowManager()) << display.windowManagerOutput().toStdString();
     const QStringList options{"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"),
                               "--alpaca-port", "0"};
-    driver.setProcessEnvironment(display.environment());
-    driver.start(binDir() + "/app/varno-dravo", options);
+    startDriver(driver, options, display.environment());
     QString handBox;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -202,8 +198,7 @@ TEST_F(WindowedProgram, ASecondStartBringsTheFirstForward) {
     ASSERT_TRUE(waitFor([&] { return state().contains("_NET_WM_STATE_HIDDEN"); }, kBoxMs)) << state().toStdString();
 
     QProcess second;
-    second.setProcessEnvironment(display.environment());
-    second.start(binDir() + "/app/varno-dravo", options);
+    startDriver(second, options, display.environment());
     ASSERT_TRUE(second.waitForFinished(kBoxMs));
     const QString said = QString::fromLocal8Bit(second.readAllStandardError());
     EXPECT_EQ(second.exitCode(), 1) << said.toStdString();

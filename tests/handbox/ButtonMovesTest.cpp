@@ -1,4 +1,4 @@
-#include "PollFixture.h"
+#include "device/PollFixture.h"
 
 namespace {
 

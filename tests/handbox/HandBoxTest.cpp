@@ -1,4 +1,4 @@
-#include "PollFixture.h"
+#include "device/PollFixture.h"
 
 #include "core/SettingsKeys.h"
 #include "setup/SetupDialog.h"

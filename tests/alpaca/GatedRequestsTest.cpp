@@ -11,8 +11,9 @@
 
 namespace {
 
-// Alpaca requests that arrive while the controller is busy: reads are
-// answered in the middle of an exchange, everything else after it.
+// Alpaca requests that arrive while the controller is busy, as Alpaca's access
+// table sorts them: reads are answered in the middle of an exchange,
+// everything else after it.
 class Gated : public AlpacaHarness, public ::testing::Test {
 protected:
     Gated() {
