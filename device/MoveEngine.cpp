@@ -7,6 +7,7 @@
 #include "device/Exchange.h"
 #include "device/Gate.h"
 #include "device/LinkFailure.h"
+#include "device/MovePieces.h"
 #include "device/Protocol.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
@@ -229,6 +230,27 @@ End runChunks(DriverContext& ctx, qint32 count) {
     return replaced ? End::Replaced : End::Short;
 }
 
+// A halt, a newer request or the driver's end between two pieces ends the
+// move where the last piece left it.
+std::optional<End> stopBetweenPieces(DriverContext& ctx) {
+    ClientMoves& moves = ctx.moves();
+    if (moves.takeHalt() || ctx.shuttingDown() || ctx.gate.closing()) return End::Halted;
+    if (moves.replaced()) return End::Replaced;
+    return std::nullopt;
+}
+
+// Each piece once the one before has ended where it should.
+End runPieces(DriverContext& ctx, const std::vector<qint32>& pieces) {
+    End end = End::Reached;
+    for (std::size_t i = 0; i < pieces.size() && end == End::Reached; ++i) {
+        if (i > 0) {
+            if (const std::optional<End> stop = stopBetweenPieces(ctx)) return *stop;
+        }
+        end = runChunks(ctx, pieces[i]);
+    }
+    return end;
+}
+
 }  // namespace
 
 void MoveFocuser(DriverContext& ctx, qint32 target, MoveKind compMove, MoveTarget kind) {
@@ -304,17 +326,19 @@ void ExecuteClientMove(DriverContext& ctx) {
     if (!target) return;
     DriverState& s = ctx.state;
     TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(*target));
-    qint32 count = *target;
+    std::vector<qint32> pieces{*target};
     // Carried out while host compensation runs, as clients of interface
     // version 3 and later expect; the poll loop keeps the two apart.
     if (s.g_bAbsolute) {
-        count = *target - s.g_lPosition;
+        pieces = {*target - s.g_lPosition};
+    } else if (moves.increment() == Increment::InPieces) {
+        pieces = movePieces(*target, s.g_lMaxInc);
     } else if (std::abs(*target) > s.g_lMaxInc) {
         traceOutOfRange(ctx, *target);
         // It moved nothing, so compensation keeps counting from where it was.
         return moves.finish(End::Refused, DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText});
     }
-    const End end = runChunks(ctx, count);
+    const End end = runPieces(ctx, pieces);
     s.g_dLastCompTemp = s.g_dTemperature;
     moves.finish(end);
 }

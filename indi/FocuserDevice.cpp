@@ -254,7 +254,8 @@ void FocuserDevice::moveTo(const Incoming& request) {
 
 // Inward is toward position 0. An absolute focuser goes to the position
 // that far away, which the Focuser keeps within its travel; a relative one
-// takes the signed step count.
+// takes the signed step count, up to the travel, in pieces of at most Max
+// Increment.
 void FocuserDevice::moveBy(const Incoming& request) {
     const std::optional<double> steps = numberOf(relative_, request);
     if (!steps) return;
@@ -283,7 +284,7 @@ void FocuserDevice::syncTo(const Incoming& request) {
 void FocuserDevice::startMove(qint32 target, Move kind) {
     Vector& asked = kind == Move::Absolute ? absolute_ : relative_;
     try {
-        ticket_ = focuser_.Move(target);
+        ticket_ = focuser_.Move(target, Increment::InPieces);
     } catch (const DriverError& e) {
         return refuse(asked, e.description);
     }

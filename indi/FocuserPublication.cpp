@@ -53,8 +53,7 @@ void FocuserDevice::refreshValues() {
     position.value = s.g_lPosition;
     position.max = std::max(0, s.g_lMaxStep);
     sync_.elements.front().max = position.max;
-    Element& relative = relative_.elements.front();
-    relative.max = std::max(0, s.g_lMaxInc);
+    relative_.elements.front().max = position.max;
     max_.elements.front().value = s.g_lMaxStep;
     temperature_.elements.front().value = temperatureInCelsius(s.g_dTemperature, s.g_bCentigrade);
     // Host compensation as switched on, which the controller's own keeps off.

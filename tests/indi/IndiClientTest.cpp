@@ -10,6 +10,7 @@
 #include "indi/IndiServerProcess.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -67,6 +68,8 @@ struct Start {
     QString model = QStringLiteral("dravo2");
     bool absolute = true;
     bool portKnown = true;
+    // The simulator prints the commands it receives.
+    bool trace = false;
 };
 
 class IndiClientTest : public ::testing::Test {
@@ -78,7 +81,9 @@ protected:
     }
 
     void start(const Start& how) {
-        const QString terminal = sim_.start({"--model", how.model, "--speed", kFastMotor, "--link", linkPath()});
+        QStringList arguments{"--model", how.model, "--speed", kFastMotor, "--link", linkPath()};
+        if (how.trace) arguments << "--trace";
+        const QString terminal = sim_.start(arguments);
         ASSERT_FALSE(terminal.isEmpty()) << "the simulator did not start";
         QFile settings(settingsPath());
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
@@ -499,3 +504,16 @@ TEST_F(IndiClientTest, IndiserverEndingDuringAMoveLeavesTheMotorAtRestWhereTheSe
 }
 
 }  // namespace
+
+// Ekos in relative mode asks for moves of 1000 steps and more; with Max
+// Increment at 999 such a move is carried out in pieces, one move to the
+// client, which ends Ok where it should.
+TEST_F(IndiClientTest, ARelativeMoveAboveMaxIncrementEndsOkInPieces) {
+    ASSERT_NO_FATAL_FAILURE(start({.absolute = false, .trace = true}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    sim_.takeCommands();
+    EXPECT_EQ(stateOf(moveBy("FOCUS_OUTWARD", 2500)), "Ok") << joined(client_.messagesSince(0));
+    EXPECT_EQ(restingAt(), 2500);
+    const QStringList moves = sim_.takeCommands().filter(QRegularExpression("^:F"));
+    EXPECT_EQ(moves, (QStringList{":F10999#", ":F10999#", ":F10502#"}));
+}
