@@ -61,7 +61,8 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       presets_(property::presets(Dravo2Values::kSlots)),
       presetGoto_(property::presetGoto(Dravo2Values::kSlots)),
       presetSave_(property::presetSave(Dravo2Values::kSlots)),
-      presetDescriptions_(property::presetDescriptions(Dravo2Values::kSlots)) {
+      presetDescriptions_(property::presetDescriptions(Dravo2Values::kSlots)),
+      motor_(ctx) {
     listPorts();
     readSettingsShown();
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
@@ -289,6 +290,7 @@ void FocuserDevice::startMove(qint32 target, Move kind) {
         return refuse(asked, e.description);
     }
     move_ = kind;
+    otherMoveShown_ = false;
     asked.state = State::Busy;
     publish(asked);
     if (kind == Move::Relative && present(absolute_)) {

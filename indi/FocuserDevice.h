@@ -3,6 +3,7 @@
 #include "core/DriverContext.h"
 #include "core/Lifetime.h"
 #include "core/Trace.h"
+#include "device/MotorWatch.h"
 #include "driver/Focuser.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
@@ -113,6 +114,7 @@ private:
     void followPresence();
     void followConnection();
     void reportMovingPosition();
+    void followOtherMoves();
     void moveEnded(const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome);
     QString linkLost(qint32 position) const;
     void endMove(State state, const QString& message = {}, MessageKind kind = MessageKind::Error);
@@ -172,6 +174,10 @@ private:
     // The move asked for last, whose end the property shows.
     ClientMoves::Ticket ticket_;
     qint64 positionSentMs_ = 0;
+    // Whether the motor runs, and whether the position shows it Busy for a
+    // move this device did not ask for.
+    MotorWatch motor_;
+    bool otherMoveShown_ = false;
     int publishTimer_ = -1;
     Subscription moveEnds_;
 };

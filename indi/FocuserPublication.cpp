@@ -38,6 +38,7 @@ void FocuserDevice::tick() {
     if (!announced_) return;
     refreshValues();
     reportMovingPosition();
+    followOtherMoves();
     followConnection();
     followPresence();
     publishChanged();
@@ -125,10 +126,26 @@ void FocuserDevice::reportMovingPosition() {
         publish(absolute_);
 }
 
+// A move this device did not ask for (another client's, a stored
+// position's Goto, the hand box's, compensation's) shows on the position
+// as Busy while the motor runs, and Ok once it is at rest. The positions
+// of this device's own move are no other move.
+void FocuserDevice::followOtherMoves() {
+    const bool moving = motor_.moving(focuser_.connected());
+    if (move_ != Move::None) return motor_.settle();
+    if (moving == otherMoveShown_) return;
+    otherMoveShown_ = moving;
+    Vector& position = ctx_.state.g_bAbsolute ? absolute_ : relative_;
+    position.state = moving ? State::Busy : State::Ok;
+    publish(position);
+}
+
 // The move this device asked for last ends Ok only at its target, and
 // otherwise with the reason it ended and where. A newer move of its own
 // goes on in its place.
 void FocuserDevice::moveEnded(const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome) {
+    // A client move ends with the motor at rest.
+    if (!ctx_.moves().underWay()) motor_.settle();
     if (move_ == Move::None || ticket != ticket_) return;
     if (outcome.end == End::Replaced && outcome.by == &focuser_) return;
     focuser_.endHeard(ticket);
@@ -161,6 +178,7 @@ QString FocuserDevice::linkLost(qint32 position) const {
 // own when the link took the properties away.
 void FocuserDevice::endMove(State state, const QString& message, MessageKind kind) {
     move_ = Move::None;
+    motor_.settle();
     bool told = message.isEmpty();
     for (Vector* v : {&absolute_, &relative_}) {
         if (v->state != State::Busy) continue;

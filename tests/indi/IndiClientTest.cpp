@@ -517,3 +517,22 @@ TEST_F(IndiClientTest, ARelativeMoveAboveMaxIncrementEndsOkInPieces) {
     const QStringList moves = sim_.takeCommands().filter(QRegularExpression("^:F"));
     EXPECT_EQ(moves, (QStringList{":F10999#", ":F10999#", ":F10502#"}));
 }
+
+// Moves this client did not start, an Alpaca client's and a stored
+// position's Goto, show on its position as Busy and end Ok there.
+TEST_F(IndiClientTest, AnAlpacaMoveAndAGotoShowBusyToTheIndiClient) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    alpacaPut(kAlpacaPort, "connected", "Connected=True");
+    ASSERT_EQ(alpacaGet(kAlpacaPort, "connected"), "true");
+
+    size_t from = mark();
+    alpacaPut(kAlpacaPort, "move", "Position=3000");
+    EXPECT_EQ(stateOf(ended("ABS_FOCUS_POSITION", from, kMoveMs)), "Ok");
+    EXPECT_EQ(restingAt(), 3000);
+
+    from = mark();
+    client_.select("Goto", "Preset 1");
+    EXPECT_EQ(stateOf(ended("ABS_FOCUS_POSITION", from, kMoveMs)), "Ok");
+    EXPECT_EQ(restingAt(), 0);
+}
