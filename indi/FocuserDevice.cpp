@@ -21,6 +21,9 @@ using namespace property;
 
 const QString kNotANumber = QStringLiteral("%1: %2 is not a number");
 const QString kOutOfRange = QStringLiteral("Move: ") + kOutOfRangeText;
+const QString kSetThePortHint =
+    QStringLiteral("; set the adapter's device path in the Connection tab's Ports (DEVICE_PORT), or pick it "
+                   "in System Ports (ls /dev/serial/by-id lists them)");
 
 QString tagKind(Kind kind) {
     switch (kind) {
@@ -224,13 +227,21 @@ void FocuserDevice::connectLink() {
     publish(connection_);
     focuser_.linkThen([this](const std::optional<DriverError>& failure) {
         if (failure) {
-            const QString& why = ctx_.connection.failure;
+            const QString why = connectFailure();
             return refuse(connection_, why.isEmpty() ? failure->description : failure->description + ": " + why);
         }
         connectedShown_ = true;
         accept(connection_);
         if (announced_) followPresence();
     });
+}
+
+// What the port said; for a missing device, the remedy an INDI user has
+// in front of them, the Connection tab, in place of the settings file.
+QString FocuserDevice::connectFailure() const {
+    const auto& attempt = ctx_.connection;
+    if (attempt.mapHint.isEmpty() || !attempt.failure.endsWith(attempt.mapHint)) return attempt.failure;
+    return attempt.failure.chopped(attempt.mapHint.size()) + kSetThePortHint;
 }
 
 void FocuserDevice::disconnectLink() {

@@ -73,6 +73,7 @@ private:
     void moveBy(const Incoming& request);
     void syncTo(const Incoming& request);
     void connectLink();
+    QString connectFailure() const;
     void disconnectLink();
     void startMove(qint32 target, Move kind);
     std::optional<double> numberOf(Vector& vector, const Incoming& request);

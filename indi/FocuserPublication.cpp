@@ -170,7 +170,8 @@ void FocuserDevice::moveEnded(const ClientMoves::Ticket& ticket, const ClientMov
 }
 
 QString FocuserDevice::linkLost(qint32 position) const {
-    const QString text = "Move: the link was lost at " + QString::number(position);
+    // The motor may have gone on after the last reply: say what was read, not where it is.
+    const QString text = "Move: the link was lost; the last position read was " + QString::number(position);
     return ctx_.lastMessage.isEmpty() ? text : text + " (" + ctx_.lastMessage + ")";
 }
 

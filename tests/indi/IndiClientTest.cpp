@@ -536,3 +536,16 @@ TEST_F(IndiClientTest, AnAlpacaMoveAndAGotoShowBusyToTheIndiClient) {
     EXPECT_EQ(stateOf(ended("ABS_FOCUS_POSITION", from, kMoveMs)), "Ok");
     EXPECT_EQ(restingAt(), 0);
 }
+
+// A CONNECT to a port whose device is missing names what is in front of
+// an INDI user, the Connection tab's port, as the place to set it.
+TEST_F(IndiClientTest, AFailedConnectNamesTheConnectionTabsPort) {
+    ASSERT_NO_FATAL_FAILURE(start({.portKnown = false}));
+    const size_t from = mark();
+    client_.select("CONNECTION", "CONNECT");
+    EXPECT_EQ(stateOf(reaches("CONNECTION", IPS_ALERT, from, kConnectMs)), "Alert");
+    const std::vector<std::string> messages = client_.messagesSince(from);
+    EXPECT_TRUE(anyContains(messages, "the device is missing")) << joined(messages);
+    EXPECT_TRUE(anyContains(messages, "Connection tab's Ports (DEVICE_PORT)")) << joined(messages);
+    EXPECT_FALSE(anyContains(messages, "settings file")) << joined(messages);
+}

@@ -391,7 +391,9 @@ TEST_F(IndiMoves, AMoveWhoseLinkIsLostEndsInAlertWithTheReason) {
     for (const SentElement& e : sent)
         if (e.message().startsWith("[ERROR] Move: ")) errors << e.message();
     ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join('\n'));
-    EXPECT_TRUE(errors[0].startsWith("[ERROR] Move: the link was lost at ")) << qPrintable(errors[0]);
+    const QString lost = "[ERROR] Move: the link was lost; the last position read was " +
+                         QString::number(d.s.g_lPosition);
+    EXPECT_TRUE(errors[0] == lost || errors[0].startsWith(lost + " (")) << qPrintable(errors[0]);
     const std::vector<SentElement> connection = about(sent, kConnection);
     ASSERT_FALSE(connection.empty());
     EXPECT_EQ(connection.back().state(), "Alert");
