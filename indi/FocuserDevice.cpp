@@ -147,6 +147,7 @@ void FocuserDevice::getProperties(const Incoming& request) {
     readSettingsShown();
     refreshValues();
     connectedShown_ = focuser_.connected();
+    absoluteShown_ = typeNow();
     for (Vector* v : vectors())
         if ((request.name.isEmpty() || request.name == v->name) && present(*v)) define(*v);
 }

@@ -113,6 +113,10 @@ private:
     void tick();
     void refreshValues();
     void followPresence();
+    void removeFocuserProperties();
+    // Whether the connected focuser is absolute; nothing while not connected.
+    std::optional<bool> typeNow() const;
+    void remove(Vector& vector);
     void followConnection();
     void reportMovingPosition();
     void followOtherMoves();
@@ -122,6 +126,8 @@ private:
     void publishChanged();
 
     bool present(const Vector& vector) const;
+    // The connection, the driver's description, the Connection and Options tabs.
+    bool always(const Vector& vector) const;
     bool moving() const;
     void define(Vector& vector);
     void redefine(Vector& vector);
@@ -171,6 +177,8 @@ private:
     QHash<QString, QString> sentValues_;
     QHash<QString, QString> sentLimits_;
     bool connectedShown_ = false;
+    // The type the focuser's properties were defined for; none while not connected.
+    std::optional<bool> absoluteShown_;
     Move move_ = Move::None;
     // The move asked for last, whose end the property shows.
     ClientMoves::Ticket ticket_;

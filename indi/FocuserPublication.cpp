@@ -79,9 +79,7 @@ void FocuserDevice::readSettingsShown() {
 // probe answers, the absolute position while the focuser is absolute, the
 // step size while it is known, the presets while a Dravo2 is linked.
 bool FocuserDevice::present(const Vector& vector) const {
-    for (const Vector* always : {&connection_, &info_, &port_, &systemPorts_, &portScan_, &baudRate_, &debug_,
-                                 &config_, &mode_})
-        if (&vector == always) return true;
+    if (always(vector)) return true;
     if (!focuser_.connected()) return false;
     const DriverState& s = ctx_.state;
     if (&vector == &absolute_ || &vector == &sync_) return s.g_bAbsolute;
@@ -92,21 +90,47 @@ bool FocuserDevice::present(const Vector& vector) const {
     return true;
 }
 
+bool FocuserDevice::always(const Vector& vector) const {
+    for (const Vector* each : {&connection_, &info_, &port_, &systemPorts_, &portScan_, &baudRate_, &debug_,
+                               &config_, &mode_})
+        if (&vector == each) return true;
+    return false;
+}
+
 bool FocuserDevice::moving() const {
     return focuser_.moving();
 }
 
+// A type change while connected reaches the clients as a new connect
+// would: the focuser's properties go, and come again for the new type, so
+// that a client which sets itself up from them at connect does so again.
 void FocuserDevice::followPresence() {
+    const std::optional<bool> absolute = typeNow();
+    if (absoluteShown_ && absolute && *absoluteShown_ != *absolute) removeFocuserProperties();
+    absoluteShown_ = absolute;
     for (Vector* v : vectors()) {
         const bool shown = defined_.contains(v->name);
         if (present(*v) && !shown) {
             define(*v);
         } else if (!present(*v) && shown) {
-            defined_.remove(v->name);
-            sentValues_.remove(v->name);
-            send_(wire::remove(kDeviceName, v->name));
+            remove(*v);
         }
     }
+}
+
+std::optional<bool> FocuserDevice::typeNow() const {
+    return focuser_.connected() ? std::optional(ctx_.state.g_bAbsolute) : std::nullopt;
+}
+
+void FocuserDevice::removeFocuserProperties() {
+    for (Vector* v : vectors())
+        if (!always(*v) && defined_.contains(v->name)) remove(*v);
+}
+
+void FocuserDevice::remove(Vector& vector) {
+    defined_.remove(vector.name);
+    sentValues_.remove(vector.name);
+    send_(wire::remove(kDeviceName, vector.name));
 }
 
 // A link the driver dropped (the controller went away) is an alert; the

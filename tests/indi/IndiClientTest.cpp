@@ -549,3 +549,22 @@ TEST_F(IndiClientTest, AFailedConnectNamesTheConnectionTabsPort) {
     EXPECT_TRUE(anyContains(messages, "Connection tab's Ports (DEVICE_PORT)")) << joined(messages);
     EXPECT_FALSE(anyContains(messages, "settings file")) << joined(messages);
 }
+
+// Switched to relative while connected, the focuser's properties go and
+// come again for the new type, and a relative move of Ekos's size works
+// without a reconnect.
+TEST_F(IndiClientTest, ATypeChangeWhileConnectedDefinesThePropertiesAgain) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    ASSERT_TRUE(client_.property("ABS_FOCUS_POSITION"));
+    const size_t from = mark();
+    client_.select("FOCUS_MODE", "FOCUS_MODE_RELATIVE");
+    EXPECT_TRUE(removed("ABS_FOCUS_POSITION", from));
+    EXPECT_TRUE(removed("REL_FOCUS_POSITION", from));
+    // Defined before from: heard again since, it was defined anew.
+    EXPECT_TRUE(defined("REL_FOCUS_POSITION", from));
+    EXPECT_EQ(stateOf(client_.property("CONNECTION")), "Ok");
+    EXPECT_FALSE(client_.property("ABS_FOCUS_POSITION"));
+    EXPECT_EQ(stateOf(moveBy("FOCUS_OUTWARD", 1500)), "Ok");
+    EXPECT_EQ(restingAt(), 1500);
+}
