@@ -16,11 +16,12 @@ inline const QString kLinks = QStringLiteral("Links");
 inline const QString kStart = QStringLiteral("Start");
 inline const QString kAlpaca = QStringLiteral("Alpaca");
 inline const QString kLog = QStringLiteral("Log");
+inline const QString kLink = QStringLiteral("Link");
 inline const QString kSettingsVersion = QStringLiteral("6.0.0");
 
 enum class Format { Text, Boolean, Whole, Real };
 // Where a key is kept: the driver's root, or a subkey.
-enum class Section { Root, Capabilities, Links, Start, Alpaca, Log };
+enum class Section { Root, Capabilities, Links, Start, Alpaca, Log, Link };
 
 // One key of the settings store with its first-time default.
 struct SettingKey {
@@ -38,6 +39,7 @@ struct SettingKey {
         case Section::Start: return kStart;
         case Section::Alpaca: return kAlpaca;
         case Section::Log: return kLog;
+        case Section::Link: return kLink;
         }
         return {};
     }
@@ -153,6 +155,10 @@ inline constexpr TypedKey<qint32> PagePort{"PagePort", Section::Alpaca, F::Whole
 // Every exchange with the controller and every client call go in the log
 // too, as --verbose asks. Not a first-time default either.
 inline constexpr TypedKey<bool> VerboseLog{"Verbose", Section::Log, F::Boolean, "False"};
+
+// Headless and in INDI mode, a link lost to failures is made again once the
+// controller answers (device/Relink). Not a first-time default either.
+inline constexpr TypedKey<bool> RelinkLost{"RelinkLost", Section::Link, F::Boolean, "True"};
 
 }  // namespace setting
 

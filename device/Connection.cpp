@@ -176,6 +176,7 @@ void ConnectDevice(DriverContext& ctx) {
     });
     ctx.connection.failure.clear();
     ctx.connection.mapHint.clear();
+    ctx.connection.starts.call();
     QString port = settings::read(ctx, setting::ComPort);
     if (port.isEmpty()) {
         port = QString::fromLatin1(setting::ComPort.firstTimeDefault);

@@ -71,6 +71,7 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
     moveEnds_ = ctx_.moves().onEnd(
         [this](const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome) { moveEnded(ticket, outcome); });
+    attempts_ = ctx_.connection.starts.add([this] { attemptStarted(); });
 }
 
 FocuserDevice::~FocuserDevice() {
@@ -226,12 +227,15 @@ bool FocuserDevice::carryOut(Vector& asked, const std::function<void()>& call) {
 void FocuserDevice::connectLink() {
     connection_.state = State::Busy;
     publish(connection_);
+    connecting_ = true;
     focuser_.linkThen([this](const std::optional<DriverError>& failure) {
+        connecting_ = false;
         if (failure) {
             const QString why = connectFailure();
             return refuse(connection_, why.isEmpty() ? failure->description : failure->description + ": " + why);
         }
         connectedShown_ = true;
+        newLink();
         accept(connection_);
         if (announced_) followPresence();
     });

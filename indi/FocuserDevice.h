@@ -118,6 +118,8 @@ private:
     std::optional<bool> typeNow() const;
     void remove(Vector& vector);
     void followConnection();
+    void attemptStarted();
+    void newLink();
     void reportMovingPosition();
     void followOtherMoves();
     void moveEnded(const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome);
@@ -189,6 +191,9 @@ private:
     bool otherMoveShown_ = false;
     int publishTimer_ = -1;
     Subscription moveEnds_;
+    Subscription attempts_;
+    // This device's own CONNECT runs; its end is told where it ends.
+    bool connecting_ = false;
 };
 
 }  // namespace indi

@@ -134,13 +134,33 @@ void FocuserDevice::remove(Vector& vector) {
 }
 
 // A link the driver dropped (the controller went away) is an alert; the
-// message the person saw has reached the clients already.
+// message the person saw has reached the clients already. An attempt the
+// driver made on its own to link again ends as a connect does.
 void FocuserDevice::followConnection() {
+    if (connecting_) return;
     const bool connected = focuser_.connected();
-    if (connected == connectedShown_ || connection_.state == State::Busy) return;
+    const bool attemptEnded = connection_.state == State::Busy && !ctx_.connection.running;
+    if (connected == connectedShown_ && !attemptEnded) return;
     connectedShown_ = connected;
+    if (connected) newLink();
     connection_.state = connected ? State::Ok : State::Alert;
     publish(connection_);
+}
+
+// An attempt while this client holds a link that was lost (the driver
+// linking again on its own, or another client's connect) shows as a
+// connect does: Busy until it ends.
+void FocuserDevice::attemptStarted() {
+    if (connecting_ || !focuser_.linked() || connection_.state == State::Busy) return;
+    connection_.state = State::Busy;
+    publish(connection_);
+}
+
+// A new link starts with its position at rest, whatever the last one left.
+void FocuserDevice::newLink() {
+    if (move_ != Move::None) return;
+    otherMoveShown_ = false;
+    absolute_.state = relative_.state = State::Ok;
 }
 
 // While the move this device asked for runs, its position goes out at

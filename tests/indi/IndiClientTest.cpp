@@ -568,3 +568,22 @@ TEST_F(IndiClientTest, ATypeChangeWhileConnectedDefinesThePropertiesAgain) {
     EXPECT_EQ(stateOf(moveBy("FOCUS_OUTWARD", 1500)), "Ok");
     EXPECT_EQ(restingAt(), 1500);
 }
+
+// A controller that goes silent takes the link; once it answers again the
+// driver links again by itself, and the position is Ok, not the last
+// session's state.
+TEST_F(IndiClientTest, AControllerThatGoesSilentAndComesBackIsLinkedAgainByItself) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    EXPECT_EQ(stateOf(moveTo(1500)), "Ok");
+    size_t from = mark();
+    sim_.control("mute");
+    ASSERT_EQ(stateOf(reaches("CONNECTION", IPS_ALERT, from, kConnectMs)), "Alert")
+        << joined(client_.messagesSince(from));
+    from = mark();
+    sim_.control("unmute");
+    EXPECT_TRUE(reaches("CONNECTION", IPS_BUSY, from, kConnectMs)) << joined(client_.messagesSince(from));
+    EXPECT_EQ(stateOf(reaches("CONNECTION", IPS_OK, from, kConnectMs)), "Ok") << joined(client_.messagesSince(from));
+    EXPECT_EQ(stateOf(defined("ABS_FOCUS_POSITION", from)), "Ok");
+    EXPECT_TRUE(waitFor([&] { return position() == 1500; }, kAnswerMs)) << position();
+}
