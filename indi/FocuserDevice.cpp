@@ -2,6 +2,8 @@
 
 #include "core/DriverContext.h"
 #include "core/DriverError.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
 #include "core/TraceLines.h"
 #include "device/Gate.h"
 #include "indi/FocuserProperties.h"
@@ -59,6 +61,8 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       temperature_(property::temperature()),
       tempComp_(property::tempComp()),
       reverse_(property::reverseMotion()),
+      backlashToggle_(property::backlashToggle()),
+      backlashSteps_(property::backlashSteps()),
       stepSize_(property::stepSize()),
       maxIncrement_(property::maxIncrement()),
       presets_(property::presets(Dravo2Values::kSlots)),
@@ -83,7 +87,7 @@ std::vector<Vector*> FocuserDevice::vectors() {
     return {&connection_, &info_,      &port_,        &systemPorts_, &portScan_, &baudRate_,
             &debug_,      &config_,    &mode_,        &absolute_,    &relative_, &motion_,
             &max_,        &sync_,      &abort_,       &temperature_, &tempComp_, &reverse_,
-            &stepSize_,   &maxIncrement_, &presets_,  &presetGoto_,  &presetSave_, &presetDescriptions_};
+            &backlashToggle_, &backlashSteps_, &stepSize_,   &maxIncrement_, &presets_,  &presetGoto_,  &presetSave_, &presetDescriptions_};
 }
 
 // What a client may change, and the handler of each request.
@@ -103,6 +107,8 @@ std::vector<FocuserDevice::Change> FocuserDevice::changes() {
             {&abort_, &FocuserDevice::switchAbort},
             {&tempComp_, &FocuserDevice::switchTempComp},
             {&reverse_, &FocuserDevice::switchReverse},
+            {&backlashToggle_, &FocuserDevice::switchBacklash},
+            {&backlashSteps_, &FocuserDevice::setBacklash},
             {&presetGoto_, &FocuserDevice::gotoPreset},
             {&presetSave_, &FocuserDevice::savePreset},
             {&presetDescriptions_, &FocuserDevice::describePresets}};
@@ -333,6 +339,25 @@ void FocuserDevice::switchReverse(const Incoming& request) {
     if (on != kReverseOn && on != kReverseOff) return;
     focuser_.setReverse(on == kReverseOn);
     accept(reverse_);
+}
+
+// Stored at once; the next client move takes it.
+void FocuserDevice::switchBacklash(const Incoming& request) {
+    const QString on = request.chosen();
+    if (on != kReverseOn && on != kReverseOff) return;
+    ctx_.state.clientBacklash = on == kReverseOn;
+    settings::write(ctx_, setting::ClientBacklash, ctx_.state.clientBacklash);
+    accept(backlashToggle_);
+}
+
+void FocuserDevice::setBacklash(const Incoming& request) {
+    const std::optional<double> steps = numberOf(backlashSteps_, request);
+    if (!steps) return;
+    const Element& e = backlashSteps_.elements.front();
+    if (*steps < e.min || *steps > e.max) return refuse(backlashSteps_, "Backlash: " + kOutOfRangeText);
+    ctx_.state.clientBacklashSteps = qint32(std::lround(*steps));
+    settings::write(ctx_, setting::ClientBacklashSteps, ctx_.state.clientBacklashSteps);
+    accept(backlashSteps_);
 }
 
 }  // namespace indi

@@ -69,6 +69,8 @@ private:
     void switchAbort(const Incoming& request);
     void switchTempComp(const Incoming& request);
     void switchReverse(const Incoming& request);
+    void switchBacklash(const Incoming& request);
+    void setBacklash(const Incoming& request);
     void moveTo(const Incoming& request);
     void moveBy(const Incoming& request);
     void syncTo(const Incoming& request);
@@ -164,6 +166,8 @@ private:
     Vector temperature_;
     Vector tempComp_;
     Vector reverse_;
+    Vector backlashToggle_;
+    Vector backlashSteps_;
     Vector stepSize_;
     Vector maxIncrement_;
     Vector presets_;

@@ -60,6 +60,8 @@ void FocuserDevice::refreshValues() {
     // Host compensation as switched on, which the controller's own keeps off.
     tempComp_.select(focuser_.hostCompensating() ? kTempCompOn : kTempCompOff);
     reverse_.select(s.g_bReverse ? kReverseOn : kReverseOff);
+    backlashToggle_.select(s.clientBacklash ? kReverseOn : kReverseOff);
+    backlashSteps_.elements.front().value = s.clientBacklashSteps;
     stepSize_.elements.front().value = s.g_dStepSize;
     Element& increment = maxIncrement_.elements.front();
     increment.value = increment.max = s.g_lMaxInc;

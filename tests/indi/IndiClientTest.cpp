@@ -35,7 +35,8 @@ constexpr qint32 kUnderWay = 500;
 
 const std::vector<std::string> kMainControl = {
     "ABS_FOCUS_POSITION", "REL_FOCUS_POSITION", "FOCUS_MOTION",      "FOCUS_MAX",
-    "FOCUS_SYNC",         "FOCUS_ABORT_MOTION", "FOCUS_TEMPERATURE", "FOCUS_REVERSE_MOTION"};
+    "FOCUS_SYNC",         "FOCUS_ABORT_MOTION", "FOCUS_TEMPERATURE", "FOCUS_REVERSE_MOTION",
+    "FOCUS_BACKLASH_TOGGLE", "FOCUS_BACKLASH_STEPS"};
 const std::vector<std::pair<std::string, std::string>> kOtherFocuserGroups = {
     {"TEMPERATURE_COMPENSATION", "Temperature Compensation"},
     {"STEP_SIZE", "Step Size and Increment"},
@@ -208,6 +209,20 @@ protected:
             },
             kAnswerMs);
         return rests ? status->position : -1;
+    }
+
+    // The move commands the simulator received (started with trace) since
+    // the last call, up to last: its trace comes on a pipe of its own, so
+    // they are gathered until that command has arrived.
+    QStringList movesUntil(const QString& last) {
+        QStringList moves;
+        waitFor(
+            [&] {
+                moves += sim_.takeCommands().filter(QRegularExpression("^:F"));
+                return !moves.isEmpty() && moves.back() == last;
+            },
+            kAnswerMs);
+        return moves;
     }
 
     QTemporaryDir home_;
@@ -514,8 +529,7 @@ TEST_F(IndiClientTest, ARelativeMoveAboveMaxIncrementEndsOkInPieces) {
     sim_.takeCommands();
     EXPECT_EQ(stateOf(moveBy("FOCUS_OUTWARD", 2500)), "Ok") << joined(client_.messagesSince(0));
     EXPECT_EQ(restingAt(), 2500);
-    const QStringList moves = sim_.takeCommands().filter(QRegularExpression("^:F"));
-    EXPECT_EQ(moves, (QStringList{":F10999#", ":F10999#", ":F10502#"}));
+    EXPECT_EQ(movesUntil(":F10502#"), (QStringList{":F10999#", ":F10999#", ":F10502#"}));
 }
 
 // Moves this client did not start, an Alpaca client's and a stored
@@ -586,4 +600,25 @@ TEST_F(IndiClientTest, AControllerThatGoesSilentAndComesBackIsLinkedAgainByItsel
     EXPECT_EQ(stateOf(reaches("CONNECTION", IPS_OK, from, kConnectMs)), "Ok") << joined(client_.messagesSince(from));
     EXPECT_EQ(stateOf(defined("ABS_FOCUS_POSITION", from)), "Ok");
     EXPECT_TRUE(waitFor([&] { return position() == 1500; }, kAnswerMs)) << position();
+}
+
+// Backlash on, a move inward then one outward both end from the set side:
+// the inward one goes past and comes back, which the command stream shows.
+TEST_F(IndiClientTest, BacklashOnEndsEveryMoveFromTheSetSide) {
+    ASSERT_NO_FATAL_FAILURE(start({.trace = true}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    size_t from = mark();
+    client_.setNumber("FOCUS_BACKLASH_STEPS", "FOCUS_BACKLASH_VALUE", 100);
+    EXPECT_EQ(stateOf(answer("FOCUS_BACKLASH_STEPS", from)), "Ok");
+    from = mark();
+    client_.select("FOCUS_BACKLASH_TOGGLE", "INDI_ENABLED");
+    EXPECT_EQ(stateOf(answer("FOCUS_BACKLASH_TOGGLE", from)), "Ok");
+    EXPECT_EQ(stateOf(moveTo(2000)), "Ok");
+    movesUntil(":F10002#");
+    EXPECT_EQ(stateOf(moveTo(1500)), "Ok");
+    EXPECT_EQ(restingAt(), 1500);
+    EXPECT_EQ(movesUntil(":F10100#"), (QStringList{":F00600#", ":F10100#"}));
+    EXPECT_EQ(stateOf(moveTo(1800)), "Ok");
+    EXPECT_EQ(restingAt(), 1800);
+    EXPECT_EQ(movesUntil(":F10300#"), QStringList{":F10300#"});
 }
