@@ -17,6 +17,7 @@
 #include "device/ClientMoves.h"
 #include "device/Gate.h"
 #include "device/LoggedSerialPort.h"
+#include "device/Relink.h"
 #include "gui/FormView.h"
 #include "gui/ViewManager.h"
 #include "handbox/HandBox.h"
@@ -182,6 +183,9 @@ int main(int argc, char** argv) {
         DriverContext ctx(runtime, profile, serial, desktop, gate);
         programLog.attach(ctx, line.verbose);
         ClientMoves moves(ctx);
+        // Nobody is there to tick Connect again.
+        std::optional<Relink> relink;
+        if (line.headless || line.indi) relink.emplace(ctx);
         ctx.quietStart = line.quietStart;
         reportWriteFailures(profile, runtime, line);
         DriverWindows windows(ctx, line.headless);

@@ -64,6 +64,13 @@ public:
         // Why the last attempt failed, as the port told it: the device
         // and the system's reason. Empty when it did not fail there.
         QString failure;
+        // The remedy that ends failure when the port's device is missing
+        // (map it in the settings file); empty otherwise.
+        QString mapHint;
+        // The link was lost to failures since the last look (device/Relink).
+        bool lost = false;
+        // Told as each attempt starts, whoever made it.
+        Subscribers<> starts;
         // Work waiting for the attempt to end, run from the event loop after it.
         std::vector<std::function<void()>> waiting;
     } connection;

@@ -48,6 +48,11 @@ struct DriverState {
     bool g_bFullTorque = false;
     bool g_bCoilsOff = false;
     qint32 g_lMaxInc = 0;
+    // Client moves end from one side (INDI's FOCUS_BACKLASH_*): on, and by
+    // how many steps a move from the other side goes past its target; the
+    // sign is the side every move ends toward (positive: outward).
+    bool clientBacklash = false;
+    qint32 clientBacklashSteps = 0;
     qint32 g_lMaxStep = 0;
     qint32 g_lManMaxStep = 0;
     qint32 g_lStepTime = 0;

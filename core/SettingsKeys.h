@@ -16,11 +16,13 @@ inline const QString kLinks = QStringLiteral("Links");
 inline const QString kStart = QStringLiteral("Start");
 inline const QString kAlpaca = QStringLiteral("Alpaca");
 inline const QString kLog = QStringLiteral("Log");
+inline const QString kLink = QStringLiteral("Link");
+inline const QString kMoves = QStringLiteral("Moves");
 inline const QString kSettingsVersion = QStringLiteral("6.0.0");
 
 enum class Format { Text, Boolean, Whole, Real };
 // Where a key is kept: the driver's root, or a subkey.
-enum class Section { Root, Capabilities, Links, Start, Alpaca, Log };
+enum class Section { Root, Capabilities, Links, Start, Alpaca, Log, Link, Moves };
 
 // One key of the settings store with its first-time default.
 struct SettingKey {
@@ -38,6 +40,8 @@ struct SettingKey {
         case Section::Start: return kStart;
         case Section::Alpaca: return kAlpaca;
         case Section::Log: return kLog;
+        case Section::Link: return kLink;
+        case Section::Moves: return kMoves;
         }
         return {};
     }
@@ -153,6 +157,17 @@ inline constexpr TypedKey<qint32> PagePort{"PagePort", Section::Alpaca, F::Whole
 // Every exchange with the controller and every client call go in the log
 // too, as --verbose asks. Not a first-time default either.
 inline constexpr TypedKey<bool> VerboseLog{"Verbose", Section::Log, F::Boolean, "False"};
+
+// Backlash of client moves (INDI's FOCUS_BACKLASH_*), off unless a person
+// turns it on; the controller's own compensation keeps BacklashComp. Not
+// first-time defaults either.
+inline constexpr TypedKey<bool> ClientBacklash{"Backlash", Section::Moves, F::Boolean, "False"};
+inline constexpr TypedKey<qint32> ClientBacklashSteps{"BacklashSteps", Section::Moves, F::Whole, "0"};
+inline constexpr qint32 kMaxClientBacklash = 10000;  // steps, either side
+
+// Headless and in INDI mode, a link lost to failures is made again once the
+// controller answers (device/Relink). Not a first-time default either.
+inline constexpr TypedKey<bool> RelinkLost{"RelinkLost", Section::Link, F::Boolean, "True"};
 
 }  // namespace setting
 

@@ -211,4 +211,6 @@ void ReloadSettings(DriverContext& ctx) {
     s.g_lTempAvgCnt = within(ctx, TempAvgCnt, 1, kMaxTempAvgCnt);
     s.g_lBacklashComp = read(ctx, BacklashComp);
     s.g_lTempSteps = read(ctx, TempSteps);
+    s.clientBacklash = read(ctx, ClientBacklash);
+    s.clientBacklashSteps = within(ctx, ClientBacklashSteps, -kMaxClientBacklash, kMaxClientBacklash);
 }

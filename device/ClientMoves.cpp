@@ -6,6 +6,7 @@
 
 struct ClientMoves::Ticket::Move {
     qint32 target;
+    Increment increment;
     std::optional<MoveKind> takenOverBy;
     std::optional<Outcome> outcome;
 };
@@ -23,9 +24,9 @@ ClientMoves::~ClientMoves() {
     ctx_.moves_ = nullptr;
 }
 
-ClientMoves::Ticket ClientMoves::request(Client client, qint32 target) {
+ClientMoves::Ticket ClientMoves::request(Client client, qint32 target, Increment increment) {
     DriverState& s = state_;
-    auto replaced = std::exchange(waiting_, std::make_shared<Ticket::Move>(Ticket::Move{target, {}, {}}));
+    auto replaced = std::exchange(waiting_, std::make_shared<Ticket::Move>(Ticket::Move{target, increment, {}, {}}));
     if (running_) replacedBy_ = client;
     s.g_lMoveTarget = target;
     s.g_bMovePending = true;
@@ -56,6 +57,10 @@ std::optional<qint32> ClientMoves::take() {
     haltPending_ = false;
     haltedBy_ = replacedBy_ = nullptr;
     return running_->target;
+}
+
+Increment ClientMoves::increment() const {
+    return running_ ? running_->increment : Increment::Whole;
 }
 
 bool ClientMoves::stopAsked() const {

@@ -16,6 +16,11 @@ class DriverContext;
 // compMove): a hand-box button's step, or a temperature-compensation step.
 enum class MoveKind : qint32 { HandBox = 0, Compensation = 1 };
 
+// How a relative move larger than the Max Increment setting is taken: as
+// one move, which the poll loop refuses, or in pieces of at most that
+// many steps, one after the other.
+enum class Increment { Whole, InPieces };
+
 // The moves clients ask for, each from its request to its outcome.
 //
 // A transport asks for a move and holds the ticket it gets back; the
@@ -77,7 +82,7 @@ public:
 
     // Transport side.
     // Queues a move to target; one that waits ends Replaced at once.
-    Ticket request(Client client, qint32 target);
+    Ticket request(Client client, qint32 target, Increment increment = Increment::Whole);
     // Stops the running move at once and drops one that waits, whoever's.
     void halt(Client client);
     std::optional<Outcome> outcome(const Ticket& ticket) const;
@@ -90,6 +95,8 @@ public:
     // Device side.
     // The move that waits, now running: its target. Nothing when none waits.
     std::optional<qint32> take();
+    // How the running move takes a relative count above Max Increment.
+    Increment increment() const;
     // The running move is to stop: a halt (or the link's loss) asked, a
     // newer request waits, or the driver shuts down.
     bool stopAsked() const;

@@ -58,6 +58,7 @@ Opened openAndIdentify(DriverContext& ctx, const QString& port) {
         return Opened::NotFound;
     } catch (const SerialError& e) {
         ctx.connection.failure = namingDevice(serial.deviceFor(*number), QString::fromUtf8(e.what()));
+        ctx.connection.mapHint = QString::fromStdString(e.mapHint());
         return Opened::NoAnswer;
     }
 }
@@ -174,6 +175,8 @@ void ConnectDevice(DriverContext& ctx) {
         for (auto& work : std::exchange(ctx.connection.waiting, {})) ctx.gate.post(std::move(work));
     });
     ctx.connection.failure.clear();
+    ctx.connection.mapHint.clear();
+    ctx.connection.starts.call();
     QString port = settings::read(ctx, setting::ComPort);
     if (port.isEmpty()) {
         port = QString::fromLatin1(setting::ComPort.firstTimeDefault);

@@ -24,6 +24,7 @@ void showRetryMessage(DriverContext& ctx, const QString& retryText, int failures
 void dropLink(DriverContext& ctx, const QString& dropText) {
     ctx.message(dropText + portName(ctx) + " Disconnecting", MessageKind::Error);
     loseLink(ctx);
+    ctx.connection.lost = true;
 }
 
 void loseLink(DriverContext& ctx) {

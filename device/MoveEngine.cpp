@@ -7,6 +7,7 @@
 #include "device/Exchange.h"
 #include "device/Gate.h"
 #include "device/LinkFailure.h"
+#include "device/MovePieces.h"
 #include "device/Protocol.h"
 #include "platform/Runtime.h"
 #include "platform/SerialPort.h"
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -229,6 +231,49 @@ End runChunks(DriverContext& ctx, qint32 count) {
     return replaced ? End::Replaced : End::Short;
 }
 
+// How far the travel reaches beyond target in the direction of steps;
+// without bounds for a relative focuser.
+qint64 roomBeyond(const DriverState& s, qint64 target, qint32 steps) {
+    if (!s.g_bAbsolute) return std::numeric_limits<qint32>::max();
+    return steps > 0 ? qint64(s.g_lMaxStep) - target : target;
+}
+
+// The motor moves of a client move to target: toward the side backlash
+// sets when it is on, and on a relative focuser, when asked, in pieces of
+// at most Max Increment.
+std::vector<qint32> clientMovePieces(const DriverState& s, qint32 target, Increment increment) {
+    const qint32 count = s.g_bAbsolute ? target - s.g_lPosition : target;
+    const qint64 end = s.g_bAbsolute ? qint64(target) : qint64(s.g_lPosition) + target;
+    const qint32 backlash = s.clientBacklash ? s.clientBacklashSteps : 0;
+    const std::vector<qint32> approach = backlashPieces(count, backlash, roomBeyond(s, end, -backlash));
+    if (s.g_bAbsolute || increment == Increment::Whole) return approach;
+    std::vector<qint32> pieces;
+    for (const qint32 part : approach)
+        for (const qint32 piece : movePieces(part, s.g_lMaxInc)) pieces.push_back(piece);
+    return pieces;
+}
+
+// A halt, a newer request or the driver's end between two pieces ends the
+// move where the last piece left it.
+std::optional<End> stopBetweenPieces(DriverContext& ctx) {
+    ClientMoves& moves = ctx.moves();
+    if (moves.takeHalt() || ctx.shuttingDown() || ctx.gate.closing()) return End::Halted;
+    if (moves.replaced()) return End::Replaced;
+    return std::nullopt;
+}
+
+// Each piece once the one before has ended where it should.
+End runPieces(DriverContext& ctx, const std::vector<qint32>& pieces) {
+    End end = End::Reached;
+    for (std::size_t i = 0; i < pieces.size() && end == End::Reached; ++i) {
+        if (i > 0) {
+            if (const std::optional<End> stop = stopBetweenPieces(ctx)) return *stop;
+        }
+        end = runChunks(ctx, pieces[i]);
+    }
+    return end;
+}
+
 }  // namespace
 
 void MoveFocuser(DriverContext& ctx, qint32 target, MoveKind compMove, MoveTarget kind) {
@@ -304,17 +349,14 @@ void ExecuteClientMove(DriverContext& ctx) {
     if (!target) return;
     DriverState& s = ctx.state;
     TrafficStart(ctx, TraceFilter::MoveHalt, "Move: " + QString::number(*target));
-    qint32 count = *target;
     // Carried out while host compensation runs, as clients of interface
     // version 3 and later expect; the poll loop keeps the two apart.
-    if (s.g_bAbsolute) {
-        count = *target - s.g_lPosition;
-    } else if (std::abs(*target) > s.g_lMaxInc) {
+    if (!s.g_bAbsolute && moves.increment() == Increment::Whole && std::abs(*target) > s.g_lMaxInc) {
         traceOutOfRange(ctx, *target);
         // It moved nothing, so compensation keeps counting from where it was.
         return moves.finish(End::Refused, DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText});
     }
-    const End end = runChunks(ctx, count);
+    const End end = runPieces(ctx, clientMovePieces(s, *target, moves.increment()));
     s.g_dLastCompTemp = s.g_dTemperature;
     moves.finish(end);
 }

@@ -287,7 +287,7 @@ void Focuser::SetupDialog() {
     TrafficEnd(ctx_, TraceFilter::OtherCalls, " (done)");
 }
 
-ClientMoves::Ticket Focuser::Move(qint32 target) {
+ClientMoves::Ticket Focuser::Move(qint32 target, Increment increment) {
     reportRefusedMove();
     const DriverState& s = ctx_.state;
     TrafficStart(ctx_, TraceFilter::MoveHalt, "Move: " + QString::number(target));
@@ -295,9 +295,11 @@ ClientMoves::Ticket Focuser::Move(qint32 target) {
     // Taken while host compensation runs too (interface version 3 on): the
     // poll loop carries it out between compensation steps.
     // A client must learn of a refusal, and never drive the focuser past its limits.
-    if (!s.g_bAbsolute && std::abs(target) > s.g_lMaxInc)
+    const qint32 limit = increment == Increment::InPieces ? std::max(0, s.g_lMaxStep) : s.g_lMaxInc;
+    if (!s.g_bAbsolute && std::abs(qint64(target)) > limit)
         throw DriverError{error_number::kOutOfRange, "Move: " + kOutOfRangeText};
-    move_ = ctx_.moves().request(this, s.g_bAbsolute ? std::clamp(target, 0, std::max(0, s.g_lMaxStep)) : target);
+    move_ = ctx_.moves().request(this, s.g_bAbsolute ? std::clamp(target, 0, std::max(0, s.g_lMaxStep)) : target,
+                                 increment);
     return move_;
 }
 

@@ -40,8 +40,10 @@ public:
     void Halt();
     void SetupDialog();
     // A refusal by the poll loop is also thrown at this client's next call,
-    // unless its transport heard it first (endHeard).
-    ClientMoves::Ticket Move(qint32 target);
+    // unless its transport heard it first (endHeard). A relative move
+    // above Max Increment is refused, unless taken in pieces, which any
+    // move within the travel may be.
+    ClientMoves::Ticket Move(qint32 target, Increment increment = Increment::Whole);
     // One host temperature-compensation step; needs no link.
     void do_tempcomp();
     // Not a member of the interface: the Reverse setting, which swaps the

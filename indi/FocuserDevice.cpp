@@ -2,6 +2,8 @@
 
 #include "core/DriverContext.h"
 #include "core/DriverError.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
 #include "core/TraceLines.h"
 #include "device/Gate.h"
 #include "indi/FocuserProperties.h"
@@ -21,6 +23,9 @@ using namespace property;
 
 const QString kNotANumber = QStringLiteral("%1: %2 is not a number");
 const QString kOutOfRange = QStringLiteral("Move: ") + kOutOfRangeText;
+const QString kSetThePortHint =
+    QStringLiteral("; set the adapter's device path in the Connection tab's Ports (DEVICE_PORT), or pick it "
+                   "in System Ports (ls /dev/serial/by-id lists them)");
 
 QString tagKind(Kind kind) {
     switch (kind) {
@@ -56,17 +61,21 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       temperature_(property::temperature()),
       tempComp_(property::tempComp()),
       reverse_(property::reverseMotion()),
+      backlashToggle_(property::backlashToggle()),
+      backlashSteps_(property::backlashSteps()),
       stepSize_(property::stepSize()),
       maxIncrement_(property::maxIncrement()),
       presets_(property::presets(Dravo2Values::kSlots)),
       presetGoto_(property::presetGoto(Dravo2Values::kSlots)),
       presetSave_(property::presetSave(Dravo2Values::kSlots)),
-      presetDescriptions_(property::presetDescriptions(Dravo2Values::kSlots)) {
+      presetDescriptions_(property::presetDescriptions(Dravo2Values::kSlots)),
+      motor_(ctx) {
     listPorts();
     readSettingsShown();
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
     moveEnds_ = ctx_.moves().onEnd(
         [this](const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome) { moveEnded(ticket, outcome); });
+    attempts_ = ctx_.connection.starts.add([this] { attemptStarted(); });
 }
 
 FocuserDevice::~FocuserDevice() {
@@ -78,7 +87,7 @@ std::vector<Vector*> FocuserDevice::vectors() {
     return {&connection_, &info_,      &port_,        &systemPorts_, &portScan_, &baudRate_,
             &debug_,      &config_,    &mode_,        &absolute_,    &relative_, &motion_,
             &max_,        &sync_,      &abort_,       &temperature_, &tempComp_, &reverse_,
-            &stepSize_,   &maxIncrement_, &presets_,  &presetGoto_,  &presetSave_, &presetDescriptions_};
+            &backlashToggle_, &backlashSteps_, &stepSize_,   &maxIncrement_, &presets_,  &presetGoto_,  &presetSave_, &presetDescriptions_};
 }
 
 // What a client may change, and the handler of each request.
@@ -98,6 +107,8 @@ std::vector<FocuserDevice::Change> FocuserDevice::changes() {
             {&abort_, &FocuserDevice::switchAbort},
             {&tempComp_, &FocuserDevice::switchTempComp},
             {&reverse_, &FocuserDevice::switchReverse},
+            {&backlashToggle_, &FocuserDevice::switchBacklash},
+            {&backlashSteps_, &FocuserDevice::setBacklash},
             {&presetGoto_, &FocuserDevice::gotoPreset},
             {&presetSave_, &FocuserDevice::savePreset},
             {&presetDescriptions_, &FocuserDevice::describePresets}};
@@ -143,6 +154,7 @@ void FocuserDevice::getProperties(const Incoming& request) {
     readSettingsShown();
     refreshValues();
     connectedShown_ = focuser_.connected();
+    absoluteShown_ = typeNow();
     for (Vector* v : vectors())
         if ((request.name.isEmpty() || request.name == v->name) && present(*v)) define(*v);
 }
@@ -221,15 +233,26 @@ bool FocuserDevice::carryOut(Vector& asked, const std::function<void()>& call) {
 void FocuserDevice::connectLink() {
     connection_.state = State::Busy;
     publish(connection_);
+    connecting_ = true;
     focuser_.linkThen([this](const std::optional<DriverError>& failure) {
+        connecting_ = false;
         if (failure) {
-            const QString& why = ctx_.connection.failure;
+            const QString why = connectFailure();
             return refuse(connection_, why.isEmpty() ? failure->description : failure->description + ": " + why);
         }
         connectedShown_ = true;
+        newLink();
         accept(connection_);
         if (announced_) followPresence();
     });
+}
+
+// What the port said; for a missing device, the remedy an INDI user has
+// in front of them, the Connection tab, in place of the settings file.
+QString FocuserDevice::connectFailure() const {
+    const auto& attempt = ctx_.connection;
+    if (attempt.mapHint.isEmpty() || !attempt.failure.endsWith(attempt.mapHint)) return attempt.failure;
+    return attempt.failure.chopped(attempt.mapHint.size()) + kSetThePortHint;
 }
 
 void FocuserDevice::disconnectLink() {
@@ -254,7 +277,8 @@ void FocuserDevice::moveTo(const Incoming& request) {
 
 // Inward is toward position 0. An absolute focuser goes to the position
 // that far away, which the Focuser keeps within its travel; a relative one
-// takes the signed step count.
+// takes the signed step count, up to the travel, in pieces of at most Max
+// Increment.
 void FocuserDevice::moveBy(const Incoming& request) {
     const std::optional<double> steps = numberOf(relative_, request);
     if (!steps) return;
@@ -283,11 +307,12 @@ void FocuserDevice::syncTo(const Incoming& request) {
 void FocuserDevice::startMove(qint32 target, Move kind) {
     Vector& asked = kind == Move::Absolute ? absolute_ : relative_;
     try {
-        ticket_ = focuser_.Move(target);
+        ticket_ = focuser_.Move(target, Increment::InPieces);
     } catch (const DriverError& e) {
         return refuse(asked, e.description);
     }
     move_ = kind;
+    otherMoveShown_ = false;
     asked.state = State::Busy;
     publish(asked);
     if (kind == Move::Relative && present(absolute_)) {
@@ -314,6 +339,25 @@ void FocuserDevice::switchReverse(const Incoming& request) {
     if (on != kReverseOn && on != kReverseOff) return;
     focuser_.setReverse(on == kReverseOn);
     accept(reverse_);
+}
+
+// Stored at once; the next client move takes it.
+void FocuserDevice::switchBacklash(const Incoming& request) {
+    const QString on = request.chosen();
+    if (on != kReverseOn && on != kReverseOff) return;
+    ctx_.state.clientBacklash = on == kReverseOn;
+    settings::write(ctx_, setting::ClientBacklash, ctx_.state.clientBacklash);
+    accept(backlashToggle_);
+}
+
+void FocuserDevice::setBacklash(const Incoming& request) {
+    const std::optional<double> steps = numberOf(backlashSteps_, request);
+    if (!steps) return;
+    const Element& e = backlashSteps_.elements.front();
+    if (*steps < e.min || *steps > e.max) return refuse(backlashSteps_, "Backlash: " + kOutOfRangeText);
+    ctx_.state.clientBacklashSteps = qint32(std::lround(*steps));
+    settings::write(ctx_, setting::ClientBacklashSteps, ctx_.state.clientBacklashSteps);
+    accept(backlashSteps_);
 }
 
 }  // namespace indi

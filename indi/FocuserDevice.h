@@ -3,6 +3,7 @@
 #include "core/DriverContext.h"
 #include "core/Lifetime.h"
 #include "core/Trace.h"
+#include "device/MotorWatch.h"
 #include "driver/Focuser.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
@@ -68,10 +69,13 @@ private:
     void switchAbort(const Incoming& request);
     void switchTempComp(const Incoming& request);
     void switchReverse(const Incoming& request);
+    void switchBacklash(const Incoming& request);
+    void setBacklash(const Incoming& request);
     void moveTo(const Incoming& request);
     void moveBy(const Incoming& request);
     void syncTo(const Incoming& request);
     void connectLink();
+    QString connectFailure() const;
     void disconnectLink();
     void startMove(qint32 target, Move kind);
     std::optional<double> numberOf(Vector& vector, const Incoming& request);
@@ -111,14 +115,23 @@ private:
     void tick();
     void refreshValues();
     void followPresence();
+    void removeFocuserProperties();
+    // Whether the connected focuser is absolute; nothing while not connected.
+    std::optional<bool> typeNow() const;
+    void remove(Vector& vector);
     void followConnection();
+    void attemptStarted();
+    void newLink();
     void reportMovingPosition();
+    void followOtherMoves();
     void moveEnded(const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome);
     QString linkLost(qint32 position) const;
     void endMove(State state, const QString& message = {}, MessageKind kind = MessageKind::Error);
     void publishChanged();
 
     bool present(const Vector& vector) const;
+    // The connection, the driver's description, the Connection and Options tabs.
+    bool always(const Vector& vector) const;
     bool moving() const;
     void define(Vector& vector);
     void redefine(Vector& vector);
@@ -153,6 +166,8 @@ private:
     Vector temperature_;
     Vector tempComp_;
     Vector reverse_;
+    Vector backlashToggle_;
+    Vector backlashSteps_;
     Vector stepSize_;
     Vector maxIncrement_;
     Vector presets_;
@@ -168,12 +183,21 @@ private:
     QHash<QString, QString> sentValues_;
     QHash<QString, QString> sentLimits_;
     bool connectedShown_ = false;
+    // The type the focuser's properties were defined for; none while not connected.
+    std::optional<bool> absoluteShown_;
     Move move_ = Move::None;
     // The move asked for last, whose end the property shows.
     ClientMoves::Ticket ticket_;
     qint64 positionSentMs_ = 0;
+    // Whether the motor runs, and whether the position shows it Busy for a
+    // move this device did not ask for.
+    MotorWatch motor_;
+    bool otherMoveShown_ = false;
     int publishTimer_ = -1;
     Subscription moveEnds_;
+    Subscription attempts_;
+    // This device's own CONNECT runs; its end is told where it ends.
+    bool connecting_ = false;
 };
 
 }  // namespace indi

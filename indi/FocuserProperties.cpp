@@ -1,5 +1,7 @@
 #include "indi/FocuserProperties.h"
 
+#include "core/SettingsKeys.h"
+
 #include <limits>
 
 namespace indi::property {
@@ -113,6 +115,20 @@ Vector reverseMotion() {
     return {.kind = Kind::Switch, .name = kReverse, .label = "Reverse Motion", .group = kMainGroup,
             .perm = Perm::ReadWrite, .rule = Rule::OneOfMany,
             .elements = {choice(kReverseOn, "Enabled"), {.name = kReverseOff, .label = "Disabled", .on = true}}};
+}
+
+Vector backlashToggle() {
+    return {.kind = Kind::Switch, .name = kBacklashToggle, .label = "Backlash", .group = kMainGroup,
+            .perm = Perm::ReadWrite, .rule = Rule::OneOfMany,
+            .elements = {choice(kReverseOn, "Enabled"), {.name = kReverseOff, .label = "Disabled", .on = true}}};
+}
+
+Vector backlashSteps() {
+    Element value = steps(kBacklashElement, "Steps");
+    value.min = -setting::kMaxClientBacklash;
+    value.max = setting::kMaxClientBacklash;
+    return {.kind = Kind::Number, .name = kBacklashSteps, .label = "Backlash", .group = kMainGroup,
+            .perm = Perm::ReadWrite, .elements = {value}};
 }
 
 Vector stepSize() {

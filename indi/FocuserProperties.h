@@ -48,6 +48,9 @@ inline const QString kTempCompOff = QStringLiteral("TEMP_COMP_OFF");
 inline const QString kReverse = QStringLiteral("FOCUS_REVERSE_MOTION");
 inline const QString kReverseOn = QStringLiteral("INDI_ENABLED");
 inline const QString kReverseOff = QStringLiteral("INDI_DISABLED");
+inline const QString kBacklashToggle = QStringLiteral("FOCUS_BACKLASH_TOGGLE");
+inline const QString kBacklashSteps = QStringLiteral("FOCUS_BACKLASH_STEPS");
+inline const QString kBacklashElement = QStringLiteral("FOCUS_BACKLASH_VALUE");
 inline const QString kStepSize = QStringLiteral("STEP_SIZE");
 inline const QString kStepSizeElement = QStringLiteral("STEP_SIZE_MICRONS");
 inline const QString kMaxIncrement = QStringLiteral("MAX_INCREMENT");
@@ -94,6 +97,10 @@ Vector temperature();
 Vector tempComp();
 // The Reverse setting: every move's direction swapped.
 Vector reverseMotion();
+// Client moves end from one side: on or off, and by how many steps they
+// go past (the sign is the side they end toward, positive outward).
+Vector backlashToggle();
+Vector backlashSteps();
 Vector stepSize();
 Vector maxIncrement();
 

@@ -38,6 +38,7 @@ void FocuserDevice::tick() {
     if (!announced_) return;
     refreshValues();
     reportMovingPosition();
+    followOtherMoves();
     followConnection();
     followPresence();
     publishChanged();
@@ -53,13 +54,14 @@ void FocuserDevice::refreshValues() {
     position.value = s.g_lPosition;
     position.max = std::max(0, s.g_lMaxStep);
     sync_.elements.front().max = position.max;
-    Element& relative = relative_.elements.front();
-    relative.max = std::max(0, s.g_lMaxInc);
+    relative_.elements.front().max = position.max;
     max_.elements.front().value = s.g_lMaxStep;
     temperature_.elements.front().value = temperatureInCelsius(s.g_dTemperature, s.g_bCentigrade);
     // Host compensation as switched on, which the controller's own keeps off.
     tempComp_.select(focuser_.hostCompensating() ? kTempCompOn : kTempCompOff);
     reverse_.select(s.g_bReverse ? kReverseOn : kReverseOff);
+    backlashToggle_.select(s.clientBacklash ? kReverseOn : kReverseOff);
+    backlashSteps_.elements.front().value = s.clientBacklashSteps;
     stepSize_.elements.front().value = s.g_dStepSize;
     Element& increment = maxIncrement_.elements.front();
     increment.value = increment.max = s.g_lMaxInc;
@@ -79,9 +81,7 @@ void FocuserDevice::readSettingsShown() {
 // probe answers, the absolute position while the focuser is absolute, the
 // step size while it is known, the presets while a Dravo2 is linked.
 bool FocuserDevice::present(const Vector& vector) const {
-    for (const Vector* always : {&connection_, &info_, &port_, &systemPorts_, &portScan_, &baudRate_, &debug_,
-                                 &config_, &mode_})
-        if (&vector == always) return true;
+    if (always(vector)) return true;
     if (!focuser_.connected()) return false;
     const DriverState& s = ctx_.state;
     if (&vector == &absolute_ || &vector == &sync_) return s.g_bAbsolute;
@@ -92,31 +92,77 @@ bool FocuserDevice::present(const Vector& vector) const {
     return true;
 }
 
+bool FocuserDevice::always(const Vector& vector) const {
+    for (const Vector* each : {&connection_, &info_, &port_, &systemPorts_, &portScan_, &baudRate_, &debug_,
+                               &config_, &mode_})
+        if (&vector == each) return true;
+    return false;
+}
+
 bool FocuserDevice::moving() const {
     return focuser_.moving();
 }
 
+// A type change while connected reaches the clients as a new connect
+// would: the focuser's properties go, and come again for the new type, so
+// that a client which sets itself up from them at connect does so again.
 void FocuserDevice::followPresence() {
+    const std::optional<bool> absolute = typeNow();
+    if (absoluteShown_ && absolute && *absoluteShown_ != *absolute) removeFocuserProperties();
+    absoluteShown_ = absolute;
     for (Vector* v : vectors()) {
         const bool shown = defined_.contains(v->name);
         if (present(*v) && !shown) {
             define(*v);
         } else if (!present(*v) && shown) {
-            defined_.remove(v->name);
-            sentValues_.remove(v->name);
-            send_(wire::remove(kDeviceName, v->name));
+            remove(*v);
         }
     }
 }
 
+std::optional<bool> FocuserDevice::typeNow() const {
+    return focuser_.connected() ? std::optional(ctx_.state.g_bAbsolute) : std::nullopt;
+}
+
+void FocuserDevice::removeFocuserProperties() {
+    for (Vector* v : vectors())
+        if (!always(*v) && defined_.contains(v->name)) remove(*v);
+}
+
+void FocuserDevice::remove(Vector& vector) {
+    defined_.remove(vector.name);
+    sentValues_.remove(vector.name);
+    send_(wire::remove(kDeviceName, vector.name));
+}
+
 // A link the driver dropped (the controller went away) is an alert; the
-// message the person saw has reached the clients already.
+// message the person saw has reached the clients already. An attempt the
+// driver made on its own to link again ends as a connect does.
 void FocuserDevice::followConnection() {
+    if (connecting_) return;
     const bool connected = focuser_.connected();
-    if (connected == connectedShown_ || connection_.state == State::Busy) return;
+    const bool attemptEnded = connection_.state == State::Busy && !ctx_.connection.running;
+    if (connected == connectedShown_ && !attemptEnded) return;
     connectedShown_ = connected;
+    if (connected) newLink();
     connection_.state = connected ? State::Ok : State::Alert;
     publish(connection_);
+}
+
+// An attempt while this client holds a link that was lost (the driver
+// linking again on its own, or another client's connect) shows as a
+// connect does: Busy until it ends.
+void FocuserDevice::attemptStarted() {
+    if (connecting_ || !focuser_.linked() || connection_.state == State::Busy) return;
+    connection_.state = State::Busy;
+    publish(connection_);
+}
+
+// A new link starts with its position at rest, whatever the last one left.
+void FocuserDevice::newLink() {
+    if (move_ != Move::None) return;
+    otherMoveShown_ = false;
+    absolute_.state = relative_.state = State::Ok;
 }
 
 // While the move this device asked for runs, its position goes out at
@@ -126,10 +172,26 @@ void FocuserDevice::reportMovingPosition() {
         publish(absolute_);
 }
 
+// A move this device did not ask for (another client's, a stored
+// position's Goto, the hand box's, compensation's) shows on the position
+// as Busy while the motor runs, and Ok once it is at rest. The positions
+// of this device's own move are no other move.
+void FocuserDevice::followOtherMoves() {
+    const bool moving = motor_.moving(focuser_.connected());
+    if (move_ != Move::None) return motor_.settle();
+    if (moving == otherMoveShown_) return;
+    otherMoveShown_ = moving;
+    Vector& position = ctx_.state.g_bAbsolute ? absolute_ : relative_;
+    position.state = moving ? State::Busy : State::Ok;
+    publish(position);
+}
+
 // The move this device asked for last ends Ok only at its target, and
 // otherwise with the reason it ended and where. A newer move of its own
 // goes on in its place.
 void FocuserDevice::moveEnded(const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome) {
+    // A client move ends with the motor at rest.
+    if (!ctx_.moves().underWay()) motor_.settle();
     if (move_ == Move::None || ticket != ticket_) return;
     if (outcome.end == End::Replaced && outcome.by == &focuser_) return;
     focuser_.endHeard(ticket);
@@ -156,7 +218,8 @@ void FocuserDevice::moveEnded(const ClientMoves::Ticket& ticket, const ClientMov
 }
 
 QString FocuserDevice::linkLost(qint32 position) const {
-    const QString text = "Move: the link was lost at " + QString::number(position);
+    // The motor may have gone on after the last reply: say what was read, not where it is.
+    const QString text = "Move: the link was lost; the last position read was " + QString::number(position);
     return ctx_.lastMessage.isEmpty() ? text : text + " (" + ctx_.lastMessage + ")";
 }
 
@@ -164,6 +227,7 @@ QString FocuserDevice::linkLost(qint32 position) const {
 // own when the link took the properties away.
 void FocuserDevice::endMove(State state, const QString& message, MessageKind kind) {
     move_ = Move::None;
+    motor_.settle();
     bool told = message.isEmpty();
     for (Vector* v : {&absolute_, &relative_}) {
         if (v->state != State::Busy) continue;

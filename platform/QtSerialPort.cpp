@@ -31,13 +31,16 @@ QString openFailure(QSerialPort::SerialPortError error) {
     }
 }
 
-// What a person can do about it.
-QString openHint(QSerialPort::SerialPortError error, int portNumber) {
+// What a person can do about a missing device.
+QString mapHint(int portNumber) {
+    return QStringLiteral("; map the adapter to this port in the settings file: [Ports] "
+                          "COM%1=/dev/serial/by-id/... (ls /dev/serial/by-id lists them)")
+        .arg(portNumber);
+}
+
+// What a person can do about the others.
+QString openHint(QSerialPort::SerialPortError error) {
     switch (error) {
-        case QSerialPort::DeviceNotFoundError:
-            return QStringLiteral("; map the adapter to this port in the settings file: [Ports] "
-                                  "COM%1=/dev/serial/by-id/... (ls /dev/serial/by-id lists them)")
-                .arg(portNumber);
         case QSerialPort::PermissionError:
             return QStringLiteral("; if access is denied, join the dialout group (sudo adduser $USER "
                                   "dialout, then log in again); if busy, another program holds it "
@@ -101,10 +104,12 @@ void QtSerialPort::open() {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-        const QString reason = openFailure(port_.error()) + QStringLiteral(" (") + port_.errorString() +
-                               u')' + openHint(port_.error(), portNumber_);
+        const QSerialPort::SerialPortError error = port_.error();
+        const QString reason = QStringLiteral("Cannot open %1: %2 (%3)").arg(name(), openFailure(error), port_.errorString());
         port_.clearError();
-        fail(QStringLiteral("Cannot open %1: %2").arg(name(), reason));
+        if (error == QSerialPort::DeviceNotFoundError)
+            throw SerialError(reason.toStdString(), mapHint(portNumber_).toStdString());
+        fail(reason + openHint(error));
     }
     // Nothing is written to a terminal a person or the system is at.
     if (const QString why = SerialLine::whyNot(int(port_.handle())); !why.isEmpty()) {

@@ -12,6 +12,15 @@
 class SerialError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // A port whose device is missing: the reason, then what a person can
+    // do about it where the settings file is all they have.
+    SerialError(const std::string& reason, const std::string& mapHint)
+        : std::runtime_error(reason + mapHint), mapHint_(mapHint) {}
+    // That remedy, at the end of what(); empty for any other failure.
+    const std::string& mapHint() const { return mapHint_; }
+
+private:
+    std::string mapHint_;
 };
 
 // The serial port as the driver uses it. Every operation may throw SerialError.

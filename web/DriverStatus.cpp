@@ -1,7 +1,6 @@
 #include "web/DriverStatus.h"
 
 #include "core/DriverContext.h"
-#include "device/MoveEngine.h"
 #include "platform/SerialPort.h"
 
 #include <utility>
@@ -20,7 +19,7 @@ QJsonObject statusMessage(const DriverStatus& status) {
 }
 
 StatusWatch::StatusWatch(DriverContext& ctx, std::function<void(const DriverStatus&)> changed)
-    : ctx_(ctx), changed_(std::move(changed)) {}
+    : ctx_(ctx), changed_(std::move(changed)), motor_(ctx) {}
 
 StatusWatch::~StatusWatch() {
     setOn(false);
@@ -60,16 +59,7 @@ DriverStatus StatusWatch::read() {
     now.linked = ctx_.serial.connected() && !now.connecting;
     now.clients = ctx_.linkedClients;
     if (!now.linked && !now.connecting) now.failure = ctx_.connection.failure;
-    // The position taken while linking is no move.
-    const qint64 ms = ctx_.runtime.nowMs();
-    if (!now.linked) {
-        position_.reset();
-        movedMs_.reset();
-    } else {
-        if (position_ && *position_ != ctx_.state.g_lPosition) movedMs_ = ms;
-        position_ = ctx_.state.g_lPosition;
-    }
-    now.moving = MoveUnderWay(ctx_) || (movedMs_ && ms - *movedMs_ < kStillMs);
+    now.moving = motor_.moving(now.linked);
     return now;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "device/MotorWatch.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class DriverContext;
 
@@ -27,16 +28,13 @@ struct DriverStatus {
 QJsonObject statusMessage(const DriverStatus& status);
 
 // Reads the driver's status while on, whenever check() is called and on a
-// timer, and tells of each change. A move the driver drives is read from
-// its move flags. One the controller runs by itself (a stored position's
-// Goto, its own compensation, a hand-box step once sent) shows only in the
-// position it reports, so the motor also counts as moving until the
-// position has kept still for kStillMs.
+// timer, and tells of each change; the motor's moves as device/MotorWatch
+// sees them.
 class StatusWatch {
 public:
     static constexpr int kBusyCheckMs = 100;    // connecting or moving: how often the status is read
     static constexpr int kQuietCheckMs = 1000;  // otherwise: a change starts with a wait for the controller
-    static constexpr int kStillMs = 2000;       // two of the once-a-second position reads
+    static constexpr int kStillMs = MotorWatch::kStillMs;
 
     StatusWatch(DriverContext& ctx, std::function<void(const DriverStatus&)> changed);
     ~StatusWatch();
@@ -58,9 +56,7 @@ private:
     DriverContext& ctx_;
     std::function<void(const DriverStatus&)> changed_;
     DriverStatus status_;
-    // The position last read while linked, and when it last changed.
-    std::optional<qint32> position_;
-    std::optional<qint64> movedMs_;
+    MotorWatch motor_;
     int timer_ = -1;
     int periodMs_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "indi/IndiServerProcess.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -34,7 +35,8 @@ constexpr qint32 kUnderWay = 500;
 
 const std::vector<std::string> kMainControl = {
     "ABS_FOCUS_POSITION", "REL_FOCUS_POSITION", "FOCUS_MOTION",      "FOCUS_MAX",
-    "FOCUS_SYNC",         "FOCUS_ABORT_MOTION", "FOCUS_TEMPERATURE", "FOCUS_REVERSE_MOTION"};
+    "FOCUS_SYNC",         "FOCUS_ABORT_MOTION", "FOCUS_TEMPERATURE", "FOCUS_REVERSE_MOTION",
+    "FOCUS_BACKLASH_TOGGLE", "FOCUS_BACKLASH_STEPS"};
 const std::vector<std::pair<std::string, std::string>> kOtherFocuserGroups = {
     {"TEMPERATURE_COMPENSATION", "Temperature Compensation"},
     {"STEP_SIZE", "Step Size and Increment"},
@@ -67,6 +69,8 @@ struct Start {
     QString model = QStringLiteral("dravo2");
     bool absolute = true;
     bool portKnown = true;
+    // The simulator prints the commands it receives.
+    bool trace = false;
 };
 
 class IndiClientTest : public ::testing::Test {
@@ -78,7 +82,9 @@ protected:
     }
 
     void start(const Start& how) {
-        const QString terminal = sim_.start({"--model", how.model, "--speed", kFastMotor, "--link", linkPath()});
+        QStringList arguments{"--model", how.model, "--speed", kFastMotor, "--link", linkPath()};
+        if (how.trace) arguments << "--trace";
+        const QString terminal = sim_.start(arguments);
         ASSERT_FALSE(terminal.isEmpty()) << "the simulator did not start";
         QFile settings(settingsPath());
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
@@ -203,6 +209,20 @@ protected:
             },
             kAnswerMs);
         return rests ? status->position : -1;
+    }
+
+    // The move commands the simulator received (started with trace) since
+    // the last call, up to last: its trace comes on a pipe of its own, so
+    // they are gathered until that command has arrived.
+    QStringList movesUntil(const QString& last) {
+        QStringList moves;
+        waitFor(
+            [&] {
+                moves += sim_.takeCommands().filter(QRegularExpression("^:F"));
+                return !moves.isEmpty() && moves.back() == last;
+            },
+            kAnswerMs);
+        return moves;
     }
 
     QTemporaryDir home_;
@@ -499,3 +519,106 @@ TEST_F(IndiClientTest, IndiserverEndingDuringAMoveLeavesTheMotorAtRestWhereTheSe
 }
 
 }  // namespace
+
+// Ekos in relative mode asks for moves of 1000 steps and more; with Max
+// Increment at 999 such a move is carried out in pieces, one move to the
+// client, which ends Ok where it should.
+TEST_F(IndiClientTest, ARelativeMoveAboveMaxIncrementEndsOkInPieces) {
+    ASSERT_NO_FATAL_FAILURE(start({.absolute = false, .trace = true}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    sim_.takeCommands();
+    EXPECT_EQ(stateOf(moveBy("FOCUS_OUTWARD", 2500)), "Ok") << joined(client_.messagesSince(0));
+    EXPECT_EQ(restingAt(), 2500);
+    EXPECT_EQ(movesUntil(":F10502#"), (QStringList{":F10999#", ":F10999#", ":F10502#"}));
+}
+
+// Moves this client did not start, an Alpaca client's and a stored
+// position's Goto, show on its position as Busy and end Ok there.
+TEST_F(IndiClientTest, AnAlpacaMoveAndAGotoShowBusyToTheIndiClient) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    alpacaPut(kAlpacaPort, "connected", "Connected=True");
+    ASSERT_EQ(alpacaGet(kAlpacaPort, "connected"), "true");
+
+    size_t from = mark();
+    alpacaPut(kAlpacaPort, "move", "Position=3000");
+    EXPECT_EQ(stateOf(ended("ABS_FOCUS_POSITION", from, kMoveMs)), "Ok");
+    EXPECT_EQ(restingAt(), 3000);
+
+    from = mark();
+    client_.select("Goto", "Preset 1");
+    EXPECT_EQ(stateOf(ended("ABS_FOCUS_POSITION", from, kMoveMs)), "Ok");
+    EXPECT_EQ(restingAt(), 0);
+}
+
+// A CONNECT to a port whose device is missing names what is in front of
+// an INDI user, the Connection tab's port, as the place to set it.
+TEST_F(IndiClientTest, AFailedConnectNamesTheConnectionTabsPort) {
+    ASSERT_NO_FATAL_FAILURE(start({.portKnown = false}));
+    const size_t from = mark();
+    client_.select("CONNECTION", "CONNECT");
+    EXPECT_EQ(stateOf(reaches("CONNECTION", IPS_ALERT, from, kConnectMs)), "Alert");
+    const std::vector<std::string> messages = client_.messagesSince(from);
+    EXPECT_TRUE(anyContains(messages, "the device is missing")) << joined(messages);
+    EXPECT_TRUE(anyContains(messages, "Connection tab's Ports (DEVICE_PORT)")) << joined(messages);
+    EXPECT_FALSE(anyContains(messages, "settings file")) << joined(messages);
+}
+
+// Switched to relative while connected, the focuser's properties go and
+// come again for the new type, and a relative move of Ekos's size works
+// without a reconnect.
+TEST_F(IndiClientTest, ATypeChangeWhileConnectedDefinesThePropertiesAgain) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    ASSERT_TRUE(client_.property("ABS_FOCUS_POSITION"));
+    const size_t from = mark();
+    client_.select("FOCUS_MODE", "FOCUS_MODE_RELATIVE");
+    EXPECT_TRUE(removed("ABS_FOCUS_POSITION", from));
+    EXPECT_TRUE(removed("REL_FOCUS_POSITION", from));
+    // Defined before from: heard again since, it was defined anew.
+    EXPECT_TRUE(defined("REL_FOCUS_POSITION", from));
+    EXPECT_EQ(stateOf(client_.property("CONNECTION")), "Ok");
+    EXPECT_FALSE(client_.property("ABS_FOCUS_POSITION"));
+    EXPECT_EQ(stateOf(moveBy("FOCUS_OUTWARD", 1500)), "Ok");
+    EXPECT_EQ(restingAt(), 1500);
+}
+
+// A controller that goes silent takes the link; once it answers again the
+// driver links again by itself, and the position is Ok, not the last
+// session's state.
+TEST_F(IndiClientTest, AControllerThatGoesSilentAndComesBackIsLinkedAgainByItself) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    EXPECT_EQ(stateOf(moveTo(1500)), "Ok");
+    size_t from = mark();
+    sim_.control("mute");
+    ASSERT_EQ(stateOf(reaches("CONNECTION", IPS_ALERT, from, kConnectMs)), "Alert")
+        << joined(client_.messagesSince(from));
+    from = mark();
+    sim_.control("unmute");
+    EXPECT_TRUE(reaches("CONNECTION", IPS_BUSY, from, kConnectMs)) << joined(client_.messagesSince(from));
+    EXPECT_EQ(stateOf(reaches("CONNECTION", IPS_OK, from, kConnectMs)), "Ok") << joined(client_.messagesSince(from));
+    EXPECT_EQ(stateOf(defined("ABS_FOCUS_POSITION", from)), "Ok");
+    EXPECT_TRUE(waitFor([&] { return position() == 1500; }, kAnswerMs)) << position();
+}
+
+// Backlash on, a move inward then one outward both end from the set side:
+// the inward one goes past and comes back, which the command stream shows.
+TEST_F(IndiClientTest, BacklashOnEndsEveryMoveFromTheSetSide) {
+    ASSERT_NO_FATAL_FAILURE(start({.trace = true}));
+    ASSERT_NO_FATAL_FAILURE(connectFocuser());
+    size_t from = mark();
+    client_.setNumber("FOCUS_BACKLASH_STEPS", "FOCUS_BACKLASH_VALUE", 100);
+    EXPECT_EQ(stateOf(answer("FOCUS_BACKLASH_STEPS", from)), "Ok");
+    from = mark();
+    client_.select("FOCUS_BACKLASH_TOGGLE", "INDI_ENABLED");
+    EXPECT_EQ(stateOf(answer("FOCUS_BACKLASH_TOGGLE", from)), "Ok");
+    EXPECT_EQ(stateOf(moveTo(2000)), "Ok");
+    movesUntil(":F10002#");
+    EXPECT_EQ(stateOf(moveTo(1500)), "Ok");
+    EXPECT_EQ(restingAt(), 1500);
+    EXPECT_EQ(movesUntil(":F10100#"), (QStringList{":F00600#", ":F10100#"}));
+    EXPECT_EQ(stateOf(moveTo(1800)), "Ok");
+    EXPECT_EQ(restingAt(), 1800);
+    EXPECT_EQ(movesUntil(":F10300#"), QStringList{":F10300#"});
+}

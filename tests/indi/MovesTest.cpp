@@ -9,6 +9,8 @@
 #include "device/PersonStop.h"
 #include "driver/Focuser.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
 
@@ -99,8 +101,8 @@ TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
          outOfRange},
         {"below zero", [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "-1"); },
          kAbsolutePosition, outOfRange},
-        {"more than the increment",
-         [](IndiHarness& t) { t.newNumber(kRelativePosition, kRelativeElement, "1000"); }, kRelativePosition,
+        {"a relative move beyond the travel",
+         [](IndiHarness& t) { t.newNumber(kRelativePosition, kRelativeElement, "36001"); }, kRelativePosition,
          outOfRange},
         {"not a number", [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "far"); },
          kAbsolutePosition, "FOCUS_ABSOLUTE_POSITION: far is not a number"},
@@ -126,21 +128,58 @@ TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
     }
 }
 
-// A relative move that the poll loop finds beyond a lowered increment ends
-// in Alert with the refusal, told once: the next request is not refused for it.
-TEST_F(IndiRelativeMoves, AMoveThePollLoopRefusesEndsInAlertOnce) {
+// A relative move above Max Increment is carried out in pieces of at
+// most that many steps, each once the one before has ended, and is one
+// move to the client: Busy until the last piece ends, then Ok.
+TEST(IndiPieces, ARelativeMoveAboveTheIncrementRunsInPiecesAndEndsOkOnce) {
+    struct Case {
+        qint32 maxIncrement;
+        QString direction;
+        qint32 steps;
+        QStringList moves;
+        qint32 end;
+    };
+    const Case cases[] = {
+        {999, kOutward, 2500, {":F10999#", ":F10999#", ":F10502#"}, 2500},
+        {500, kInward, 1200, {":F00500#", ":F00500#", ":F00200#"}, -1200},
+        {999, kOutward, 999, {":F10999#"}, 999},
+    };
+    for (const Case& c : cases) {
+        IndiHarness t(false);
+        t.d.s.g_lMaxInc = c.maxIncrement;
+        t.connect();
+        t.newSwitch(kMotion, c.direction);
+        t.take();
+        t.d.takeTranscript();
+        t.newNumber(kRelativePosition, kRelativeElement, QString::number(c.steps));
+        t.untilStill();
+        const QStringList sent = t.d.takeTranscript().filter(QRegularExpression("^:F"));
+        EXPECT_EQ(sent, c.moves) << c.steps;
+        EXPECT_EQ(t.d.controller.position(), c.end) << c.steps;
+        QStringList states;
+        for (const SentElement& e : IndiHarness::about(t.take(), kRelativePosition)) states << e.state();
+        EXPECT_EQ(states, (QStringList{"Busy", "Ok"})) << c.steps;
+    }
+}
+
+// An abort ends a move in pieces where it is: no piece follows it.
+TEST_F(IndiRelativeMoves, AnAbortDuringAMoveInPiecesSendsNoFurtherPiece) {
+    d.s.g_lMaxInc = 500;
     connect();
     newSwitch(kMotion, kOutward);
-    newNumber(kRelativePosition, kRelativeElement, "50");
-    d.s.g_lMaxInc = 10;
+    take();
+    d.takeTranscript();
+    newNumber(kRelativePosition, kRelativeElement, "2000");
+    QStringList before;
+    Interruption halt(d.runtime, 1500, [&] {
+        before = d.takeTranscript().filter(QRegularExpression("^:F"));
+        newSwitch(kAbort, kAbortElement);
+    });
     untilStill();
-    const std::vector<SentElement> relative = about(take(), kRelativePosition);
-    ASSERT_FALSE(relative.empty());
-    EXPECT_EQ(relative.back().state(), "Alert");
-    EXPECT_EQ(relative.back().message(), "[ERROR] Move: The property value is out of range");
-    newSwitch(kAbort, kAbortElement);
-    EXPECT_EQ(about(take(), kAbort).at(0).state(), "Ok");
-    EXPECT_EQ(d.controller.position(), 0);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(d.takeTranscript().filter(QRegularExpression("^:F10500#")).empty());
+    EXPECT_LT(d.controller.position(), 2000);
+    EXPECT_EQ(about(take(), kRelativePosition).back().state(), "Idle");
 }
 
 // Sync makes the controller count from the given position, as the setup
@@ -358,7 +397,9 @@ TEST_F(IndiMoves, AMoveWhoseLinkIsLostEndsInAlertWithTheReason) {
     for (const SentElement& e : sent)
         if (e.message().startsWith("[ERROR] Move: ")) errors << e.message();
     ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join('\n'));
-    EXPECT_TRUE(errors[0].startsWith("[ERROR] Move: the link was lost at ")) << qPrintable(errors[0]);
+    const QString lost = "[ERROR] Move: the link was lost; the last position read was " +
+                         QString::number(d.s.g_lPosition);
+    EXPECT_TRUE(errors[0] == lost || errors[0].startsWith(lost + " (")) << qPrintable(errors[0]);
     const std::vector<SentElement> connection = about(sent, kConnection);
     ASSERT_FALSE(connection.empty());
     EXPECT_EQ(connection.back().state(), "Alert");

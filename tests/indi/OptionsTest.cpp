@@ -255,3 +255,40 @@ TEST_F(IndiOptions, DefaultRestoresWhatIndiSetsAndKeepsTheFileAsItWas) {
     EXPECT_TRUE(deleted(sent, kAbsolutePosition));
     EXPECT_EQ(last(sent, kMode).members.value(kModeRelative), "On");
 }
+
+// A type change while connected, from whichever request, deletes the
+// focuser's properties and defines them again for the new type, as a
+// disconnect and a new connect would; the connection itself stays.
+TEST(IndiTypeChange, DeletesTheFocusersPropertiesAndDefinesThemAgainForTheNewType) {
+    struct Case {
+        const char* what;
+        std::function<void(IndiHarness&)> change;
+    };
+    const Case cases[] = {
+        {"Focuser Type", [](IndiHarness& t) { t.newSwitch(kMode, kModeRelative); }},
+        {"Default", [](IndiHarness& t) { t.newSwitch(kConfig, kConfigDefault); }},
+        {"Load",
+         [](IndiHarness& t) {
+             t.d.profile.preset("Absolute", "False");
+             t.newSwitch(kConfig, kConfigLoad);
+         }},
+    };
+    for (const Case& c : cases) {
+        IndiHarness t(true);
+        t.connect();
+        t.getProperties();
+        t.take();
+        c.change(t);
+        t.run(2 * indi::FocuserDevice::kPublishIntervalMs);
+        const std::vector<SentElement> sent = t.take();
+        const auto tags = [&](const QString& property) {
+            QStringList list;
+            for (const SentElement& e : IndiHarness::about(sent, property)) list << e.tag;
+            return list.join(' ');
+        };
+        for (const QString& property : {kRelativePosition, kMotion, kAbort, kMaxIncrement})
+            EXPECT_TRUE(tags(property).contains("delProperty def")) << c.what << ": " << qPrintable(tags(property));
+        EXPECT_EQ(tags(kAbsolutePosition), "delProperty") << c.what;
+        EXPECT_FALSE(tags(kConnection).contains("delProperty")) << c.what;
+    }
+}

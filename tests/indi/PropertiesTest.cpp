@@ -58,8 +58,10 @@ TEST_F(IndiProperties, TheFocuserPropertiesAreDefinedWhileConnected) {
     connect();
     getProperties();
     sent = take();
-    const QStringList focuser{kAbsolutePosition, kRelativePosition, kMotion, kMax,      kSync,        kAbort,
-                              kTemperature,      kTempComp,        kReverse, kStepSize, kMaxIncrement};
+    const QStringList focuser{kAbsolutePosition, kRelativePosition, kMotion,          kMax,
+                              kSync,             kAbort,            kTemperature,     kTempComp,
+                              kReverse,          kBacklashToggle,   kBacklashSteps,   kStepSize,
+                              kMaxIncrement};
     EXPECT_EQ(names(sent), always + focuser);
     EXPECT_EQ(find(sent, kMax)->members.value(kMaxElement), "36000");
     EXPECT_EQ(find(sent, kAbsolutePosition)->attributes.value("perm"), "rw");
