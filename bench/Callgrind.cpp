@@ -73,13 +73,14 @@ std::vector<double> compareInRounds(benchmark::State& state, int rounds, const s
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t p = 0; p < programs.size(); ++p)
             counts[p].push_back(programs[p].run(dumps, programs[p].name));
-        for (std::size_t p = 1; p < programs.size(); ++p) ratios[p].push_back(counts[0].back() / counts[p].back());
+        for (std::size_t p = 1; p < programs.size(); ++p)
+            if (programs[p].floor) ratios[p].push_back(counts[0].back() / counts[p].back());
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     std::vector<double> medians;
     for (std::size_t p = 0; p < programs.size(); ++p) {
         state.counters[programs[p].name + "_instr_per_s"] = median(counts[p]);
-        if (p == 0) continue;
+        if (p == 0 || !programs[p].floor) continue;
         reportSpread(state, "over_" + programs[p].name, ratios[p]);
         medians.push_back(median(ratios[p]));
     }

@@ -27,14 +27,17 @@ double instructionsPerSecond(const QTemporaryDir& dumps, const std::string& name
 struct Counted {
     std::string name;
     std::function<double(const QTemporaryDir& dumps, const std::string& name)> run;
+    // A program counted beside the first without being its floor (another
+    // driver, which may run nothing at all while idle): no ratio over it.
+    bool floor = true;
 };
 
 // Runs the rounds, each program in turn, and reports in the state's
 // counters the median instructions per second of each
-// (<name>_instr_per_s) and, for each program after the first, the median
+// (<name>_instr_per_s) and, for each floor after the first, the median
 // and spread of the rounds' ratios of the first over it
 // (over_<name>_median, over_<name>_min, over_<name>_max). Returns the
-// median ratios, one for each program after the first. The time of the
+// median ratios, one for each floor after the first. The time of the
 // rounds is the iteration's manual time.
 std::vector<double> compareInRounds(benchmark::State& state, int rounds, const std::vector<Counted>& programs);
 

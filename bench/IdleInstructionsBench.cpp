@@ -8,8 +8,9 @@
 // and floor-timer (the 10 ms timer alone, a lower floor), all on the
 // program's event loop (Qt's own, not glib's).
 // IdleInstructions/IndiConnected: indi_varno_dravo connected over INDI on
-// its pipe, as indiserver runs it, against floor-http and against
-// indi_simulator_focus connected the same way.
+// its pipe, as indiserver runs it, against floor-http, and
+// indi_simulator_focus connected the same way beside it (it runs nothing
+// at all while idle: no ratio over it).
 
 #include "bench/BenchMain.h"
 #include "bench/Callgrind.h"
@@ -42,11 +43,13 @@ callgrind::Counted floorProgram(const char* program, const std::string& name) {
             }};
 }
 
-callgrind::Counted connectedIndi(IndiPeer peer, const std::string& name) {
-    return {name, [peer](const QTemporaryDir& dumps, const std::string& name) {
+callgrind::Counted connectedIndi(IndiPeer peer, const std::string& name, bool floor = true) {
+    return {name,
+            [peer](const QTemporaryDir& dumps, const std::string& name) {
                 const ConnectedIndi program(peer, {.wrapper = callgrind::wrapper(dumps, name)});
                 return callgrind::instructionsPerSecond(dumps, name, program.pid());
-            }};
+            },
+            floor};
 }
 
 }  // namespace
@@ -62,7 +65,7 @@ std::unique_ptr<SharedByCases> registerBenchmarks() {
         callgrind::compareInRounds(state, roundCount(kRounds),
                                    {connectedIndi(IndiPeer::Driver, "indi_driver"),
                                     floorProgram("floor-http", "floor_http"),
-                                    connectedIndi(IndiPeer::OtherDriver, "other_driver")});
+                                    connectedIndi(IndiPeer::OtherDriver, "other_driver", false)});
     });
     return nullptr;
 }
