@@ -25,6 +25,9 @@ constexpr double kTwipsPerInch = 1440;
 constexpr double kFallbackTwipsPerPixel = 15;  // 96 DPI
 // Marks the QTimer that drives a ui::Timer among the timer's children.
 constexpr char kDriverName[] = "QtRuntime timer";
+// How long a wait leaves out a client descriptor whose input two passes in
+// a row left unread, milliseconds.
+constexpr int kUnreadPauseMs = 1;
 
 // The QTimer runs at the model's interval whether the model is on or off:
 // the poll loop switches its timer off and on in every tick, and a timeout
@@ -86,30 +89,45 @@ void QtRuntime::processEvents() {
 }
 
 // Serial characters do not wake the wait: only its own descriptor and the
-// clients' do. A client descriptor that still has input after its pass
-// (Qt has paused its notifier: a full buffer) would wake every poll; it
-// waits for the event loop instead. A listener that pauses for want of
-// descriptors leaves the client descriptors itself.
+// clients' do. A client descriptor that still has input after two passes
+// in a row may be one whose input Qt leaves unread (an input that ended, a
+// full buffer): it would wake every poll, so it is left out for a
+// millisecond. It is as likely a client that sends its next request as
+// soon as it has its answer, which must not wait long: after one pass the
+// next serves it at once, after two it waits that millisecond. A listener
+// that pauses for want of descriptors leaves the client descriptors itself.
 void QtRuntime::serveClients(int ms, const ClientInput& clientInput, int wakeOn) {
     QDeadlineTimer deadline(std::max(0, ms));
     ++holdingPosted_;
-    std::vector<int> paused;
+    std::vector<int> paused, unreadAfterPass, unreadNow;
+    QDeadlineTimer pauseEnds;
     // A wait inside a pass of another (never meant to happen) has vectors of its own.
     std::vector<pollfd> ownFds;
     std::vector<int> ownClients;
     std::vector<pollfd>& fds = holdingPosted_ == 1 ? watched_ : ownFds;
     std::vector<int>& clients = holdingPosted_ == 1 ? clientFds_ : ownClients;
     for (qint64 left = deadline.remainingTime(); left > 0; left = deadline.remainingTime()) {
+        if (pauseEnds.hasExpired()) paused.clear();
         watch(fds, clients, clientInput, wakeOn, paused);
-        const int ready = ::poll(fds.data(), nfds_t(fds.size()), int(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || fds.front().revents != 0) break;
+        const qint64 timeout = paused.empty() ? left : std::min(left, pauseEnds.remainingTime());
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), int(timeout));
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        if (ready < 0 || fds.front().revents != 0) break;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
         // The pass may have read wakeOn's input too (a serial port reads
         // what comes in on the event loop): its caller looks again.
         if (wakeOn >= 0) break;
-        for (auto p = fds.begin() + 1; p != fds.end(); ++p)
-            if (p->revents != 0 && hasInput(p->fd)) paused.push_back(p->fd);
+        unreadNow.clear();
+        for (auto p = fds.begin() + 1; p != fds.end(); ++p) {
+            if (p->revents == 0 || !hasInput(p->fd)) continue;
+            if (std::find(unreadAfterPass.begin(), unreadAfterPass.end(), p->fd) == unreadAfterPass.end()) {
+                unreadNow.push_back(p->fd);
+                continue;
+            }
+            if (paused.empty()) pauseEnds.setRemainingTime(kUnreadPauseMs);
+            paused.push_back(p->fd);
+        }
+        std::swap(unreadAfterPass, unreadNow);
     }
     if (--holdingPosted_ == 0)
         for (auto& work : std::exchange(heldPosted_, {})) post(std::move(work));

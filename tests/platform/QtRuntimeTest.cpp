@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -200,6 +201,55 @@ TEST_F(TimerFixture, ServingClientsAnswersTheirInputAndHoldsTimersAndPostedWork)
     runtime.processEvents();
     EXPECT_TRUE(posted);
     EXPECT_GE(ticks, 1);
+}
+
+// A client that sends its next request as soon as it has its answer: the
+// request comes in while the pass that answered the first one still runs,
+// and is served at once, not when the wait ends.
+TEST(QtRuntime, ServingClientsAnswersInputThatCameDuringThePassBefore) {
+    QtRuntime runtime;
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+    ASSERT_TRUE(client.waitForConnected(1000));
+    ASSERT_TRUE(listener.waitForNewConnection(1000));
+    QTcpSocket* served = listener.nextPendingConnection();
+    QElapsedTimer clock;
+    QByteArray received;
+    qint64 secondAtMs = -1;
+    QObject::connect(served, &QTcpSocket::readyRead, [&] {
+        received += served->readAll();
+        if (received == "first") {
+            client.write("second");
+            client.flush();
+        }
+        if (received.endsWith("second")) secondAtMs = clock.elapsed();
+    });
+    client.write("first");
+    ASSERT_TRUE(client.waitForBytesWritten(1000));
+
+    clock.start();
+    runtime.serveClients(
+        2000, [served](std::vector<int>& fds) { fds.push_back(int(served->socketDescriptor())); }, -1);
+    EXPECT_EQ(received, "firstsecond");
+    EXPECT_GE(secondAtMs, 0);
+    EXPECT_LT(secondAtMs, 1000);
+}
+
+// Input that Qt leaves unread (here: a pipe it does not watch) is left to
+// the event loop: the wait does not spin on it.
+TEST(QtRuntime, ServingClientsDoesNotSpinOnInputNobodyReads) {
+    QtRuntime runtime;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    const std::clock_t before = std::clock();
+    runtime.serveClients(300, [&](std::vector<int>& clients) { clients.push_back(fds[0]); }, -1);
+    const double cpuMs = 1000.0 * double(std::clock() - before) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpuMs, 100);
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST(QtRuntime, ServingClientsEndsWhenItsOwnDescriptorHasInput) {
