@@ -49,7 +49,6 @@ void frmSetup::Load() {
     allowUnload_ = true;
     form_->lblDriverInfo.setCaption("VARNO-Stepper Version " + QStringLiteral(DRAVO_VERSION));
     wireHandlers();
-    refreshDevices();
     UpdateDependentControls();
 }
 
