@@ -7,6 +7,10 @@
 // floor-http (the same job done bare: the 10 ms timer and a QHttpServer)
 // and floor-timer (the 10 ms timer alone, a lower floor), all on the
 // program's event loop (Qt's own, not glib's).
+// IdleInstructions/LinkedToADevice: the same on a serial device, the
+// terminal of a simulator program of its own (not counted), as the program
+// runs against a controller: without the simulator child it watches under
+// --simulate. Against floor-http.
 // IdleInstructions/IndiConnected: indi_varno_dravo connected over INDI on
 // its pipe, as indiserver runs it, against floor-http, and
 // indi_simulator_focus connected the same way beside it (it runs nothing
@@ -20,6 +24,8 @@
 #include "bench/KeepAliveClient.h"
 #include "bench/Rounds.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 namespace {
@@ -28,12 +34,23 @@ constexpr int kRounds = 3;
 
 const QByteArray kFocuser = "/api/v1/focuser/0/";
 
-double linkedDriver(const QTemporaryDir& dumps, const std::string& name) {
-    DriverProgram program({.wrapper = callgrind::wrapper(dumps, name)});
+double linked(const DriverOptions& options, const QTemporaryDir& dumps, const std::string& name) {
+    DriverOptions counted = options;
+    counted.wrapper = callgrind::wrapper(dumps, name);
+    DriverProgram program(counted);
     KeepAliveClient client(program.port());
     if (!client.put(kFocuser + "connected", "Connected=True&ClientID=1").body.contains("\"ErrorNumber\":0"))
         throw std::runtime_error("the driver did not link");
     return callgrind::instructionsPerSecond(dumps, name, program.pid());
+}
+
+double linkedDriver(const QTemporaryDir& dumps, const std::string& name) {
+    return linked({}, dumps, name);
+}
+
+double linkedToADevice(const QTemporaryDir& dumps, const std::string& name) {
+    const ChildProgram simulator(QCoreApplication::applicationDirPath() + "/../sim/varno-dravo-sim", {});
+    return linked({.device = simulator.firstLine()}, dumps, name);
 }
 
 callgrind::Counted floorProgram(const char* program, const std::string& name) {
@@ -60,6 +77,10 @@ std::unique_ptr<SharedByCases> registerBenchmarks() {
         callgrind::compareInRounds(state, roundCount(kRounds),
                                    {{"driver", linkedDriver}, floorProgram("floor-http", "floor_http"),
                                     floorProgram("floor-timer", "floor_timer")});
+    });
+    registerOnce("IdleInstructions/LinkedToADevice", [](benchmark::State& state) {
+        callgrind::compareInRounds(state, roundCount(kRounds),
+                                   {{"driver", linkedToADevice}, floorProgram("floor-http", "floor_http")});
     });
     registerOnce("IdleInstructions/IndiConnected", [](benchmark::State& state) {
         callgrind::compareInRounds(state, roundCount(kRounds),
