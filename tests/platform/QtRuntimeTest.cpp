@@ -237,19 +237,28 @@ TEST(QtRuntime, ServingClientsAnswersInputThatCameDuringThePassBefore) {
     EXPECT_LT(secondAtMs, 1000);
 }
 
-// Input that Qt leaves unread (here: a pipe it does not watch) is left to
-// the event loop: the wait does not spin on it.
+// Input that Qt leaves unread is left to the event loop: the wait does not
+// spin on it.
 TEST(QtRuntime, ServingClientsDoesNotSpinOnInputNobodyReads) {
-    QtRuntime runtime;
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    ASSERT_EQ(::write(fds[1], "x", 1), 1);
-    const std::clock_t before = std::clock();
-    runtime.serveClients(300, [&](std::vector<int>& clients) { clients.push_back(fds[0]); }, -1);
-    const double cpuMs = 1000.0 * double(std::clock() - before) / CLOCKS_PER_SEC;
-    EXPECT_LT(cpuMs, 100);
-    ::close(fds[0]);
-    ::close(fds[1]);
+    struct Case {
+        const char* what;
+        bool hangUp;  // else: a character nobody reads
+    };
+    for (const Case& c : {Case{"a pipe Qt does not watch", false}, Case{"a pipe whose writer hung up", true}}) {
+        QtRuntime runtime;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        if (c.hangUp)
+            ::close(fds[1]);
+        else
+            ASSERT_EQ(::write(fds[1], "x", 1), 1);
+        const std::clock_t before = std::clock();
+        runtime.serveClients(300, [&](std::vector<int>& clients) { clients.push_back(fds[0]); }, -1);
+        const double cpuMs = 1000.0 * double(std::clock() - before) / CLOCKS_PER_SEC;
+        EXPECT_LT(cpuMs, 100) << c.what;
+        ::close(fds[0]);
+        if (!c.hangUp) ::close(fds[1]);
+    }
 }
 
 TEST(QtRuntime, ServingClientsEndsWhenItsOwnDescriptorHasInput) {
