@@ -31,6 +31,24 @@ void serve(QtRuntime& runtime, int ms) {
     }
 }
 
+// A client connected to a listener on this computer, and the server's end.
+struct Connection {
+    QTcpServer listener;
+    QTcpSocket client;
+    QTcpSocket* served = nullptr;
+    void open() {
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+        client.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+        ASSERT_TRUE(client.waitForConnected(1000));
+        ASSERT_TRUE(listener.waitForNewConnection(1000));
+        served = listener.nextPendingConnection();
+    }
+    // The server's end as the client input of a wait.
+    Runtime::ClientInput input() const {
+        return [this](std::vector<int>& fds) { fds.push_back(int(served->socketDescriptor())); };
+    }
+};
+
 struct TimerFixture : testing::Test {
     QtRuntime runtime;
     ui::Form form{"frmTest", "Test", {0, 0, 1000, 1000}};
@@ -175,24 +193,18 @@ TEST(QtRuntime, ClockIsMonotonicMilliseconds) {
 // A wait for the controller answers a client as its request arrives, and
 // nothing else: the poll timer and posted work wait for the event loop.
 TEST_F(TimerFixture, ServingClientsAnswersTheirInputAndHoldsTimersAndPostedWork) {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, listener.serverPort());
-    ASSERT_TRUE(client.waitForConnected(1000));
-    ASSERT_TRUE(listener.waitForNewConnection(1000));
-    QTcpSocket* served = listener.nextPendingConnection();
+    Connection c;
+    ASSERT_NO_FATAL_FAILURE(c.open());
     QByteArray received;
-    QObject::connect(served, &QTcpSocket::readyRead, [&] { received += served->readAll(); });
+    QObject::connect(c.served, &QTcpSocket::readyRead, [&] { received += c.served->readAll(); });
     bool posted = false;
     runtime.post([&] { posted = true; });
     timer->setEnabled(true);
-    client.write("GET");
-    ASSERT_TRUE(client.waitForBytesWritten(1000));
+    c.client.write("GET");
+    ASSERT_TRUE(c.client.waitForBytesWritten(1000));
 
     const qint64 start = runtime.nowMs();
-    runtime.serveClients(
-        100, [served](std::vector<int>& fds) { fds.push_back(int(served->socketDescriptor())); }, -1);
+    runtime.serveClients(100, c.input(), -1);
     EXPECT_GE(runtime.nowMs() - start, 100);
     EXPECT_EQ(received, "GET");
     EXPECT_EQ(ticks, 0);
@@ -208,30 +220,24 @@ TEST_F(TimerFixture, ServingClientsAnswersTheirInputAndHoldsTimersAndPostedWork)
 // and is served at once, not when the wait ends.
 TEST(QtRuntime, ServingClientsAnswersInputThatCameDuringThePassBefore) {
     QtRuntime runtime;
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, listener.serverPort());
-    ASSERT_TRUE(client.waitForConnected(1000));
-    ASSERT_TRUE(listener.waitForNewConnection(1000));
-    QTcpSocket* served = listener.nextPendingConnection();
+    Connection c;
+    ASSERT_NO_FATAL_FAILURE(c.open());
     QElapsedTimer clock;
     QByteArray received;
     qint64 secondAtMs = -1;
-    QObject::connect(served, &QTcpSocket::readyRead, [&] {
-        received += served->readAll();
+    QObject::connect(c.served, &QTcpSocket::readyRead, [&] {
+        received += c.served->readAll();
         if (received == "first") {
-            client.write("second");
-            client.flush();
+            c.client.write("second");
+            c.client.flush();
         }
         if (received.endsWith("second")) secondAtMs = clock.elapsed();
     });
-    client.write("first");
-    ASSERT_TRUE(client.waitForBytesWritten(1000));
+    c.client.write("first");
+    ASSERT_TRUE(c.client.waitForBytesWritten(1000));
 
     clock.start();
-    runtime.serveClients(
-        2000, [served](std::vector<int>& fds) { fds.push_back(int(served->socketDescriptor())); }, -1);
+    runtime.serveClients(2000, c.input(), -1);
     EXPECT_EQ(received, "firstsecond");
     EXPECT_GE(secondAtMs, 0);
     EXPECT_LT(secondAtMs, 1000);
