@@ -55,16 +55,14 @@ indi_stream::Element IndiProgram::waitFor(const std::function<bool(const indi_st
     }
 }
 
-int IndiProgram::takeUnread() {
+void IndiProgram::takeUnread() {
     readAvailable();
     while (!unread_.isEmpty()) readMore();
-    const int taken = int(whole_.size());
     whole_.clear();
-    return taken;
 }
 
-void IndiProgram::takeFor(std::chrono::milliseconds quiet) {
-    const QDeadlineTimer deadline(quiet);
+void IndiProgram::takeFor(std::chrono::milliseconds time) {
+    const QDeadlineTimer deadline(time);
     while (!deadline.hasExpired()) {
         if (process_.waitForReadyRead(int(deadline.remainingTime()))) unread_ += process_.readAllStandardOutput();
     }

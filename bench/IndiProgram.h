@@ -34,11 +34,11 @@ public:
     // elements before it are taken and dropped. Throws when none comes in time.
     indi_stream::Element waitFor(const std::function<bool(const indi_stream::Element&)>& fits);
     // Takes what has come and waits for the rest of an element that has
-    // begun, so that nothing it sent is left unread. Returns what it took.
-    int takeUnread();
+    // begun, so that nothing it sent is left unread.
+    void takeUnread();
     // Takes whatever comes for the given time: the answers of a request
     // that comes as many elements, such as a CONNECT's definitions.
-    void takeFor(std::chrono::milliseconds quiet);
+    void takeFor(std::chrono::milliseconds time);
 
     qint64 pid() const { return process_.processId(); }
     QString errorOutput() const;
