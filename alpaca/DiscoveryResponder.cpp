@@ -1,6 +1,7 @@
 #include "alpaca/DiscoveryResponder.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 
 namespace alpaca {
 
@@ -13,6 +14,10 @@ const QByteArray kDiscoveryMessage = QByteArrayLiteral("alpacadiscovery1");
 DiscoveryResponder::DiscoveryResponder(const QHostAddress& httpAddress, quint16 alpacaPort,
                                        QObject* parent)
     : QObject(parent), httpAddress_(httpAddress), alpacaPort_(alpacaPort) {
+    // Discovery answers the local network itself. Without this, binding asks
+    // the system's proxy settings first (libproxy, on a thread of its own),
+    // at every start.
+    socket_.setProxy(QNetworkProxy::NoProxy);
     connect(&socket_, &QUdpSocket::readyRead, this, &DiscoveryResponder::answerPending);
 }
 

@@ -51,12 +51,21 @@ QString SimulatorProcess::findProgram() {
     return QStandardPaths::findExecutable(kProgram);
 }
 
-QString SimulatorProcess::start(const QStringList& arguments, const QString& named) {
+QString SimulatorProcess::start(const QStringList& arguments, const QString& program) {
+    launch(arguments, program);
+    return device();
+}
+
+void SimulatorProcess::launch(const QStringList& arguments, const QString& named) {
     const QString program = named.isEmpty() ? findProgram() : named;
     if (program.isEmpty()) throw std::runtime_error("the simulator program varno-dravo-sim was not found");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithThisProcess(process_);
     process_.start(program, arguments);
+}
+
+QString SimulatorProcess::device() {
+    if (!device_.isEmpty()) return device_;
     if (!process_.waitForStarted(kStartTimeoutMs))
         throw std::runtime_error("the simulator could not be started: " +
                                  process_.errorString().toStdString());
@@ -64,7 +73,8 @@ QString SimulatorProcess::start(const QStringList& arguments, const QString& nam
         if (!process_.waitForReadyRead(kStartTimeoutMs))
             throw std::runtime_error("the simulator did not say which device it serves");
     }
-    return QString::fromLocal8Bit(process_.readLine()).trimmed();
+    device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    return device_;
 }
 
 void SimulatorProcess::control(const QByteArray& command) {

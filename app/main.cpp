@@ -169,10 +169,11 @@ int main(int argc, char** argv) {
             if (!line.headless) QtRuntime().messageBox(taken, MessageKind::Error);
             return 1;
         }
+        // The simulator starts while the driver does; its terminal is waited
+        // for where it is first needed, at the latest before the driver serves.
         if (line.simulate) {
-            const QString simulated = simulator.start(simulatorStartingAt(line, profile));
-            say("varno-dravo: simulated controller on " + simulated);
-            devicePath = [simulated](int) { return simulated; };
+            simulator.launch(simulatorStartingAt(line, profile));
+            devicePath = [&simulator](int) { return simulator.device(); };
         }
         QtSerialPort port(devicePath);
         QtRuntime runtime(line.headless);
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
         alpaca::AlpacaServer alpaca(ctx, {.address = line.listenAddress, .port = ports.alpaca});
         QString error;
         const bool served = alpaca.start(&error);
+        if (line.simulate) say("varno-dravo: simulated controller on " + simulator.device());
         if (!served) {
             say("varno-dravo: " + error);
             if (!line.indi) {

@@ -1,6 +1,7 @@
 // Latency of GET /api/v1/focuser/0/position over a keep-alive connection:
-// the program (A) against the floor program alpaca_floor (B), a bare
-// QHttpServer answering the same request, each a separate process, in
+// the program (A) against the floor program floor-http (B), a bare
+// QHttpServer answering the same request beside the program's 10 ms timer,
+// on the program's event loop, each a separate process, in
 // alternating windows A B A B ... of 10 s, so that every window holds the
 // poll loop's once-a-second controller readings. The cases: the program
 // linked and idle, read back to back and by one client at random moments
@@ -14,6 +15,7 @@
 // of the rounds' p50 and p99 ratios. DRAVO_BENCH_ROUNDS sets the rounds (3
 // by default).
 
+#include "bench/BenchMain.h"
 #include "bench/ChildProgram.h"
 #include "bench/DriverProgram.h"
 #include "bench/KeepAliveClient.h"
@@ -21,14 +23,10 @@
 #include "bench/Pollers.h"
 #include "bench/Rounds.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -90,7 +88,7 @@ struct LinkedDriver {
 
 // The floor program and a client of its own.
 struct Floor {
-    Floor() : program(QCoreApplication::applicationDirPath() + "/alpaca_floor", {}) {}
+    Floor() : program(benchProgram("floor-http"), {}) {}
     quint16 port() const { return quint16(program.firstLine().toUInt()); }
     ChildProgram program;
     KeepAliveClient client{port()};
@@ -112,53 +110,40 @@ std::vector<double> window(KeepAliveClient& client, quint16 port, const Load& lo
 }
 
 void compare(benchmark::State& state, LinkedDriver& driver, Floor& floor, const Load& load) {
-    compareInRounds(
-        state, roundCount(kRounds), "driver",
-        [&](int round) { return window(driver.client, driver.program.port(), load, round); }, "floor",
-        [&](int round) { return window(floor.client, floor.port(), load, round); });
+    compareInRounds(state, roundCount(kRounds),
+                    {{"driver", [&](int round) { return window(driver.client, driver.program.port(), load, round); }},
+                     {"floor", [&](int round) { return window(floor.client, floor.port(), load, round); }}});
 }
+
+struct Programs : SharedByCases {
+    std::unique_ptr<LinkedDriver> linked;
+    std::unique_ptr<Floor> bare;
+    LinkedDriver& driver() { return startedOnce(linked); }
+    Floor& floor() { return startedOnce(bare); }
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        // Started by the first case that needs them: a filter that picks
-        // one case starts only what that case measures.
-        std::unique_ptr<LinkedDriver> linked;
-        std::unique_ptr<Floor> bare;
-        const auto driver = [&linked]() -> LinkedDriver& {
-            if (!linked) linked = std::make_unique<LinkedDriver>();
-            return *linked;
-        };
-        const auto floor = [&bare]() -> Floor& {
-            if (!bare) bare = std::make_unique<Floor>();
-            return *bare;
-        };
-        registerOnce("PositionGet/Idle", [&](benchmark::State& state) { compare(state, driver(), floor(), {}); });
-        registerOnce("PositionGet/IdleRandomPolling", [&](benchmark::State& state) {
-            compare(state, driver(), floor(), {.pace = {.randomGapMax = kRandomGapMax}, .window = kRandomWindow});
-        });
-        registerOnce("PositionGet/Moving", [&](benchmark::State& state) {
-            driver().startLongMove();
-            compare(state, driver(), floor(), {});
-            driver().halt();
-        });
-        registerOnce("PositionGet/MovingWith8Pollers", [&](benchmark::State& state) {
-            driver().startLongMove();
-            compare(state, driver(), floor(), {.pollers = true});
-            driver().halt();
-        });
-        registerOnce("PositionGet/LateController", [&](benchmark::State& state) {
-            LinkedDriver slow({"--sim-late", QString::number(kLateReplyMs)});
-            compare(state, slow, floor(), {.pace = {.interval = kLateInterval}});
-        });
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "alpaca_latency_bench: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+std::unique_ptr<SharedByCases> registerBenchmarks() {
+    auto programs = std::make_unique<Programs>();
+    Programs& p = *programs;
+    registerOnce("PositionGet/Idle", [&p](benchmark::State& state) { compare(state, p.driver(), p.floor(), {}); });
+    registerOnce("PositionGet/IdleRandomPolling", [&p](benchmark::State& state) {
+        compare(state, p.driver(), p.floor(), {.pace = {.randomGapMax = kRandomGapMax}, .window = kRandomWindow});
+    });
+    registerOnce("PositionGet/Moving", [&p](benchmark::State& state) {
+        p.driver().startLongMove();
+        compare(state, p.driver(), p.floor(), {});
+        p.driver().halt();
+    });
+    registerOnce("PositionGet/MovingWith8Pollers", [&p](benchmark::State& state) {
+        p.driver().startLongMove();
+        compare(state, p.driver(), p.floor(), {.pollers = true});
+        p.driver().halt();
+    });
+    registerOnce("PositionGet/LateController", [&p](benchmark::State& state) {
+        LinkedDriver slow({"--sim-late", QString::number(kLateReplyMs)});
+        compare(state, slow, p.floor(), {.pace = {.interval = kLateInterval}});
+    });
+    return programs;
 }

@@ -1,5 +1,8 @@
 #include "bench/Callgrind.h"
 
+#include "bench/Rounds.h"
+#include "bench/Stats.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,9 +25,10 @@ void control(qint64 pid, const char* what) {
 }
 
 // The instructions of the newest dump of a process, from its summary line.
-double dumpedInstructions(const QTemporaryDir& dumps, const char* name, qint64 pid) {
+double dumpedInstructions(const QTemporaryDir& dumps, const std::string& name, qint64 pid) {
     const QDir dir(dumps.path());
-    const QStringList files = dir.entryList({QString("%1.%2.*").arg(name).arg(pid)}, QDir::Files, QDir::Time);
+    const QStringList files =
+        dir.entryList({QString("%1.%2.*").arg(QString::fromStdString(name)).arg(pid)}, QDir::Files, QDir::Time);
     if (files.isEmpty()) throw std::runtime_error("no callgrind dump");
     QFile dump(dir.filePath(files.first()));
     if (!dump.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the callgrind dump");
@@ -42,12 +46,17 @@ QString controlProgram() {
     return QStandardPaths::findExecutable("callgrind_control");
 }
 
-QStringList wrapper(const QTemporaryDir& dumps, const char* name) {
-    return {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + dumps.filePath(name) + ".%p"};
+void require() {
+    if (controlProgram().isEmpty()) throw std::runtime_error("needs valgrind (Debian package valgrind)");
+}
+
+QStringList wrapper(const QTemporaryDir& dumps, const std::string& name) {
+    return {"valgrind", "--tool=callgrind",
+            "--callgrind-out-file=" + dumps.filePath(QString::fromStdString(name)) + ".%p"};
 }
 
 // Zeroes the counts, waits, dumps.
-double instructionsPerSecond(const QTemporaryDir& dumps, const char* name, qint64 pid) {
+double instructionsPerSecond(const QTemporaryDir& dumps, const std::string& name, qint64 pid) {
     std::this_thread::sleep_for(kSettle);
     control(pid, "-z");
     const auto start = std::chrono::steady_clock::now();
@@ -55,6 +64,28 @@ double instructionsPerSecond(const QTemporaryDir& dumps, const char* name, qint6
     control(pid, "-d");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return dumpedInstructions(dumps, name, pid) / seconds;
+}
+
+std::vector<double> compareInRounds(benchmark::State& state, int rounds, const std::vector<Counted>& programs) {
+    const auto start = std::chrono::steady_clock::now();
+    const QTemporaryDir dumps;
+    std::vector<std::vector<double>> counts(programs.size()), ratios(programs.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t p = 0; p < programs.size(); ++p)
+            counts[p].push_back(programs[p].run(dumps, programs[p].name));
+        for (std::size_t p = 1; p < programs.size(); ++p)
+            if (programs[p].floor) ratios[p].push_back(counts[0].back() / counts[p].back());
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::vector<double> medians;
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        state.counters[programs[p].name + "_instr_per_s"] = median(counts[p]);
+        if (p == 0 || !programs[p].floor) continue;
+        reportSpread(state, "over_" + programs[p].name, ratios[p]);
+        medians.push_back(median(ratios[p]));
+    }
+    state.counters["rounds"] = rounds;
+    return medians;
 }
 
 }  // namespace callgrind

@@ -1,19 +1,25 @@
 #include "bench/ChildProgram.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <stdexcept>
 
 namespace {
 
-constexpr int kStartMs = 10000;  // start-up and the first line
+constexpr int kStartMs = 60000;  // start-up and the first line, under valgrind too
 constexpr int kStopMs = 5000;
 
 }  // namespace
 
-ChildProgram::ChildProgram(const QString& program, const QStringList& arguments) {
+QString benchProgram(const QString& name) {
+    return QCoreApplication::applicationDirPath() + "/" + name;
+}
+
+ChildProgram::ChildProgram(const QString& program, const QStringList& arguments, const QStringList& wrapper) {
     process_.setStandardErrorFile(dir_.filePath("stderr.txt"));
-    process_.start(program, arguments);
+    const QStringList command = wrapper + QStringList{program} + arguments;
+    process_.start(command.first(), command.mid(1));
     if (!process_.waitForStarted(kStartMs)) throw std::runtime_error("cannot start " + program.toStdString());
     while (!process_.canReadLine()) {
         if (!process_.waitForReadyRead(kStartMs))

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <stdexcept>
@@ -15,29 +14,44 @@ constexpr int kStartMs = 120000;     // start-up with all its message boxes, und
 constexpr int kStartPollMs = 50;     // how often the output is looked at meanwhile
 constexpr int kStopMs = 10000;       // a clean shutdown saves the settings and ends the simulator
 
+// The port the driver opens, COM2 by default, leads to the device when one is given.
+void writeSettings(const QString& path, const QString& device) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path.toStdString());
+    file.write("RegVer=6.0.0\nAbsolute=True\n");
+    if (!device.isEmpty()) file.write("\n[Ports]\nCOM2=" + device.toLocal8Bit() + "\n");
+}
+
 }  // namespace
 
-DriverProgram::DriverProgram(const DriverOptions& options) {
-    const QString settings = dir_.filePath("settings.ini");
+DriverStart driverStart(const QTemporaryDir& dir, const DriverOptions& options) {
+    const QString settings = dir.filePath("settings.ini");
     writeSettings(settings, options.device);
-
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", dir_.path());
-    environment.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-    process_.setProcessEnvironment(environment);
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(dir_.filePath("stderr.txt"));
+    environment.insert("HOME", dir.path());
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     QStringList program{QCoreApplication::applicationDirPath() + "/../app/varno-dravo", "--headless",
                         "--settings", settings, "--alpaca-port", "0"};
     if (options.device.isEmpty()) program << "--simulate" << options.simulatorOptions;
-    const QStringList command = options.wrapper + program;
-    process_.start(command.first(), command.mid(1));
+    return {environment, options.wrapper + program + options.arguments};
+}
 
+const QRegularExpression& alpacaServingLine() {
     static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");
+    return serving;
+}
+
+DriverProgram::DriverProgram(const DriverOptions& options) {
+    const DriverStart start = driverStart(dir_, options);
+    process_.setProcessEnvironment(start.environment);
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(dir_.filePath("stderr.txt"));
+    process_.start(start.command.first(), start.command.mid(1));
+
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kStartMs && process_.state() != QProcess::NotRunning) {
-        const QRegularExpressionMatch match = serving.match(errorOutput());
+        const QRegularExpressionMatch match = alpacaServingLine().match(errorOutput());
         if (match.hasMatch()) {
             port_ = quint16(match.captured(1).toUInt());
             return;
@@ -45,14 +59,6 @@ DriverProgram::DriverProgram(const DriverOptions& options) {
         QThread::msleep(kStartPollMs);
     }
     throw std::runtime_error("varno-dravo did not start serving:\n" + errorOutput().toStdString());
-}
-
-// The port the driver opens, COM2 by default, leads to the device when one is given.
-void DriverProgram::writeSettings(const QString& path, const QString& device) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path.toStdString());
-    file.write("RegVer=6.0.0\nAbsolute=True\n");
-    if (!device.isEmpty()) file.write("\n[Ports]\nCOM2=" + device.toLocal8Bit() + "\n");
 }
 
 DriverProgram::~DriverProgram() {

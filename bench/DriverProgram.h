@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -12,7 +13,20 @@ struct DriverOptions {
     QString device{};
     // A program the driver runs under (valgrind and its options).
     QStringList wrapper{};
+    // More of the driver's options (--quiet-start).
+    QStringList arguments{};
 };
+
+// How the program is started, on files in dir: its environment (a home
+// folder of its own) and its command line, which serves Alpaca on a port
+// the system picks and names it on standard error.
+struct DriverStart {
+    QProcessEnvironment environment;
+    QStringList command;
+};
+DriverStart driverStart(const QTemporaryDir& dir, const DriverOptions& options);
+// The line on standard error that names the Alpaca port, the port its first capture.
+const QRegularExpression& alpacaServingLine();
 
 // varno-dravo running headless, on a fresh absolute settings file and a home
 // folder of its own, serving Alpaca on a port the system picked: against the
@@ -30,7 +44,6 @@ public:
     qint64 pid() const { return process_.processId(); }
 
 private:
-    void writeSettings(const QString& path, const QString& device);
     QString errorOutput() const;
 
     QTemporaryDir dir_;

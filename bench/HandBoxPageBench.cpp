@@ -12,17 +12,16 @@
 // callgrind, in alternating rounds (needs valgrind): the median ratio and
 // its spread, and the part of it per page.
 
+#include "bench/BenchMain.h"
 #include "bench/Callgrind.h"
 #include "bench/DriverProgram.h"
 #include "bench/KeepAliveClient.h"
 #include "bench/PageClient.h"
+#include "bench/Rounds.h"
 #include "bench/Stats.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
@@ -74,60 +73,42 @@ void pageUpdate(benchmark::State& state) {
     state.counters["samples"] = double(micros.size());
 }
 
-double idleRound(const QTemporaryDir& dumps, int pages) {
-    const char* name = pages == 0 ? "nopages" : "pages";
-    DriverProgram program({.wrapper = callgrind::wrapper(dumps, name)});
-    link(program.port());
-    std::vector<std::unique_ptr<PageClient>> open;
-    for (int i = 0; i < pages; ++i) open.push_back(std::make_unique<PageClient>(program.port()));
-    return callgrind::instructionsPerSecond(dumps, name, program.pid());
+callgrind::Counted withPages(int pages, const std::string& name) {
+    return {name, [pages](const QTemporaryDir& dumps, const std::string& name) {
+                DriverProgram program({.wrapper = callgrind::wrapper(dumps, name)});
+                link(program.port());
+                std::vector<std::unique_ptr<PageClient>> open;
+                for (int i = 0; i < pages; ++i) open.push_back(std::make_unique<PageClient>(program.port()));
+                return callgrind::instructionsPerSecond(dumps, name, program.pid());
+            }};
 }
 
 void pageIdle(benchmark::State& state) {
     const int pages = int(state.range(0));
-    QTemporaryDir dumps;
-    std::vector<double> ratios, with, without;
-    for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            without.push_back(idleRound(dumps, 0));
-            with.push_back(idleRound(dumps, pages));
-            ratios.push_back(with.back() / without.back());
-        }
-    }
-    state.counters["pages_instr_per_s"] = median(with);
-    state.counters["no_pages_instr_per_s"] = median(without);
-    const Spread spread = spreadOf(ratios);
-    state.counters["ratio_median"] = spread.median;
-    state.counters["ratio_min"] = spread.min;
-    state.counters["ratio_max"] = spread.max;
-    state.counters["extra_per_page_percent"] = (spread.median - 1) * 100 / pages;
+    const std::vector<double> ratios =
+        callgrind::compareInRounds(state, roundCount(kRounds), {withPages(pages, "pages"), withPages(0, "no_pages")});
+    state.counters["extra_per_page_percent"] = (ratios.front() - 1) * 100 / pages;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RegisterBenchmark("PageUpdate/InputOnOnePageToTheOtherPage", pageUpdate)
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond);
-        if (callgrind::controlProgram().isEmpty())
-            std::fprintf(stderr, "handbox_page_bench: PageIdle needs valgrind (Debian package valgrind)\n");
-        else
-            benchmark::RegisterBenchmark("PageIdle", pageIdle)
-                ->ArgName("Pages")
-                ->Arg(1)
-                ->Arg(10)
-                ->Iterations(1)
-                ->UseRealTime()
-                ->Unit(benchmark::kSecond);
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "handbox_page_bench: %s\n", e.what());
-        return 1;
+std::unique_ptr<SharedByCases> registerBenchmarks() {
+    benchmark::RegisterBenchmark("PageUpdate/InputOnOnePageToTheOtherPage", pageUpdate)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+    if (callgrind::controlProgram().isEmpty()) {
+        std::fprintf(stderr, "handbox_page_bench: PageIdle needs valgrind (Debian package valgrind)\n");
+        return nullptr;
     }
-    benchmark::Shutdown();
-    return 0;
+    benchmark::RegisterBenchmark("PageIdle", [](benchmark::State& state) {
+        for (auto _ : state) pageIdle(state);
+    })
+        ->ArgName("Pages")
+        ->Arg(1)
+        ->Arg(10)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    return nullptr;
 }

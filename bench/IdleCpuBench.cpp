@@ -2,16 +2,15 @@
 // alone and with a client asking IsMoving ten times a second, read from
 // /proc/<pid>/stat of the varno-dravo process (the simulator not counted).
 
+#include "bench/BenchMain.h"
 #include "bench/DriverProgram.h"
 #include "bench/KeepAliveClient.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -52,43 +51,41 @@ void measureCpu(benchmark::State& state, qint64 pid, const std::function<void(Cl
     }
 }
 
+// The program, linked by client 1, its link's own traffic over.
+struct LinkedProgram : SharedByCases {
+    LinkedProgram() {
+        const HttpResponse link = client.put(kFocuser + "connected", "Connected=True&ClientID=1");
+        if (!link.body.contains("\"ErrorNumber\":0"))
+            throw std::runtime_error("link failed: " + link.body.toStdString());
+        std::this_thread::sleep_for(kSettle);
+    }
+    DriverProgram program;
+    KeepAliveClient client{program.port()};
+};
+
 void registerCase(const char* name, std::function<void(benchmark::State&)> run) {
     benchmark::RegisterBenchmark(name, std::move(run))->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        DriverProgram program;
-        KeepAliveClient client(program.port());
-        const HttpResponse link = client.put(kFocuser + "connected", "Connected=True&ClientID=1");
-        if (!link.body.contains("\"ErrorNumber\":0"))
-            throw std::runtime_error("link failed: " + link.body.toStdString());
-        std::this_thread::sleep_for(kSettle);
-
-        registerCase("ProgramCpu/LinkedIdle", [&](benchmark::State& state) {
-            measureCpu(state, program.pid(), [](Clock::time_point end) { std::this_thread::sleep_until(end); });
+std::unique_ptr<SharedByCases> registerBenchmarks() {
+    auto linked = std::make_unique<LinkedProgram>();
+    LinkedProgram& p = *linked;
+    registerCase("ProgramCpu/LinkedIdle", [&p](benchmark::State& state) {
+        measureCpu(state, p.program.pid(), [](Clock::time_point end) { std::this_thread::sleep_until(end); });
+    });
+    registerCase("ProgramCpu/IsMovingPolledAt10Hz", [&p](benchmark::State& state) {
+        int polls = 0;
+        measureCpu(state, p.program.pid(), [&](Clock::time_point end) {
+            for (Clock::time_point next = Clock::now(); next < end; next += kPollInterval) {
+                if (p.client.get(kFocuser + "ismoving?ClientID=1").status != 200)
+                    throw std::runtime_error("IsMoving did not answer 200");
+                ++polls;
+                std::this_thread::sleep_until(next + kPollInterval);
+            }
         });
-        registerCase("ProgramCpu/IsMovingPolledAt10Hz", [&](benchmark::State& state) {
-            int polls = 0;
-            measureCpu(state, program.pid(), [&](Clock::time_point end) {
-                for (Clock::time_point next = Clock::now(); next < end; next += kPollInterval) {
-                    if (client.get(kFocuser + "ismoving?ClientID=1").status != 200)
-                        throw std::runtime_error("IsMoving did not answer 200");
-                    ++polls;
-                    std::this_thread::sleep_until(next + kPollInterval);
-                }
-            });
-            state.counters["polls"] = polls;
-        });
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "idle_cpu_bench: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+        state.counters["polls"] = polls;
+    });
+    return linked;
 }

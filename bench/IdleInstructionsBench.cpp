@@ -1,88 +1,92 @@
-// Instructions per second of the linked, idle, headless program against
-// the floor program (a bare QCoreApplication with a 10 ms timer), each a
-// separate process under callgrind, in alternating rounds: the median of
-// the rounds' ratios and their spread. Instruction counts, unlike CPU time,
-// repeat from run to run on these machines. Needs valgrind.
+// Instructions per second of the idle, headless program against its
+// floors, each a separate process under callgrind, in alternating rounds:
+// the median of the rounds' ratios and their spread. Instruction counts,
+// unlike CPU time, repeat from run to run on these machines. Needs valgrind.
+//
+// IdleInstructions/Linked: the program linked by an Alpaca client, against
+// floor-http (the same job done bare: the 10 ms timer and a QHttpServer)
+// and floor-timer (the 10 ms timer alone, a lower floor), all on the
+// program's event loop (Qt's own, not glib's).
+// IdleInstructions/LinkedToADevice: the same on a serial device, the
+// terminal of a simulator program of its own (not counted), as the program
+// runs against a controller: without the simulator child it watches under
+// --simulate. Against floor-http.
+// IdleInstructions/IndiConnected: indi_varno_dravo connected over INDI on
+// its pipe, as indiserver runs it, against floor-http, and
+// indi_simulator_focus connected the same way beside it (it runs nothing
+// at all while idle: no ratio over it).
 
+#include "bench/BenchMain.h"
 #include "bench/Callgrind.h"
+#include "bench/ChildProgram.h"
 #include "bench/DriverProgram.h"
+#include "bench/IndiPeers.h"
 #include "bench/KeepAliveClient.h"
-#include "bench/Stats.h"
+#include "bench/Rounds.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
 constexpr int kRounds = 3;
-constexpr int kStopMs = 30000;
 
 const QByteArray kFocuser = "/api/v1/focuser/0/";
 
-double driverRound(const QTemporaryDir& dumps) {
-    DriverProgram program({.wrapper = callgrind::wrapper(dumps, "driver")});
+double linked(const DriverOptions& options, const QTemporaryDir& dumps, const std::string& name) {
+    DriverOptions counted = options;
+    counted.wrapper = callgrind::wrapper(dumps, name);
+    DriverProgram program(counted);
     KeepAliveClient client(program.port());
     if (!client.put(kFocuser + "connected", "Connected=True&ClientID=1").body.contains("\"ErrorNumber\":0"))
         throw std::runtime_error("the driver did not link");
-    return callgrind::instructionsPerSecond(dumps, "driver", program.pid());
+    return callgrind::instructionsPerSecond(dumps, name, program.pid());
 }
 
-double floorRound(const QTemporaryDir& dumps) {
-    QProcess floor;
-    const QStringList command =
-        callgrind::wrapper(dumps, "floor") + QStringList{QCoreApplication::applicationDirPath() + "/idle_floor"};
-    floor.start(command.first(), command.mid(1));
-    if (!floor.waitForStarted()) throw std::runtime_error("the floor program did not start");
-    const double rate = callgrind::instructionsPerSecond(dumps, "floor", floor.processId());
-    floor.terminate();
-    floor.waitForFinished(kStopMs);
-    return rate;
+double linkedDriver(const QTemporaryDir& dumps, const std::string& name) {
+    return linked({}, dumps, name);
 }
 
-void compare(benchmark::State& state) {
-    QTemporaryDir dumps;
-    std::vector<double> ratios, driver, floor;
-    for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            driver.push_back(driverRound(dumps));
-            floor.push_back(floorRound(dumps));
-            ratios.push_back(driver.back() / floor.back());
-        }
-    }
-    state.counters["driver_instr_per_s"] = median(driver);
-    state.counters["floor_instr_per_s"] = median(floor);
-    const Spread spread = spreadOf(ratios);
-    state.counters["ratio_median"] = spread.median;
-    state.counters["ratio_min"] = spread.min;
-    state.counters["ratio_max"] = spread.max;
+double linkedToADevice(const QTemporaryDir& dumps, const std::string& name) {
+    const ChildProgram simulator(QCoreApplication::applicationDirPath() + "/../sim/varno-dravo-sim", {});
+    return linked({.device = simulator.firstLine()}, dumps, name);
+}
+
+callgrind::Counted floorProgram(const char* program, const std::string& name) {
+    return {name, [program](const QTemporaryDir& dumps, const std::string& name) {
+                const ChildProgram floor(benchProgram(program), {}, callgrind::wrapper(dumps, name));
+                return callgrind::instructionsPerSecond(dumps, name, floor.pid());
+            }};
+}
+
+callgrind::Counted connectedIndi(IndiPeer peer, const std::string& name, bool floor = true) {
+    return {name,
+            [peer](const QTemporaryDir& dumps, const std::string& name) {
+                const ConnectedIndi program(peer, {.wrapper = callgrind::wrapper(dumps, name)});
+                return callgrind::instructionsPerSecond(dumps, name, program.pid());
+            },
+            floor};
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (callgrind::controlProgram().isEmpty()) {
-        std::fprintf(stderr, "idle_instructions_bench: needs valgrind (Debian package valgrind)\n");
-        return 1;
-    }
-    try {
-        benchmark::RegisterBenchmark("IdleInstructions/DriverOverFloor", compare)
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond);
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "idle_instructions_bench: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+std::unique_ptr<SharedByCases> registerBenchmarks() {
+    callgrind::require();
+    registerOnce("IdleInstructions/Linked", [](benchmark::State& state) {
+        callgrind::compareInRounds(state, roundCount(kRounds),
+                                   {{"driver", linkedDriver}, floorProgram("floor-http", "floor_http"),
+                                    floorProgram("floor-timer", "floor_timer")});
+    });
+    registerOnce("IdleInstructions/LinkedToADevice", [](benchmark::State& state) {
+        callgrind::compareInRounds(state, roundCount(kRounds),
+                                   {{"driver", linkedToADevice}, floorProgram("floor-http", "floor_http")});
+    });
+    registerOnce("IdleInstructions/IndiConnected", [](benchmark::State& state) {
+        callgrind::compareInRounds(state, roundCount(kRounds),
+                                   {connectedIndi(IndiPeer::Driver, "indi_driver"),
+                                    floorProgram("floor-http", "floor_http"),
+                                    connectedIndi(IndiPeer::OtherDriver, "other_driver", false)});
+    });
+    return nullptr;
 }

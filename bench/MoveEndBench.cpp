@@ -11,6 +11,7 @@
 // the 90th percentile in status passes of the final wait (position, then
 // status), which take 27 to 33 ms here.
 
+#include "bench/BenchMain.h"
 #include "bench/ChildProgram.h"
 #include "bench/DriverProgram.h"
 #include "bench/KeepAliveClient.h"
@@ -22,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -105,19 +105,10 @@ void moveEnd(benchmark::State& state) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RegisterBenchmark("MoveEnd/2500StepsOverAfterMotorStops", moveEnd)
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond);
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "move_end_bench: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+std::unique_ptr<SharedByCases> registerBenchmarks() {
+    benchmark::RegisterBenchmark("MoveEnd/2500StepsOverAfterMotorStops", moveEnd)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+    return nullptr;
 }

@@ -1,11 +1,10 @@
 // The cost of the poll loop's idle work: one tick with nothing to do, and
 // one of the ticks that read temperature and position about once a second.
 
-#include "handbox/HandBox.h"
+#include "bench/BenchMain.h"
 #include "device/PollCycle.h"
+#include "handbox/HandBox.h"
 #include "support/TestDriver.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +30,6 @@ void IdleTick(benchmark::State& state) {
         PollTimerTick(ctx);
     }
 }
-BENCHMARK(IdleTick);
 
 void ReadingTick(benchmark::State& state) {
     IdleDriver idle;
@@ -41,15 +39,11 @@ void ReadingTick(benchmark::State& state) {
         PollTimerTick(ctx);
     }
 }
-BENCHMARK(ReadingTick);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+std::unique_ptr<SharedByCases> registerBenchmarks() {
+    benchmark::RegisterBenchmark("IdleTick", IdleTick);
+    benchmark::RegisterBenchmark("ReadingTick", ReadingTick);
+    return nullptr;
 }

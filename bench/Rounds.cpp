@@ -5,22 +5,14 @@
 #include <QtGlobal>
 
 #include <chrono>
-#include <string>
 
 namespace {
 
-void reportSide(benchmark::State& state, const char* name, const std::vector<double>& us) {
-    state.counters[std::string(name) + "_p50_us"] = percentile(us, 0.50);
-    state.counters[std::string(name) + "_p99_us"] = percentile(us, 0.99);
-    state.counters[std::string(name) + "_max_us"] = percentile(us, 1.0);
-    state.counters[std::string(name) + "_samples"] = double(us.size());
-}
-
-void reportRatios(benchmark::State& state, const char* name, const std::vector<double>& ratios) {
-    const Spread spread = spreadOf(ratios);
-    state.counters[std::string(name) + "_ratio_median"] = spread.median;
-    state.counters[std::string(name) + "_ratio_min"] = spread.min;
-    state.counters[std::string(name) + "_ratio_max"] = spread.max;
+void reportSide(benchmark::State& state, const std::string& name, const std::vector<double>& us) {
+    state.counters[name + "_p50_us"] = percentile(us, 0.50);
+    state.counters[name + "_p99_us"] = percentile(us, 0.99);
+    state.counters[name + "_max_us"] = percentile(us, 1.0);
+    state.counters[name + "_samples"] = double(us.size());
 }
 
 }  // namespace
@@ -31,24 +23,36 @@ int roundCount(int standard) {
     return ok && rounds > 0 ? rounds : standard;
 }
 
-void compareInRounds(benchmark::State& state, int rounds, const char* nameA, const SideWindow& a,
-                     const char* nameB, const SideWindow& b) {
+void compareInRounds(benchmark::State& state, int rounds, const std::vector<Side>& sides) {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<double> allA, allB, p50Ratios, p99Ratios;
+    std::vector<std::vector<double>> all(sides.size()), p50Ratios(sides.size()), p99Ratios(sides.size());
     for (int round = 0; round < rounds; ++round) {
-        const std::vector<double> samplesA = a(round);
-        const std::vector<double> samplesB = b(round);
-        p50Ratios.push_back(percentile(samplesA, 0.50) / percentile(samplesB, 0.50));
-        p99Ratios.push_back(percentile(samplesA, 0.99) / percentile(samplesB, 0.99));
-        allA.insert(allA.end(), samplesA.begin(), samplesA.end());
-        allB.insert(allB.end(), samplesB.begin(), samplesB.end());
+        std::vector<double> p50(sides.size()), p99(sides.size());
+        for (std::size_t side = 0; side < sides.size(); ++side) {
+            const std::vector<double> samples = sides[side].window(round);
+            p50[side] = percentile(samples, 0.50);
+            p99[side] = percentile(samples, 0.99);
+            all[side].insert(all[side].end(), samples.begin(), samples.end());
+        }
+        for (std::size_t side = 1; side < sides.size(); ++side) {
+            p50Ratios[side].push_back(p50[0] / p50[side]);
+            p99Ratios[side].push_back(p99[0] / p99[side]);
+        }
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    reportSide(state, nameA, allA);
-    reportSide(state, nameB, allB);
-    reportRatios(state, "p50", p50Ratios);
-    reportRatios(state, "p99", p99Ratios);
+    for (std::size_t side = 0; side < sides.size(); ++side) reportSide(state, sides[side].name, all[side]);
+    for (std::size_t side = 1; side < sides.size(); ++side) {
+        reportSpread(state, "p50_over_" + sides[side].name, p50Ratios[side]);
+        reportSpread(state, "p99_over_" + sides[side].name, p99Ratios[side]);
+    }
     state.counters["rounds"] = rounds;
+}
+
+void reportSpread(benchmark::State& state, const std::string& name, const std::vector<double>& rounds) {
+    const Spread spread = spreadOf(rounds);
+    state.counters[name + "_median"] = spread.median;
+    state.counters[name + "_min"] = spread.min;
+    state.counters[name + "_max"] = spread.max;
 }
 
 void registerOnce(const char* name, std::function<void(benchmark::State&)> run) {

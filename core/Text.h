@@ -32,4 +32,11 @@ QString fixed(double value, int minIntDigits, int decimals, bool trailingPoint =
 // trailing zeros, as numbers appear in traces.
 QString number(double value);
 
+// True when both hold the very same characters in memory, and so the same
+// text: what a display check that runs on every poll tick asks instead of
+// comparing texts. Copies of one text hold the same characters.
+inline bool sameCharacters(const QString& a, const QString& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 }  // namespace text

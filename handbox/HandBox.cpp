@@ -93,12 +93,18 @@ QString frmHandBoxT::closeQuestionText() const {
     return "Closing the hand box ends " + listed + ". Close anyway?";
 }
 
-// Shown on every tick: the text is made only when the position changes.
+// Shown on every tick: the text is made only when the position changes, and
+// given to the caption only then or when the caption no longer holds it (set
+// by other code). What the caption holds then is kept, so that the next
+// tick compares no text.
 void frmHandBoxT::setPosition(qint32 position) {
-    if (position == shownPosition_ && PositionTF.caption() == shownPositionText_) return;
-    shownPosition_ = position;
-    shownPositionText_ = QString::number(position);
+    if (position == shownPosition_ && text::sameCharacters(PositionTF.caption(), shownPositionText_)) return;
+    if (position != shownPosition_) {
+        shownPosition_ = position;
+        shownPositionText_ = QString::number(position);
+    }
     PositionTF.setCaption(shownPositionText_);
+    shownPositionText_ = PositionTF.caption();
 }
 
 // Shown on every tick: the text is made only when what it shows changes.

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -25,6 +26,11 @@ constexpr double kTwipsPerInch = 1440;
 constexpr double kFallbackTwipsPerPixel = 15;  // 96 DPI
 // Marks the QTimer that drives a ui::Timer among the timer's children.
 constexpr char kDriverName[] = "QtRuntime timer";
+// How long a wait leaves out a client descriptor whose input it cannot
+// serve, milliseconds, and after how many passes in a row that left input
+// on it.
+constexpr int kUnreadPauseMs = 1;
+constexpr int kUnreadPasses = 4;
 
 // The QTimer runs at the model's interval whether the model is on or off:
 // the poll loop switches its timer off and on in every tick, and a timeout
@@ -50,6 +56,12 @@ void watch(std::vector<pollfd>& fds, std::vector<int>& clients, const Runtime::C
 bool hasInput(int fd) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
+}
+
+// Readable with nothing to read: the other end has hung up.
+bool inputEnded(int fd) {
+    int pending = 0;
+    return ::ioctl(fd, FIONREAD, &pending) == 0 && pending == 0;
 }
 
 // One line on standard error for a box nobody can see.
@@ -86,30 +98,50 @@ void QtRuntime::processEvents() {
 }
 
 // Serial characters do not wake the wait: only its own descriptor and the
-// clients' do. A client descriptor that still has input after its pass
-// (Qt has paused its notifier: a full buffer) would wake every poll; it
-// waits for the event loop instead. A listener that pauses for want of
-// descriptors leaves the client descriptors itself.
+// clients' do. Input still there after a pass is most often new: a client
+// that sends its next request as soon as it has its answer, which the next
+// pass serves at once. Input that Qt leaves unread (an input that ended, a
+// full buffer) would wake every poll instead: a descriptor whose input has
+// ended, or on which several passes in a row left input, is left out for a
+// millisecond. A listener that pauses for want of descriptors leaves the
+// client descriptors itself.
 void QtRuntime::serveClients(int ms, const ClientInput& clientInput, int wakeOn) {
     QDeadlineTimer deadline(std::max(0, ms));
     ++holdingPosted_;
     std::vector<int> paused;
+    QDeadlineTimer pauseEnds;
+    // Descriptors with input after the last pass, and for how many passes in a row.
+    std::vector<std::pair<int, int>> unread, unreadNow;
     // A wait inside a pass of another (never meant to happen) has vectors of its own.
     std::vector<pollfd> ownFds;
     std::vector<int> ownClients;
     std::vector<pollfd>& fds = holdingPosted_ == 1 ? watched_ : ownFds;
     std::vector<int>& clients = holdingPosted_ == 1 ? clientFds_ : ownClients;
     for (qint64 left = deadline.remainingTime(); left > 0; left = deadline.remainingTime()) {
+        if (pauseEnds.hasExpired()) paused.clear();
         watch(fds, clients, clientInput, wakeOn, paused);
-        const int ready = ::poll(fds.data(), nfds_t(fds.size()), int(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || fds.front().revents != 0) break;
+        const qint64 timeout = paused.empty() ? left : std::min(left, pauseEnds.remainingTime());
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), int(timeout));
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        if (ready < 0 || fds.front().revents != 0) break;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
         // The pass may have read wakeOn's input too (a serial port reads
         // what comes in on the event loop): its caller looks again.
         if (wakeOn >= 0) break;
-        for (auto p = fds.begin() + 1; p != fds.end(); ++p)
-            if (p->revents != 0 && hasInput(p->fd)) paused.push_back(p->fd);
+        unreadNow.clear();
+        for (auto p = fds.begin() + 1; p != fds.end(); ++p) {
+            if (p->revents == 0 || !hasInput(p->fd)) continue;
+            const auto before =
+                std::find_if(unread.begin(), unread.end(), [&](const auto& u) { return u.first == p->fd; });
+            const int passes = before == unread.end() ? 1 : before->second + 1;
+            if (passes < kUnreadPasses && !inputEnded(p->fd)) {
+                unreadNow.emplace_back(p->fd, passes);
+                continue;
+            }
+            if (paused.empty()) pauseEnds.setRemainingTime(kUnreadPauseMs);
+            paused.push_back(p->fd);
+        }
+        std::swap(unread, unreadNow);
     }
     if (--holdingPosted_ == 0)
         for (auto& work : std::exchange(heldPosted_, {})) post(std::move(work));

@@ -49,7 +49,6 @@ void frmSetup::Load() {
     allowUnload_ = true;
     form_->lblDriverInfo.setCaption("VARNO-Stepper Version " + QStringLiteral(DRAVO_VERSION));
     wireHandlers();
-    refreshDevices();
     UpdateDependentControls();
 }
 
@@ -265,15 +264,19 @@ void frmSetup::setStepSize(double value) { form().StepSizeTF.setText(whole(value
 qint32 frmSetup::phaseSelect() { return qint32(read(Field::PhaseSelect, form().phaseSelectTF)); }
 void frmSetup::setPhaseSelect(qint32 value) { form().phaseSelectTF.setText(QString::number(value)); }
 double frmSetup::TempCur() { return read(Field::TempCur, form().TempCurTF); }
-// Set on every poll tick: the text is made only when the value changes, or
-// the box no longer shows it (typed over, or a new window).
+// Set on every poll tick: the text is made only when the value changes, and
+// given to the box only then or when the box no longer holds it (typed
+// over, or a new window). What the box holds then is kept when it is that
+// text, so that the next tick compares no text.
 void frmSetup::setTempCur(double temperature) {
     ui::TextBox& box = form().TempCurTF;
-    if (temperature != tempCurValue_ || box.text() != tempCurText_) {
+    if (temperature == tempCurValue_ && text::sameCharacters(box.text(), tempCurText_)) return;
+    if (temperature != tempCurValue_) {
         tempCurValue_ = temperature;
         tempCurText_ = text::fixed(temperature, 1, 1);
     }
     box.setText(tempCurText_);
+    if (box.text() == tempCurText_) tempCurText_ = box.text();
 }
 double frmSetup::TempMax() { return read(Field::TempMax, form().TempMaxTF); }
 void frmSetup::setTempMax(double value) { form().TempMaxTF.setText(text::fixed(value, 1, 2)); }

@@ -84,7 +84,9 @@ public:
     // Where a refused entry's messages go, with the name of its box; a
     // message box when not set (the web page collects them instead).
     std::function<void(const QString& box, const QString& message)> onRefusal;
-    // Lists the serial devices attached now in the picker.
+    // Lists the serial devices attached now in the picker: each time the
+    // dialog is filled to be shown, not when the start-up loads it unseen
+    // (listing the system's serial ports takes milliseconds).
     void refreshDevices();
     // A serial device chosen in the picker for the selected port; written
     // to the port map by OK.

@@ -12,8 +12,10 @@
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QHostInfo>
@@ -326,6 +328,20 @@ TEST_F(AlpacaServerTest, DiscoveryAnswersWithTheHttpPort) {
     EXPECT_EQ(QJsonDocument::fromJson(answer.data()).object(),
               QJsonObject({{"AlpacaPort", discovering->port()}}));
     EXPECT_FALSE(waitUntil([&] { return asker.hasPendingDatagrams(); }, 200)) << "one answer only";
+}
+
+// Discovery answers the local network itself, whatever proxy the
+// application or the system would give other sockets.
+TEST_F(AlpacaServerTest, DiscoveryGoesThroughNoProxy) {
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", 9));
+    const auto restore = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::DefaultProxy); });
+    const auto discovering = startServer();
+    ASSERT_NE(discovering->discoveryPort(), 0) << discovering->warnings().join(' ').toStdString();
+    QUdpSocket asker;
+    asker.setProxy(QNetworkProxy::NoProxy);
+    ASSERT_TRUE(asker.bind(QHostAddress::LocalHost, 0));
+    asker.writeDatagram("alpacadiscovery1", QHostAddress::LocalHost, discovering->discoveryPort());
+    EXPECT_TRUE(waitUntil([&] { return asker.hasPendingDatagrams(); }));
 }
 
 TEST_F(AlpacaServerTest, DiscoveryPortInUseLeavesAWarning) {

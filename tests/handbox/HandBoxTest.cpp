@@ -3,6 +3,8 @@
 #include "core/SettingsKeys.h"
 #include "setup/SetupDialog.h"
 
+#include <functional>
+
 namespace {
 
 using HandBox = PollFixture;
@@ -125,6 +127,46 @@ TEST_F(HandBox, TemperatureShowsOnlyRealReadings) {
         hb().setTemp(c.value);
         EXPECT_EQ(hb().TempTF.caption(), c.shown) << c.value;
         EXPECT_EQ(d.windows.setupDialog().form().TempCurTF.text(), c.inSetup) << c.value;
+    }
+}
+
+// The position and the current temperature are shown on every tick, their
+// texts made only when the numbers change; what other code or a person put
+// in their place is put back at the next tick all the same.
+TEST_F(HandBox, ReadoutsComeBackAfterOtherCodeChangedThem) {
+    frmSetup& setup = d.windows.setupDialog();
+    const auto tick = [&] {
+        hb().setPosition(1234);
+        hb().setTemp(12.345);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> disturb;
+    };
+    const Case cases[] = {
+        {"position set by other code", [&] { hb().PositionTF.setCaption("----"); }},
+        {"position set to its own text by other code, then changed",
+         [&] {
+             hb().PositionTF.setCaption(QString::number(1234));
+             tick();
+             hb().PositionTF.setCaption("0");
+         }},
+        {"temperature typed over", [&] { setup.form().TempCurTF.setText("99"); }},
+        {"temperature typed as shown, then typed over",
+         [&] {
+             setup.form().TempCurTF.setText(QString::number(12.3));
+             tick();
+             setup.form().TempCurTF.setText("7");
+         }},
+        {"a new setup window", [&] { setup.unload(); }},
+    };
+    d.s.g_bCanTemp = true;
+    for (const Case& c : cases) {
+        tick();
+        c.disturb();
+        tick();
+        EXPECT_EQ(hb().PositionTF.caption(), "1234") << c.what;
+        EXPECT_EQ(setup.form().TempCurTF.text(), "12.3") << c.what;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +30,24 @@ void serve(QtRuntime& runtime, int ms) {
         runtime.serveClients(1, {}, -1);
     }
 }
+
+// A client connected to a listener on this computer, and the server's end.
+struct Connection {
+    QTcpServer listener;
+    QTcpSocket client;
+    QTcpSocket* served = nullptr;
+    void open() {
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+        client.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+        ASSERT_TRUE(client.waitForConnected(1000));
+        ASSERT_TRUE(listener.waitForNewConnection(1000));
+        served = listener.nextPendingConnection();
+    }
+    // The server's end as the client input of a wait.
+    Runtime::ClientInput input() const {
+        return [this](std::vector<int>& fds) { fds.push_back(int(served->socketDescriptor())); };
+    }
+};
 
 struct TimerFixture : testing::Test {
     QtRuntime runtime;
@@ -175,24 +194,18 @@ TEST(QtRuntime, ClockIsMonotonicMilliseconds) {
 // A wait for the controller answers a client as its request arrives, and
 // nothing else: the poll timer and posted work wait for the event loop.
 TEST_F(TimerFixture, ServingClientsAnswersTheirInputAndHoldsTimersAndPostedWork) {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, listener.serverPort());
-    ASSERT_TRUE(client.waitForConnected(1000));
-    ASSERT_TRUE(listener.waitForNewConnection(1000));
-    QTcpSocket* served = listener.nextPendingConnection();
+    Connection c;
+    ASSERT_NO_FATAL_FAILURE(c.open());
     QByteArray received;
-    QObject::connect(served, &QTcpSocket::readyRead, [&] { received += served->readAll(); });
+    QObject::connect(c.served, &QTcpSocket::readyRead, [&] { received += c.served->readAll(); });
     bool posted = false;
     runtime.post([&] { posted = true; });
     timer->setEnabled(true);
-    client.write("GET");
-    ASSERT_TRUE(client.waitForBytesWritten(1000));
+    c.client.write("GET");
+    ASSERT_TRUE(c.client.waitForBytesWritten(1000));
 
     const qint64 start = runtime.nowMs();
-    runtime.serveClients(
-        100, [served](std::vector<int>& fds) { fds.push_back(int(served->socketDescriptor())); }, -1);
+    runtime.serveClients(100, c.input(), -1);
     EXPECT_GE(runtime.nowMs() - start, 100);
     EXPECT_EQ(received, "GET");
     EXPECT_EQ(ticks, 0);
@@ -201,6 +214,58 @@ TEST_F(TimerFixture, ServingClientsAnswersTheirInputAndHoldsTimersAndPostedWork)
     runtime.processEvents();
     EXPECT_TRUE(posted);
     EXPECT_GE(ticks, 1);
+}
+
+// A client that sends its next request as soon as it has its answer: the
+// request comes in while the pass that answered the first one still runs,
+// and is served at once, not when the wait ends.
+TEST(QtRuntime, ServingClientsAnswersInputThatCameDuringThePassBefore) {
+    QtRuntime runtime;
+    Connection c;
+    ASSERT_NO_FATAL_FAILURE(c.open());
+    QElapsedTimer clock;
+    QByteArray received;
+    qint64 secondAtMs = -1;
+    QObject::connect(c.served, &QTcpSocket::readyRead, [&] {
+        received += c.served->readAll();
+        if (received == "first") {
+            c.client.write("second");
+            c.client.flush();
+        }
+        if (received.endsWith("second")) secondAtMs = clock.elapsed();
+    });
+    c.client.write("first");
+    ASSERT_TRUE(c.client.waitForBytesWritten(1000));
+
+    clock.start();
+    runtime.serveClients(2000, c.input(), -1);
+    EXPECT_EQ(received, "firstsecond");
+    EXPECT_GE(secondAtMs, 0);
+    EXPECT_LT(secondAtMs, 1000);
+}
+
+// Input that Qt leaves unread is left to the event loop: the wait does not
+// spin on it.
+TEST(QtRuntime, ServingClientsDoesNotSpinOnInputNobodyReads) {
+    struct Case {
+        const char* what;
+        bool hangUp;  // else: a character nobody reads
+    };
+    for (const Case& c : {Case{"a pipe Qt does not watch", false}, Case{"a pipe whose writer hung up", true}}) {
+        QtRuntime runtime;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        if (c.hangUp)
+            ::close(fds[1]);
+        else
+            ASSERT_EQ(::write(fds[1], "x", 1), 1);
+        const std::clock_t before = std::clock();
+        runtime.serveClients(300, [&](std::vector<int>& clients) { clients.push_back(fds[0]); }, -1);
+        const double cpuMs = 1000.0 * double(std::clock() - before) / CLOCKS_PER_SEC;
+        EXPECT_LT(cpuMs, 100) << c.what;
+        ::close(fds[0]);
+        if (!c.hangUp) ::close(fds[1]);
+    }
 }
 
 TEST(QtRuntime, ServingClientsEndsWhenItsOwnDescriptorHasInput) {
