@@ -55,6 +55,19 @@ protected:
 
     QString readOutput() { return output += QString::fromLocal8Bit(driver.readAllStandardError()); }
 
+    // The hand box of a quiet start, once the driver serves; empty if it
+    // did not come.
+    QString waitForQuietStart() {
+        QString handBox;
+        const bool started = waitFor(
+            [&] {
+                handBox = display.windowsTitled(kHandBoxTitle).value(0);
+                return readOutput().contains("Alpaca server on") && !handBox.isEmpty();
+            },
+            kStartMs);
+        return started ? handBox : QString();
+    }
+
     // Presses Return while a message box is up, until the condition holds.
     bool answerWithReturnUntil(const std::function<bool()>& done, int timeoutMs) {
         return waitFor(
@@ -143,14 +156,8 @@ TEST_F(WindowedProgram, TheSetupDialogOpensOverTheHandBoxStaysThereAndEscapeCanc
     startDriver(driver,
                 {"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"},
                 display.environment());
-    QString handBox;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            handBox = display.windowsTitled(kHandBoxTitle).value(0);
-            return readOutput().contains("Alpaca server on") && !handBox.isEmpty();
-        },
-        kStartMs))
-        << readOutput().toStdString();
+    const QString handBox = waitForQuietStart();
+    ASSERT_FALSE(handBox.isEmpty()) << readOutput().toStdString();
     EXPECT_TRUE(display.windowsTitled(kMessageTitle).isEmpty()) << "a start-up box despite --quiet-start";
 
     clickAt(handBox, kSetupX, kSetupY);
@@ -185,14 +192,8 @@ TEST_F(WindowedProgram, ASecondStartBringsTheFirstForward) {
     const QStringList options{"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"),
                               "--alpaca-port", "0"};
     startDriver(driver, options, display.environment());
-    QString handBox;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            handBox = display.windowsTitled(kHandBoxTitle).value(0);
-            return readOutput().contains("Alpaca server on") && !handBox.isEmpty();
-        },
-        kStartMs))
-        << readOutput().toStdString();
+    const QString handBox = waitForQuietStart();
+    ASSERT_FALSE(handBox.isEmpty()) << readOutput().toStdString();
     const auto state = [&] { return display.windowProperty(handBox, "_NET_WM_STATE"); };
     display.xdotool({"windowminimize", handBox});
     ASSERT_TRUE(waitFor([&] { return state().contains("_NET_WM_STATE_HIDDEN"); }, kBoxMs)) << state().toStdString();
