@@ -45,10 +45,7 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       debugLines_(std::make_unique<TraceLines>([this](const QString& line) { message(line, MessageKind::Trail); })),
       connection_(property::connection()),
       info_(driverInfo(QStringLiteral(DRAVO_VERSION))),
-      port_(devicePort()),
-      systemPorts_(property::systemPorts({})),
-      portScan_(property::portScan()),
-      baudRate_(property::baudRate()),
+      connectionTab_(ctx, *this),
       debug_(property::debug()),
       config_(configProcess()),
       mode_(focusMode()),
@@ -70,7 +67,7 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       presetSave_(property::presetSave(Dravo2Values::kSlots)),
       presetDescriptions_(property::presetDescriptions(Dravo2Values::kSlots)),
       motor_(ctx) {
-    listPorts();
+    routes_ = routes();
     readSettingsShown();
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
     moveEnds_ = ctx_.moves().onEnd(
@@ -83,19 +80,34 @@ FocuserDevice::~FocuserDevice() {
     if (ctx_.debugTraceSink == debugLines_.get()) ctx_.debugTraceSink = nullptr;
 }
 
+std::vector<DevicePart*> FocuserDevice::parts() {
+    return {&connectionTab_};
+}
+
 std::vector<Vector*> FocuserDevice::vectors() {
-    return {&connection_, &info_,      &port_,        &systemPorts_, &portScan_, &baudRate_,
-            &debug_,      &config_,    &mode_,        &absolute_,    &relative_, &motion_,
-            &max_,        &sync_,      &abort_,       &temperature_, &tempComp_, &reverse_,
-            &backlashToggle_, &backlashSteps_, &stepSize_,   &maxIncrement_, &presets_,  &presetGoto_,  &presetSave_, &presetDescriptions_};
+    std::vector<Vector*> all = {&connection_, &info_};
+    for (Vector* v : connectionTab_.vectors()) all.push_back(v);
+    for (Vector* v : {&debug_, &config_, &mode_, &absolute_, &relative_, &motion_, &max_, &sync_, &abort_,
+                      &temperature_, &tempComp_, &reverse_, &backlashToggle_, &backlashSteps_, &stepSize_,
+                      &maxIncrement_, &presets_, &presetGoto_, &presetSave_, &presetDescriptions_})
+        all.push_back(v);
+    return all;
+}
+
+// The device's own handlers, and each part's vectors to that part.
+QHash<QString, FocuserDevice::Route> FocuserDevice::routes() {
+    QHash<QString, Route> table;
+    for (const Change& c : changes())
+        table.insert(c.vector->name, {c.vector, [this, handle = c.handle](const Incoming& r) { (this->*handle)(r); }});
+    for (DevicePart* part : parts())
+        for (Vector* v : part->changeable())
+            table.insert(v->name, {v, [part, v](const Incoming& r) { part->change(*v, r); }});
+    return table;
 }
 
 // What a client may change, and the handler of each request.
 std::vector<FocuserDevice::Change> FocuserDevice::changes() {
     return {{&connection_, &FocuserDevice::switchConnection},
-            {&port_, &FocuserDevice::setPort},
-            {&systemPorts_, &FocuserDevice::choosePort},
-            {&portScan_, &FocuserDevice::scanPorts},
             {&debug_, &FocuserDevice::switchDebug},
             {&config_, &FocuserDevice::configure},
             {&mode_, &FocuserDevice::switchMode},
@@ -161,14 +173,21 @@ void FocuserDevice::getProperties(const Incoming& request) {
 
 void FocuserDevice::change(const Incoming& request) {
     if (!request.tag.startsWith(u"new")) return;
-    for (const Change& c : changes()) {
-        if (c.vector->name != request.name) continue;
-        if (request.tag != tagKind(c.vector->kind)) break;
-        if (present(*c.vector)) return (this->*c.handle)(request);
+    const auto route = routes_.constFind(request.name);
+    if (route != routes_.constEnd() && request.tag == tagKind(route->vector->kind)) {
+        if (present(*route->vector)) return route->take(request);
         const QString why = focuser_.connected() ? " is not there for this focuser" : ": the focuser is not connected";
         return message("INDI: " + request.name + why, MessageKind::Error);
     }
     message("INDI: " + request.name + " cannot be changed", MessageKind::Error);
+}
+
+bool FocuserDevice::connected() const {
+    return focuser_.connected();
+}
+
+bool FocuserDevice::defined(const Vector& vector) const {
+    return defined_.contains(vector.name);
 }
 
 void FocuserDevice::switchConnection(const Incoming& request) {

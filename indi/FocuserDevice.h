@@ -5,6 +5,8 @@
 #include "core/Trace.h"
 #include "device/MotorWatch.h"
 #include "driver/Focuser.h"
+#include "indi/ConnectionTab.h"
+#include "indi/DevicePart.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
 #include "platform/Runtime.h"
@@ -30,7 +32,7 @@ namespace indi {
 // device runs the same on standard input and output and on a test's
 // buffers. Property reads never wait for a move: the values come from the
 // driver's state, which the poll loop keeps up to date.
-class FocuserDevice {
+class FocuserDevice : private PartHost {
 public:
     using Send = std::function<void(const QByteArray&)>;
 
@@ -47,7 +49,7 @@ public:
     // Bytes of the INDI stream from the clients, cut anywhere.
     void receive(const QByteArray& bytes);
     // A message for the clients to show, with its severity's prefix.
-    void message(const QString& text, MessageKind kind);
+    void message(const QString& text, MessageKind kind) override;
 
 private:
     enum class Move { None, Absolute, Relative };
@@ -56,12 +58,19 @@ private:
         Vector* vector;
         Handler handle;
     };
+    // The vector a request names, and who takes its new values.
+    struct Route {
+        Vector* vector;
+        std::function<void(const Incoming&)> take;
+    };
 
     void drain();
     void handle(const Incoming& request);
     void getProperties(const Incoming& request);
     void change(const Incoming& request);
     std::vector<Change> changes();
+    QHash<QString, Route> routes();
+    std::vector<DevicePart*> parts();
 
     // Focusing (FocuserDevice.cpp).
     void switchConnection(const Incoming& request);
@@ -79,22 +88,16 @@ private:
     void disconnectLink();
     void startMove(qint32 target, Move kind);
     std::optional<double> numberOf(Vector& vector, const Incoming& request);
-    void refuse(Vector& vector, const QString& reason);
-    void accept(Vector& vector);
+    void refuse(Vector& vector, const QString& reason) override;
+    void accept(Vector& vector) override;
     // The client object's call: the property Ok, or Alert with its refusal.
     bool carryOut(Vector& asked, const std::function<void()>& call);
 
-    // The Connection and Options tabs, and the settings behind them (FocuserOptions.cpp).
-    void setPort(const Incoming& request);
-    void choosePort(const Incoming& request);
-    void scanPorts(const Incoming& request);
+    // The Options tab, and the settings behind it (FocuserOptions.cpp).
     void switchDebug(const Incoming& request);
     void configure(const Incoming& request);
     void switchMode(const Incoming& request);
     void setMaxPosition(const Incoming& request);
-    void usePort(const QString& devicePath, Vector& asked);
-    QString portInUse() const;
-    bool listPorts();
     void saveSettings();
     void loadSettings();
     void restoreDefaults();
@@ -129,14 +132,18 @@ private:
     void endMove(State state, const QString& message = {}, MessageKind kind = MessageKind::Error);
     void publishChanged();
 
+    // For the parts.
+    bool connected() const override;
+    bool defined(const Vector& vector) const override;
+
     bool present(const Vector& vector) const;
     // The connection, the driver's description, the Connection and Options tabs.
     bool always(const Vector& vector) const;
     bool moving() const;
     void define(Vector& vector);
-    void redefine(Vector& vector);
+    void redefine(Vector& vector) override;
     void publish(Vector& vector, const QString& message = {}, MessageKind kind = MessageKind::Error,
-                 bool withLimits = false);
+                 bool withLimits = false) override;
     std::vector<Vector*> vectors();
 
     DriverContext& ctx_;
@@ -150,10 +157,7 @@ private:
 
     Vector connection_;
     Vector info_;
-    Vector port_;
-    Vector systemPorts_;
-    Vector portScan_;
-    Vector baudRate_;
+    ConnectionTab connectionTab_;
     Vector debug_;
     Vector config_;
     Vector mode_;
@@ -177,6 +181,8 @@ private:
 
     // A client asked for the properties: from then on they are kept up to date.
     bool announced_ = false;
+    // Each property a client may change, by name.
+    QHash<QString, Route> routes_;
     // The properties the clients have been given, by name.
     QSet<QString> defined_;
     // What was last sent of each property: its values and state, and its limits.

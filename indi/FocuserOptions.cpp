@@ -3,21 +3,12 @@
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
-#include "core/Text.h"
 #include "indi/FocuserProperties.h"
 #include "indi/SetupChanges.h"
-#include "platform/PortMap.h"
 #include "platform/Profile.h"
-#include "platform/SerialLine.h"
-#include "platform/SerialPort.h"
 
-#include <QFileInfo>
-
-#include <algorithm>
-
-// The Connection tab (the device of the port in use, the system's ports,
-// a rescan), the Options tab (debug, the settings file, the focuser's
-// type) and the maximum position: settings, changed by the setup dialog's
+// The Options tab (debug, the settings file, the focuser's type) and the
+// maximum position: settings, changed by the setup dialog's
 // rules where it has one.
 namespace indi {
 
@@ -29,88 +20,7 @@ using namespace property;
 const QString kTypeField = QStringLiteral("optType");
 const QString kMaxStepField = QStringLiteral("MaxStepTF");
 
-int portNumber(DriverContext& ctx) {
-    const auto stored = text::toWhole(settings::read(ctx, setting::ComPort));
-    return stored.value_or(QString::fromLatin1(setting::ComPort.firstTimeDefault).toInt());
-}
-
-bool isDevicePath(const QString& path) {
-    return path.startsWith(u'/') &&
-           std::none_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-QStringList elementNames(const Vector& vector) {
-    QStringList names;
-    for (const Element& e : vector.elements) names << e.name;
-    return names;
-}
-
 }  // namespace
-
-QString FocuserDevice::portInUse() const {
-    return ctx_.serial.deviceFor(portNumber(ctx_));
-}
-
-// The system's ports, and those it does not list (a pseudo-terminal, a
-// device not plugged in): the one in use, and any listed before that is
-// still there, so that a path typed wrong does not take the right one away.
-// True when the list changed.
-bool FocuserDevice::listPorts() {
-    QStringList paths = ctx_.serial.devicesPresent();
-    for (const Element& listed : systemPorts_.elements)
-        if (!paths.contains(listed.name) && QFileInfo::exists(listed.name)) paths << listed.name;
-    const QString inUse = portInUse();
-    if (!inUse.isEmpty() && !paths.contains(inUse)) paths.prepend(inUse);
-    Vector listed = systemPorts(paths);
-    listed.state = systemPorts_.state;
-    const bool changed = elementNames(listed) != elementNames(systemPorts_);
-    systemPorts_ = std::move(listed);
-    systemPorts_.select(inUse);
-    return changed;
-}
-
-void FocuserDevice::setPort(const Incoming& request) {
-    const std::optional<QString> path = request.member(kDevicePortElement);
-    if (!path) return refuse(port_, "Port: " + kDevicePortElement + " is missing");
-    usePort(path->trimmed(), port_);
-}
-
-void FocuserDevice::choosePort(const Incoming& request) {
-    const QString chosen = request.chosen();
-    if (elementNames(systemPorts_).contains(chosen)) usePort(chosen, systemPorts_);
-}
-
-// A serial line's path becomes the port map's entry for the port number
-// in use, which the next connection opens.
-void FocuserDevice::usePort(const QString& devicePath, Vector& asked) {
-    if (!isDevicePath(devicePath)) return refuse(asked, "Port: \"" + devicePath + "\" is not a device path");
-    if (const QString why = SerialLine::whyNot(devicePath); !why.isEmpty())
-        return refuse(asked, "Port: \"" + devicePath + "\" " + why);
-    const int number = portNumber(ctx_);
-    try {
-        PortMap::assign(ctx_.profile, number, devicePath);
-    } catch (const ProfileError& e) {
-        return refuse(asked, QString::fromUtf8(e.what()));
-    }
-    if (listPorts() && defined_.contains(systemPorts_.name)) redefine(systemPorts_);
-    accept(asked);
-    const QString opened = portInUse();
-    if (opened != devicePath)
-        message(QStringLiteral("COM%1 is %2 from now on, but this run opens %3").arg(number).arg(devicePath, opened),
-                MessageKind::Warning);
-    else if (focuser_.connected())
-        message(QStringLiteral("COM%1 is %2 from the next connection on").arg(number).arg(devicePath),
-                MessageKind::Info);
-}
-
-// The list goes out again whether or not it changed: the client asked for it.
-void FocuserDevice::scanPorts(const Incoming& request) {
-    if (request.chosen() != kPortScanElement) return;
-    listPorts();
-    if (defined_.contains(systemPorts_.name)) redefine(systemPorts_);
-    portScan_.elements.front().on = false;
-    accept(portScan_);
-}
 
 void FocuserDevice::switchDebug(const Incoming& request) {
     const QString on = request.chosen();

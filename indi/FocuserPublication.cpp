@@ -69,9 +69,7 @@ void FocuserDevice::refreshValues() {
 }
 
 void FocuserDevice::readSettingsShown() {
-    const QString inUse = portInUse();
-    port_.elements.front().text = inUse;
-    systemPorts_.select(inUse);
+    for (DevicePart* part : parts()) part->readSettings();
     readDescriptions();
 }
 
@@ -93,10 +91,9 @@ bool FocuserDevice::present(const Vector& vector) const {
 }
 
 bool FocuserDevice::always(const Vector& vector) const {
-    for (const Vector* each : {&connection_, &info_, &port_, &systemPorts_, &portScan_, &baudRate_, &debug_,
-                               &config_, &mode_})
+    for (const Vector* each : {&connection_, &info_, &debug_, &config_, &mode_})
         if (&vector == each) return true;
-    return false;
+    return connectionTab_.owns(vector);
 }
 
 bool FocuserDevice::moving() const {
