@@ -4,7 +4,10 @@
 #include "indi/WireReader.h"
 #include "platform/Runtime.h"
 
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 #include <utility>
 #include <vector>
@@ -25,6 +28,13 @@ public:
     virtual void refuse(Vector& vector, const QString& reason) = 0;
     virtual void accept(Vector& vector) = 0;
     virtual void message(const QString& text, MessageKind kind) = 0;
+    // The focuser object's call: the property Ok, or Alert with its refusal.
+    virtual bool carryOut(Vector& asked, const std::function<void()>& call) = 0;
+    // The setup dialog's controls changed by its rules, the property Busy meanwhile.
+    virtual void changeSetup(Vector& asked, const QHash<QString, QString>& fields) = 0;
+    // Settings changed that decide which properties are shown.
+    virtual void settingsChanged() = 0;
+    virtual bool moving() const = 0;
 
 protected:
     ~PartHost() = default;
@@ -42,6 +52,8 @@ public:
     virtual std::vector<Vector*> changeable() = 0;
     // A client's new values for one of them.
     virtual void change(Vector& vector, const Incoming& request) = 0;
+    // Its values as the driver's state holds them now.
+    virtual void refresh() {}
     // What the settings say of it: read when a client asks for the
     // properties and when the device changed them, not at every refresh.
     virtual void readSettings() {}

@@ -4,7 +4,6 @@
 #include "core/DriverError.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
-#include "core/TraceLines.h"
 #include "device/Gate.h"
 #include "indi/FocuserProperties.h"
 #include "indi/Wire.h"
@@ -42,13 +41,10 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
     : ctx_(ctx),
       send_(std::move(send)),
       focuser_(ctx),
-      debugLines_(std::make_unique<TraceLines>([this](const QString& line) { message(line, MessageKind::Trail); })),
       connection_(property::connection()),
       info_(driverInfo(QStringLiteral(DRAVO_VERSION))),
       connectionTab_(ctx, *this),
-      debug_(property::debug()),
-      config_(configProcess()),
-      mode_(focusMode()),
+      optionsTab_(ctx, focuser_, *this),
       absolute_(absolutePosition()),
       relative_(relativePosition()),
       motion_(property::motion()),
@@ -77,17 +73,16 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
 
 FocuserDevice::~FocuserDevice() {
     ctx_.runtime.stopTimer(publishTimer_);
-    if (ctx_.debugTraceSink == debugLines_.get()) ctx_.debugTraceSink = nullptr;
 }
 
 std::vector<DevicePart*> FocuserDevice::parts() {
-    return {&connectionTab_};
+    return {&connectionTab_, &optionsTab_};
 }
 
 std::vector<Vector*> FocuserDevice::vectors() {
     std::vector<Vector*> all = {&connection_, &info_};
-    for (Vector* v : connectionTab_.vectors()) all.push_back(v);
-    for (Vector* v : {&debug_, &config_, &mode_, &absolute_, &relative_, &motion_, &max_, &sync_, &abort_,
+    for (const DevicePart* part : parts()) all.insert(all.end(), part->vectors().begin(), part->vectors().end());
+    for (Vector* v : {&absolute_, &relative_, &motion_, &max_, &sync_, &abort_,
                       &temperature_, &tempComp_, &reverse_, &backlashToggle_, &backlashSteps_, &stepSize_,
                       &maxIncrement_, &presets_, &presetGoto_, &presetSave_, &presetDescriptions_})
         all.push_back(v);
@@ -108,9 +103,6 @@ QHash<QString, FocuserDevice::Route> FocuserDevice::routes() {
 // What a client may change, and the handler of each request.
 std::vector<FocuserDevice::Change> FocuserDevice::changes() {
     return {{&connection_, &FocuserDevice::switchConnection},
-            {&debug_, &FocuserDevice::switchDebug},
-            {&config_, &FocuserDevice::configure},
-            {&mode_, &FocuserDevice::switchMode},
             {&absolute_, &FocuserDevice::moveTo},
             {&relative_, &FocuserDevice::moveBy},
             {&motion_, &FocuserDevice::switchMotion},
@@ -145,7 +137,7 @@ void FocuserDevice::drain() {
 
 // The start-up trail and traces only while a client asked for them.
 void FocuserDevice::message(const QString& text, MessageKind kind) {
-    if (kind == MessageKind::Trail && !debug_.element(kDebugOn).on) return;
+    if (kind == MessageKind::Trail && !optionsTab_.debugging()) return;
     send_(wire::message(kDeviceName, wire::withSeverity(kind, text)));
 }
 

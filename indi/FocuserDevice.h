@@ -7,6 +7,7 @@
 #include "driver/Focuser.h"
 #include "indi/ConnectionTab.h"
 #include "indi/DevicePart.h"
+#include "indi/OptionsTab.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
 #include "platform/Runtime.h"
@@ -91,17 +92,12 @@ private:
     void refuse(Vector& vector, const QString& reason) override;
     void accept(Vector& vector) override;
     // The client object's call: the property Ok, or Alert with its refusal.
-    bool carryOut(Vector& asked, const std::function<void()>& call);
+    bool carryOut(Vector& asked, const std::function<void()>& call) override;
 
-    // The Options tab, and the settings behind it (FocuserOptions.cpp).
-    void switchDebug(const Incoming& request);
-    void configure(const Incoming& request);
-    void switchMode(const Incoming& request);
+    // Settings changed by the setup dialog's rules (FocuserSetup.cpp).
     void setMaxPosition(const Incoming& request);
-    void saveSettings();
-    void loadSettings();
-    void restoreDefaults();
-    void changeSetup(Vector& asked, const QHash<QString, QString>& fields);
+    void changeSetup(Vector& asked, const QHash<QString, QString>& fields) override;
+    void settingsChanged() override;
 
     // A Dravo2's stored positions (FocuserPresets.cpp).
     void gotoPreset(const Incoming& request);
@@ -139,7 +135,7 @@ private:
     bool present(const Vector& vector) const;
     // The connection, the driver's description, the Connection and Options tabs.
     bool always(const Vector& vector) const;
-    bool moving() const;
+    bool moving() const override;
     void define(Vector& vector);
     void redefine(Vector& vector) override;
     void publish(Vector& vector, const QString& message = {}, MessageKind kind = MessageKind::Error,
@@ -152,15 +148,11 @@ private:
     WireReader reader_;
     std::deque<Incoming> pending_;
     Lifetime lifetime_;
-    // The start-up trail and traces as [DEBUG] messages while DEBUG is on.
-    std::unique_ptr<TraceSink> debugLines_;
 
     Vector connection_;
     Vector info_;
     ConnectionTab connectionTab_;
-    Vector debug_;
-    Vector config_;
-    Vector mode_;
+    OptionsTab optionsTab_;
     Vector absolute_;
     Vector relative_;
     Vector motion_;

@@ -49,7 +49,6 @@ void FocuserDevice::tick() {
 void FocuserDevice::refreshValues() {
     const DriverState& s = ctx_.state;
     connection_.select(focuser_.connected() ? kConnect : kDisconnect);
-    mode_.select(s.g_bAbsolute ? kModeAbsolute : kModeRelative);
     Element& position = absolute_.elements.front();
     position.value = s.g_lPosition;
     position.max = std::max(0, s.g_lMaxStep);
@@ -66,6 +65,7 @@ void FocuserDevice::refreshValues() {
     Element& increment = maxIncrement_.elements.front();
     increment.value = increment.max = s.g_lMaxInc;
     refreshPresets();
+    for (DevicePart* part : parts()) part->refresh();
 }
 
 void FocuserDevice::readSettingsShown() {
@@ -91,9 +91,8 @@ bool FocuserDevice::present(const Vector& vector) const {
 }
 
 bool FocuserDevice::always(const Vector& vector) const {
-    for (const Vector* each : {&connection_, &info_, &debug_, &config_, &mode_})
-        if (&vector == each) return true;
-    return connectionTab_.owns(vector);
+    if (&vector == &connection_ || &vector == &info_) return true;
+    return connectionTab_.owns(vector) || optionsTab_.owns(vector);
 }
 
 bool FocuserDevice::moving() const {
