@@ -52,6 +52,10 @@ public:
     virtual std::vector<Vector*> changeable() = 0;
     // A client's new values for one of them.
     virtual void change(Vector& vector, const Incoming& request) = 0;
+    // Whether its vectors stay while the focuser is not connected, and
+    // whether they are there now that it is.
+    virtual bool always() const { return true; }
+    virtual bool present() const { return true; }
     // Its values as the driver's state holds them now.
     virtual void refresh() {}
     // What the settings say of it: read when a client asks for the

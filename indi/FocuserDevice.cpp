@@ -58,10 +58,8 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       backlashSteps_(property::backlashSteps()),
       stepSize_(property::stepSize()),
       maxIncrement_(property::maxIncrement()),
-      presets_(property::presets(Dravo2Values::kSlots)),
-      presetGoto_(property::presetGoto(Dravo2Values::kSlots)),
-      presetSave_(property::presetSave(Dravo2Values::kSlots)),
-      presetDescriptions_(property::presetDescriptions(Dravo2Values::kSlots)),
+      presetsTab_(ctx, focuser_, *this),
+      parts_{&connectionTab_, &optionsTab_, &presetsTab_},
       motor_(ctx) {
     routes_ = routes();
     readSettingsShown();
@@ -75,17 +73,16 @@ FocuserDevice::~FocuserDevice() {
     ctx_.runtime.stopTimer(publishTimer_);
 }
 
-std::vector<DevicePart*> FocuserDevice::parts() {
-    return {&connectionTab_, &optionsTab_};
-}
-
 std::vector<Vector*> FocuserDevice::vectors() {
     std::vector<Vector*> all = {&connection_, &info_};
-    for (const DevicePart* part : parts()) all.insert(all.end(), part->vectors().begin(), part->vectors().end());
-    for (Vector* v : {&absolute_, &relative_, &motion_, &max_, &sync_, &abort_,
-                      &temperature_, &tempComp_, &reverse_, &backlashToggle_, &backlashSteps_, &stepSize_,
-                      &maxIncrement_, &presets_, &presetGoto_, &presetSave_, &presetDescriptions_})
-        all.push_back(v);
+    const auto append = [&all](const DevicePart& part) {
+        all.insert(all.end(), part.vectors().begin(), part.vectors().end());
+    };
+    append(connectionTab_);
+    append(optionsTab_);
+    all.insert(all.end(), {&absolute_, &relative_, &motion_, &max_, &sync_, &abort_, &temperature_, &tempComp_,
+                           &reverse_, &backlashToggle_, &backlashSteps_, &stepSize_, &maxIncrement_});
+    append(presetsTab_);
     return all;
 }
 
@@ -94,7 +91,7 @@ QHash<QString, FocuserDevice::Route> FocuserDevice::routes() {
     QHash<QString, Route> table;
     for (const Change& c : changes())
         table.insert(c.vector->name, {c.vector, [this, handle = c.handle](const Incoming& r) { (this->*handle)(r); }});
-    for (DevicePart* part : parts())
+    for (DevicePart* part : parts_)
         for (Vector* v : part->changeable())
             table.insert(v->name, {v, [part, v](const Incoming& r) { part->change(*v, r); }});
     return table;
@@ -112,10 +109,7 @@ std::vector<FocuserDevice::Change> FocuserDevice::changes() {
             {&tempComp_, &FocuserDevice::switchTempComp},
             {&reverse_, &FocuserDevice::switchReverse},
             {&backlashToggle_, &FocuserDevice::switchBacklash},
-            {&backlashSteps_, &FocuserDevice::setBacklash},
-            {&presetGoto_, &FocuserDevice::gotoPreset},
-            {&presetSave_, &FocuserDevice::savePreset},
-            {&presetDescriptions_, &FocuserDevice::describePresets}};
+            {&backlashSteps_, &FocuserDevice::setBacklash}};
 }
 
 void FocuserDevice::receive(const QByteArray& bytes) {

@@ -8,6 +8,7 @@
 #include "indi/ConnectionTab.h"
 #include "indi/DevicePart.h"
 #include "indi/OptionsTab.h"
+#include "indi/PresetsTab.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
 #include "platform/Runtime.h"
@@ -71,7 +72,6 @@ private:
     void change(const Incoming& request);
     std::vector<Change> changes();
     QHash<QString, Route> routes();
-    std::vector<DevicePart*> parts();
 
     // Focusing (FocuserDevice.cpp).
     void switchConnection(const Incoming& request);
@@ -99,12 +99,6 @@ private:
     void changeSetup(Vector& asked, const QHash<QString, QString>& fields) override;
     void settingsChanged() override;
 
-    // A Dravo2's stored positions (FocuserPresets.cpp).
-    void gotoPreset(const Incoming& request);
-    void savePreset(const Incoming& request);
-    void describePresets(const Incoming& request);
-    void refreshPresets();
-    void readDescriptions();
     // What the settings say of the port and the descriptions: read when a
     // client asks for the properties and when this device changed them,
     // not at every refresh, which must stay cheap.
@@ -166,10 +160,8 @@ private:
     Vector backlashSteps_;
     Vector stepSize_;
     Vector maxIncrement_;
-    Vector presets_;
-    Vector presetGoto_;
-    Vector presetSave_;
-    Vector presetDescriptions_;
+    PresetsTab presetsTab_;
+    std::vector<DevicePart*> parts_;
 
     // A client asked for the properties: from then on they are kept up to date.
     bool announced_ = false;

@@ -64,13 +64,11 @@ void FocuserDevice::refreshValues() {
     stepSize_.elements.front().value = s.g_dStepSize;
     Element& increment = maxIncrement_.elements.front();
     increment.value = increment.max = s.g_lMaxInc;
-    refreshPresets();
-    for (DevicePart* part : parts()) part->refresh();
+    for (DevicePart* part : parts_) part->refresh();
 }
 
 void FocuserDevice::readSettingsShown() {
-    for (DevicePart* part : parts()) part->readSettings();
-    readDescriptions();
+    for (DevicePart* part : parts_) part->readSettings();
 }
 
 // The connection, the driver's description and the Connection and
@@ -85,14 +83,16 @@ bool FocuserDevice::present(const Vector& vector) const {
     if (&vector == &absolute_ || &vector == &sync_) return s.g_bAbsolute;
     if (&vector == &temperature_) return s.g_bCanTemp;
     if (&vector == &stepSize_) return s.g_bCanStepSize;
-    for (const Vector* preset : {&presets_, &presetGoto_, &presetSave_, &presetDescriptions_})
-        if (&vector == preset) return s.dravo2.present;
+    for (const DevicePart* part : parts_)
+        if (part->owns(vector)) return part->present();
     return true;
 }
 
 bool FocuserDevice::always(const Vector& vector) const {
     if (&vector == &connection_ || &vector == &info_) return true;
-    return connectionTab_.owns(vector) || optionsTab_.owns(vector);
+    for (const DevicePart* part : parts_)
+        if (part->owns(vector)) return part->always();
+    return false;
 }
 
 bool FocuserDevice::moving() const {
