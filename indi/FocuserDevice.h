@@ -24,7 +24,6 @@
 #include <optional>
 #include <vector>
 
-
 namespace indi {
 
 // The focuser as one INDI device. Whoever talks to it (indiserver, for
@@ -33,7 +32,9 @@ namespace indi {
 // bytes of the INDI stream and the answers go out through send, so the
 // device runs the same on standard input and output and on a test's
 // buffers. Property reads never wait for a move: the values come from the
-// driver's state, which the poll loop keeps up to date.
+// driver's state, which the poll loop keeps up to date. The Connection
+// and Options tabs and the presets are parts of their own; the device
+// is the focusing, and routes each request to the owner of its property.
 class FocuserDevice : private PartHost {
 public:
     using Send = std::function<void(const QByteArray&)>;
