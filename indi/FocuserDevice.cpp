@@ -4,7 +4,6 @@
 #include "core/DriverError.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
-#include "core/TraceLines.h"
 #include "device/Gate.h"
 #include "indi/FocuserProperties.h"
 #include "indi/Wire.h"
@@ -42,16 +41,10 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
     : ctx_(ctx),
       send_(std::move(send)),
       focuser_(ctx),
-      debugLines_(std::make_unique<TraceLines>([this](const QString& line) { message(line, MessageKind::Trail); })),
       connection_(property::connection()),
       info_(driverInfo(QStringLiteral(DRAVO_VERSION))),
-      port_(devicePort()),
-      systemPorts_(property::systemPorts({})),
-      portScan_(property::portScan()),
-      baudRate_(property::baudRate()),
-      debug_(property::debug()),
-      config_(configProcess()),
-      mode_(focusMode()),
+      connectionTab_(ctx, *this),
+      optionsTab_(ctx, focuser_, *this),
       absolute_(absolutePosition()),
       relative_(relativePosition()),
       motion_(property::motion()),
@@ -65,12 +58,10 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
       backlashSteps_(property::backlashSteps()),
       stepSize_(property::stepSize()),
       maxIncrement_(property::maxIncrement()),
-      presets_(property::presets(Dravo2Values::kSlots)),
-      presetGoto_(property::presetGoto(Dravo2Values::kSlots)),
-      presetSave_(property::presetSave(Dravo2Values::kSlots)),
-      presetDescriptions_(property::presetDescriptions(Dravo2Values::kSlots)),
+      presetsTab_(ctx, focuser_, *this),
+      parts_{&connectionTab_, &optionsTab_, &presetsTab_},
       motor_(ctx) {
-    listPorts();
+    routes_ = routes();
     readSettingsShown();
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
     moveEnds_ = ctx_.moves().onEnd(
@@ -80,25 +71,35 @@ FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
 
 FocuserDevice::~FocuserDevice() {
     ctx_.runtime.stopTimer(publishTimer_);
-    if (ctx_.debugTraceSink == debugLines_.get()) ctx_.debugTraceSink = nullptr;
 }
 
 std::vector<Vector*> FocuserDevice::vectors() {
-    return {&connection_, &info_,      &port_,        &systemPorts_, &portScan_, &baudRate_,
-            &debug_,      &config_,    &mode_,        &absolute_,    &relative_, &motion_,
-            &max_,        &sync_,      &abort_,       &temperature_, &tempComp_, &reverse_,
-            &backlashToggle_, &backlashSteps_, &stepSize_,   &maxIncrement_, &presets_,  &presetGoto_,  &presetSave_, &presetDescriptions_};
+    std::vector<Vector*> all = {&connection_, &info_};
+    const auto append = [&all](const DevicePart& part) {
+        all.insert(all.end(), part.vectors().begin(), part.vectors().end());
+    };
+    append(connectionTab_);
+    append(optionsTab_);
+    all.insert(all.end(), {&absolute_, &relative_, &motion_, &max_, &sync_, &abort_, &temperature_, &tempComp_,
+                           &reverse_, &backlashToggle_, &backlashSteps_, &stepSize_, &maxIncrement_});
+    append(presetsTab_);
+    return all;
+}
+
+// The device's own handlers, and each part's vectors to that part.
+QHash<QString, FocuserDevice::Route> FocuserDevice::routes() {
+    QHash<QString, Route> table;
+    for (const Change& c : changes())
+        table.insert(c.vector->name, {c.vector, [this, handle = c.handle](const Incoming& r) { (this->*handle)(r); }});
+    for (DevicePart* part : parts_)
+        for (Vector* v : part->changeable())
+            table.insert(v->name, {v, [part, v](const Incoming& r) { part->change(*v, r); }});
+    return table;
 }
 
 // What a client may change, and the handler of each request.
 std::vector<FocuserDevice::Change> FocuserDevice::changes() {
     return {{&connection_, &FocuserDevice::switchConnection},
-            {&port_, &FocuserDevice::setPort},
-            {&systemPorts_, &FocuserDevice::choosePort},
-            {&portScan_, &FocuserDevice::scanPorts},
-            {&debug_, &FocuserDevice::switchDebug},
-            {&config_, &FocuserDevice::configure},
-            {&mode_, &FocuserDevice::switchMode},
             {&absolute_, &FocuserDevice::moveTo},
             {&relative_, &FocuserDevice::moveBy},
             {&motion_, &FocuserDevice::switchMotion},
@@ -108,10 +109,7 @@ std::vector<FocuserDevice::Change> FocuserDevice::changes() {
             {&tempComp_, &FocuserDevice::switchTempComp},
             {&reverse_, &FocuserDevice::switchReverse},
             {&backlashToggle_, &FocuserDevice::switchBacklash},
-            {&backlashSteps_, &FocuserDevice::setBacklash},
-            {&presetGoto_, &FocuserDevice::gotoPreset},
-            {&presetSave_, &FocuserDevice::savePreset},
-            {&presetDescriptions_, &FocuserDevice::describePresets}};
+            {&backlashSteps_, &FocuserDevice::setBacklash}};
 }
 
 void FocuserDevice::receive(const QByteArray& bytes) {
@@ -133,7 +131,7 @@ void FocuserDevice::drain() {
 
 // The start-up trail and traces only while a client asked for them.
 void FocuserDevice::message(const QString& text, MessageKind kind) {
-    if (kind == MessageKind::Trail && !debug_.element(kDebugOn).on) return;
+    if (kind == MessageKind::Trail && !optionsTab_.debugging()) return;
     send_(wire::message(kDeviceName, wire::withSeverity(kind, text)));
 }
 
@@ -161,14 +159,21 @@ void FocuserDevice::getProperties(const Incoming& request) {
 
 void FocuserDevice::change(const Incoming& request) {
     if (!request.tag.startsWith(u"new")) return;
-    for (const Change& c : changes()) {
-        if (c.vector->name != request.name) continue;
-        if (request.tag != tagKind(c.vector->kind)) break;
-        if (present(*c.vector)) return (this->*c.handle)(request);
+    const auto route = routes_.constFind(request.name);
+    if (route != routes_.constEnd() && request.tag == tagKind(route->vector->kind)) {
+        if (present(*route->vector)) return route->take(request);
         const QString why = focuser_.connected() ? " is not there for this focuser" : ": the focuser is not connected";
         return message("INDI: " + request.name + why, MessageKind::Error);
     }
     message("INDI: " + request.name + " cannot be changed", MessageKind::Error);
+}
+
+bool FocuserDevice::connected() const {
+    return focuser_.connected();
+}
+
+bool FocuserDevice::defined(const Vector& vector) const {
+    return defined_.contains(vector.name);
 }
 
 void FocuserDevice::switchConnection(const Incoming& request) {

@@ -5,6 +5,10 @@
 #include "core/Trace.h"
 #include "device/MotorWatch.h"
 #include "driver/Focuser.h"
+#include "indi/ConnectionTab.h"
+#include "indi/DevicePart.h"
+#include "indi/OptionsTab.h"
+#include "indi/PresetsTab.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
 #include "platform/Runtime.h"
@@ -20,7 +24,6 @@
 #include <optional>
 #include <vector>
 
-
 namespace indi {
 
 // The focuser as one INDI device. Whoever talks to it (indiserver, for
@@ -29,8 +32,10 @@ namespace indi {
 // bytes of the INDI stream and the answers go out through send, so the
 // device runs the same on standard input and output and on a test's
 // buffers. Property reads never wait for a move: the values come from the
-// driver's state, which the poll loop keeps up to date.
-class FocuserDevice {
+// driver's state, which the poll loop keeps up to date. The Connection
+// and Options tabs and the presets are parts of their own; the device
+// is the focusing, and routes each request to the owner of its property.
+class FocuserDevice : private PartHost {
 public:
     using Send = std::function<void(const QByteArray&)>;
 
@@ -47,7 +52,7 @@ public:
     // Bytes of the INDI stream from the clients, cut anywhere.
     void receive(const QByteArray& bytes);
     // A message for the clients to show, with its severity's prefix.
-    void message(const QString& text, MessageKind kind);
+    void message(const QString& text, MessageKind kind) override;
 
 private:
     enum class Move { None, Absolute, Relative };
@@ -56,12 +61,18 @@ private:
         Vector* vector;
         Handler handle;
     };
+    // The vector a request names, and who takes its new values.
+    struct Route {
+        Vector* vector;
+        std::function<void(const Incoming&)> take;
+    };
 
     void drain();
     void handle(const Incoming& request);
     void getProperties(const Incoming& request);
     void change(const Incoming& request);
     std::vector<Change> changes();
+    QHash<QString, Route> routes();
 
     // Focusing (FocuserDevice.cpp).
     void switchConnection(const Incoming& request);
@@ -79,33 +90,16 @@ private:
     void disconnectLink();
     void startMove(qint32 target, Move kind);
     std::optional<double> numberOf(Vector& vector, const Incoming& request);
-    void refuse(Vector& vector, const QString& reason);
-    void accept(Vector& vector);
+    void refuse(Vector& vector, const QString& reason) override;
+    void accept(Vector& vector) override;
     // The client object's call: the property Ok, or Alert with its refusal.
-    bool carryOut(Vector& asked, const std::function<void()>& call);
+    bool carryOut(Vector& asked, const std::function<void()>& call) override;
 
-    // The Connection and Options tabs, and the settings behind them (FocuserOptions.cpp).
-    void setPort(const Incoming& request);
-    void choosePort(const Incoming& request);
-    void scanPorts(const Incoming& request);
-    void switchDebug(const Incoming& request);
-    void configure(const Incoming& request);
-    void switchMode(const Incoming& request);
+    // Settings changed by the setup dialog's rules (FocuserSetup.cpp).
     void setMaxPosition(const Incoming& request);
-    void usePort(const QString& devicePath, Vector& asked);
-    QString portInUse() const;
-    bool listPorts();
-    void saveSettings();
-    void loadSettings();
-    void restoreDefaults();
-    void changeSetup(Vector& asked, const QHash<QString, QString>& fields);
+    void changeSetup(Vector& asked, const QHash<QString, QString>& fields) override;
+    void settingsChanged() override;
 
-    // A Dravo2's stored positions (FocuserPresets.cpp).
-    void gotoPreset(const Incoming& request);
-    void savePreset(const Incoming& request);
-    void describePresets(const Incoming& request);
-    void refreshPresets();
-    void readDescriptions();
     // What the settings say of the port and the descriptions: read when a
     // client asks for the properties and when this device changed them,
     // not at every refresh, which must stay cheap.
@@ -129,14 +123,18 @@ private:
     void endMove(State state, const QString& message = {}, MessageKind kind = MessageKind::Error);
     void publishChanged();
 
+    // For the parts.
+    bool connected() const override;
+    bool defined(const Vector& vector) const override;
+
     bool present(const Vector& vector) const;
     // The connection, the driver's description, the Connection and Options tabs.
     bool always(const Vector& vector) const;
-    bool moving() const;
+    bool moving() const override;
     void define(Vector& vector);
-    void redefine(Vector& vector);
+    void redefine(Vector& vector) override;
     void publish(Vector& vector, const QString& message = {}, MessageKind kind = MessageKind::Error,
-                 bool withLimits = false);
+                 bool withLimits = false) override;
     std::vector<Vector*> vectors();
 
     DriverContext& ctx_;
@@ -145,18 +143,11 @@ private:
     WireReader reader_;
     std::deque<Incoming> pending_;
     Lifetime lifetime_;
-    // The start-up trail and traces as [DEBUG] messages while DEBUG is on.
-    std::unique_ptr<TraceSink> debugLines_;
 
     Vector connection_;
     Vector info_;
-    Vector port_;
-    Vector systemPorts_;
-    Vector portScan_;
-    Vector baudRate_;
-    Vector debug_;
-    Vector config_;
-    Vector mode_;
+    ConnectionTab connectionTab_;
+    OptionsTab optionsTab_;
     Vector absolute_;
     Vector relative_;
     Vector motion_;
@@ -170,13 +161,13 @@ private:
     Vector backlashSteps_;
     Vector stepSize_;
     Vector maxIncrement_;
-    Vector presets_;
-    Vector presetGoto_;
-    Vector presetSave_;
-    Vector presetDescriptions_;
+    PresetsTab presetsTab_;
+    std::vector<DevicePart*> parts_;
 
     // A client asked for the properties: from then on they are kept up to date.
     bool announced_ = false;
+    // Each property a client may change, by name.
+    QHash<QString, Route> routes_;
     // The properties the clients have been given, by name.
     QSet<QString> defined_;
     // What was last sent of each property: its values and state, and its limits.

@@ -49,7 +49,6 @@ void FocuserDevice::tick() {
 void FocuserDevice::refreshValues() {
     const DriverState& s = ctx_.state;
     connection_.select(focuser_.connected() ? kConnect : kDisconnect);
-    mode_.select(s.g_bAbsolute ? kModeAbsolute : kModeRelative);
     Element& position = absolute_.elements.front();
     position.value = s.g_lPosition;
     position.max = std::max(0, s.g_lMaxStep);
@@ -65,14 +64,11 @@ void FocuserDevice::refreshValues() {
     stepSize_.elements.front().value = s.g_dStepSize;
     Element& increment = maxIncrement_.elements.front();
     increment.value = increment.max = s.g_lMaxInc;
-    refreshPresets();
+    for (DevicePart* part : parts_) part->refresh();
 }
 
 void FocuserDevice::readSettingsShown() {
-    const QString inUse = portInUse();
-    port_.elements.front().text = inUse;
-    systemPorts_.select(inUse);
-    readDescriptions();
+    for (DevicePart* part : parts_) part->readSettings();
 }
 
 // The connection, the driver's description and the Connection and
@@ -87,15 +83,15 @@ bool FocuserDevice::present(const Vector& vector) const {
     if (&vector == &absolute_ || &vector == &sync_) return s.g_bAbsolute;
     if (&vector == &temperature_) return s.g_bCanTemp;
     if (&vector == &stepSize_) return s.g_bCanStepSize;
-    for (const Vector* preset : {&presets_, &presetGoto_, &presetSave_, &presetDescriptions_})
-        if (&vector == preset) return s.dravo2.present;
+    for (const DevicePart* part : parts_)
+        if (part->owns(vector)) return part->present();
     return true;
 }
 
 bool FocuserDevice::always(const Vector& vector) const {
-    for (const Vector* each : {&connection_, &info_, &port_, &systemPorts_, &portScan_, &baudRate_, &debug_,
-                               &config_, &mode_})
-        if (&vector == each) return true;
+    if (&vector == &connection_ || &vector == &info_) return true;
+    for (const DevicePart* part : parts_)
+        if (part->owns(vector)) return part->always();
     return false;
 }
 

@@ -1,15 +1,15 @@
-#include "indi/FocuserDevice.h"
+#include "indi/PresetsTab.h"
 
 #include "core/DriverContext.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
+#include "driver/Focuser.h"
 #include "indi/FocuserProperties.h"
 
 #include <QScopeGuard>
 
-// A Dravo2's five stored positions as INDI presets: their values as the
-// controller gave them, a goto and a save per slot, and the descriptions
-// the hand box keeps.
+#include <algorithm>
+
 namespace indi {
 
 namespace {
@@ -25,7 +25,35 @@ int slotOf(const QString& element, QString (*elementOfSlot)(int)) {
 
 }  // namespace
 
-void FocuserDevice::refreshPresets() {
+PresetsTab::PresetsTab(DriverContext& ctx, Focuser& focuser, PartHost& host)
+    : DevicePart({&presets_, &presetGoto_, &presetSave_, &presetDescriptions_}),
+      ctx_(ctx),
+      focuser_(focuser),
+      host_(host),
+      presets_(presets(Dravo2Values::kSlots)),
+      presetGoto_(presetGoto(Dravo2Values::kSlots)),
+      presetSave_(presetSave(Dravo2Values::kSlots)),
+      presetDescriptions_(presetDescriptions(Dravo2Values::kSlots)) {}
+
+std::vector<Vector*> PresetsTab::changeable() {
+    return {&presetGoto_, &presetSave_, &presetDescriptions_};
+}
+
+void PresetsTab::change(Vector& vector, const Incoming& request) {
+    if (&vector == &presetGoto_) return gotoPreset(request);
+    if (&vector == &presetSave_) return savePreset(request);
+    if (&vector == &presetDescriptions_) return describePresets(request);
+}
+
+bool PresetsTab::always() const {
+    return false;
+}
+
+bool PresetsTab::present() const {
+    return ctx_.state.dravo2.present;
+}
+
+void PresetsTab::refresh() {
     const DriverState& s = ctx_.state;
     for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
         Element& stored = presets_.elements[size_t(slot)];
@@ -34,29 +62,29 @@ void FocuserDevice::refreshPresets() {
     }
 }
 
-void FocuserDevice::readDescriptions() {
+void PresetsTab::readSettings() {
     for (int slot = 0; slot < Dravo2Values::kSlots; ++slot)
         presetDescriptions_.elements[size_t(slot)].text =
             settings::read(ctx_, setting::DescriptionPosition[size_t(slot)]);
 }
 
 // The controller moves on its own; the position follows as the poll loop reads it.
-void FocuserDevice::gotoPreset(const Incoming& request) {
+void PresetsTab::gotoPreset(const Incoming& request) {
     const int slot = slotOf(request.chosen(), presetGotoElement);
-    if (slot >= 0) carryOut(presetGoto_, [&] { focuser_.gotoStored(slot); });
+    if (slot >= 0) host_.carryOut(presetGoto_, [&] { focuser_.gotoStored(slot); });
 }
 
-void FocuserDevice::savePreset(const Incoming& request) {
+void PresetsTab::savePreset(const Incoming& request) {
     const int slot = slotOf(request.chosen(), presetSaveElement);
-    if (slot >= 0) carryOut(presetSave_, [&] { focuser_.storeCurrent(slot); });
+    if (slot >= 0) host_.carryOut(presetSave_, [&] { focuser_.storeCurrent(slot); });
 }
 
 // A refused text (a control character, too long) is Alert with its reason;
 // the descriptions before it in the request are kept, and all are shown
 // as stored.
-void FocuserDevice::describePresets(const Incoming& request) {
-    carryOut(presetDescriptions_, [&] {
-        const auto showStored = qScopeGuard([this] { readDescriptions(); });
+void PresetsTab::describePresets(const Incoming& request) {
+    host_.carryOut(presetDescriptions_, [&] {
+        const auto showStored = qScopeGuard([this] { readSettings(); });
         for (const auto& [name, text] : request.members) {
             const int slot = slotOf(name, presetDescriptionElement);
             if (slot >= 0) focuser_.describeStored(slot, text.trimmed());

@@ -1,0 +1,11 @@
+#include "indi/DevicePart.h"
+
+#include <algorithm>
+
+namespace indi {
+
+bool DevicePart::owns(const Vector& vector) const {
+    return std::find(vectors_.begin(), vectors_.end(), &vector) != vectors_.end();
+}
+
+}  // namespace indi

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "indi/Vector.h"
+#include "indi/WireReader.h"
+#include "platform/Runtime.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+#include <utility>
+#include <vector>
+
+namespace indi {
+
+// What the device does for its parts: the sending, with what was last
+// sent of each property, and the states a request ends in.
+class PartHost {
+public:
+    virtual bool connected() const = 0;
+    virtual bool defined(const Vector& vector) const = 0;
+    // Deletes and defines again a property the clients have.
+    virtual void redefine(Vector& vector) = 0;
+    virtual void publish(Vector& vector, const QString& message = {}, MessageKind kind = MessageKind::Error,
+                         bool withLimits = false) = 0;
+    // The request refused (Alert, with its reason) or taken (Ok), with the values now.
+    virtual void refuse(Vector& vector, const QString& reason) = 0;
+    virtual void accept(Vector& vector) = 0;
+    virtual void message(const QString& text, MessageKind kind) = 0;
+    // The focuser object's call: the property Ok, or Alert with its refusal.
+    virtual bool carryOut(Vector& asked, const std::function<void()>& call) = 0;
+    // The setup dialog's controls changed by its rules, the property Busy meanwhile.
+    virtual void changeSetup(Vector& asked, const QHash<QString, QString>& fields) = 0;
+    // Settings changed that decide which properties are shown.
+    virtual void settingsChanged() = 0;
+    virtual bool moving() const = 0;
+
+protected:
+    ~PartHost() = default;
+};
+
+// A group of the device's properties, whose vectors it owns and answers
+// for: their values, whether they are shown, and a client's new values.
+class DevicePart {
+public:
+    virtual ~DevicePart() = default;
+    // Its vectors, in the order the clients are given them.
+    const std::vector<Vector*>& vectors() const { return vectors_; }
+    bool owns(const Vector& vector) const;
+    // Those a client may change.
+    virtual std::vector<Vector*> changeable() = 0;
+    // A client's new values for one of them.
+    virtual void change(Vector& vector, const Incoming& request) = 0;
+    // Whether its vectors stay while the focuser is not connected, and
+    // whether they are there now that it is.
+    virtual bool always() const { return true; }
+    virtual bool present() const { return true; }
+    // Its values as the driver's state holds them now.
+    virtual void refresh() {}
+    // What the settings say of it: read when a client asks for the
+    // properties and when the device changed them, not at every refresh.
+    virtual void readSettings() {}
+
+protected:
+    explicit DevicePart(std::vector<Vector*> vectors) : vectors_(std::move(vectors)) {}
+
+private:
+    std::vector<Vector*> vectors_;
+};
+
+}  // namespace indi

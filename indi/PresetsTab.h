@@ -1,0 +1,38 @@
+#pragma once
+
+#include "indi/DevicePart.h"
+
+struct DriverContext;
+class Focuser;
+
+namespace indi {
+
+// A Dravo2's stored positions as INDI presets: their values as the
+// controller gave them, a goto and a save per slot, and the descriptions
+// the hand box keeps. There while a Dravo2 is linked.
+class PresetsTab : public DevicePart {
+public:
+    PresetsTab(DriverContext& ctx, Focuser& focuser, PartHost& host);
+
+    std::vector<Vector*> changeable() override;
+    void change(Vector& vector, const Incoming& request) override;
+    bool always() const override;
+    bool present() const override;
+    void refresh() override;
+    void readSettings() override;
+
+private:
+    void gotoPreset(const Incoming& request);
+    void savePreset(const Incoming& request);
+    void describePresets(const Incoming& request);
+
+    DriverContext& ctx_;
+    Focuser& focuser_;
+    PartHost& host_;
+    Vector presets_;
+    Vector presetGoto_;
+    Vector presetSave_;
+    Vector presetDescriptions_;
+};
+
+}  // namespace indi
