@@ -18,12 +18,8 @@ constexpr int kIdleClientSweepMs = 5'000;
 }  // namespace
 
 AlpacaServer::AlpacaServer(DriverContext& ctx, ServerOptions options, QObject* parent)
-    : QObject(parent),
-      ctx_(ctx),
-      options_(std::move(options)),
-      handler_(std::make_unique<RequestHandler>(ctx)),
-      http_(std::make_unique<HttpBinding>(*handler_, options_.connectionIdleMs)) {
-}
+    : QObject(parent), ctx_(ctx), options_(std::move(options)), handler_(std::make_unique<RequestHandler>(ctx)),
+      http_(std::make_unique<HttpBinding>(*handler_, options_.connectionIdleMs)) {}
 
 AlpacaServer::~AlpacaServer() {
     if (idleClientSweep_ >= 0) ctx_.runtime.stopTimer(idleClientSweep_);
@@ -31,9 +27,8 @@ AlpacaServer::~AlpacaServer() {
 
 bool AlpacaServer::start(QString* error) {
     if (!http_->listen(options_.address, options_.port, error)) return false;
-    ctx_.setupPageAddress = QStringLiteral("http://%1:%2/setup/v1/focuser/0/setup")
-                                .arg(options_.address.toString())
-                                .arg(http_->port());
+    ctx_.setupPageAddress =
+        QStringLiteral("http://%1:%2/setup/v1/focuser/0/setup").arg(options_.address.toString()).arg(http_->port());
     idleClientSweep_ = ctx_.runtime.startTimer(kIdleClientSweepMs, [this] {
         ctx_.gate.admit(Gate::Access::Changes, [this] { handler_->releaseIdleClients(); });
     });

@@ -25,8 +25,7 @@ void ClientRegistry::releaseIdleClients() {
     const qint64 now = ctx_.runtime.nowMs();
     std::vector<std::shared_ptr<Client>> idle;
     std::erase_if(clients_, [&](auto& entry) {
-        const qint64 idleMs =
-            entry.second->focuser.linked() ? kIdleReleaseMs : kUnlinkedIdleReleaseMs;
+        const qint64 idleMs = entry.second->focuser.linked() ? kIdleReleaseMs : kUnlinkedIdleReleaseMs;
         if (now - entry.second->lastRequestMs < idleMs) return false;
         idle.push_back(std::move(entry.second));
         return true;

@@ -9,15 +9,13 @@ namespace alpaca {
 
 namespace {
 
-Reply json(const TransactionIds& ids, const std::optional<QJsonValue>& value, int errorNumber,
-           const QString& message) {
+Reply json(const TransactionIds& ids, const std::optional<QJsonValue>& value, int errorNumber, const QString& message) {
     QJsonObject body{{"ClientTransactionID", qint64(ids.client)},
                      {"ServerTransactionID", qint64(ids.server)},
                      {"ErrorNumber", errorNumber},
                      {"ErrorMessage", message}};
     if (value) body.insert("Value", *value);
-    return {200, QByteArrayLiteral("application/json"),
-            QJsonDocument(body).toJson(QJsonDocument::Compact)};
+    return {200, QByteArrayLiteral("application/json"), QJsonDocument(body).toJson(QJsonDocument::Compact)};
 }
 
 }  // namespace

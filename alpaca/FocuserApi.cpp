@@ -167,8 +167,7 @@ Result action(const Call& c) {
         (c.focuser().*a.run)();
         return QString();
     }
-    throw AlpacaError{error_number::kActionNotImplemented,
-                      "Action " + name + " is not implemented by this driver"};
+    throw AlpacaError{error_number::kActionNotImplemented, "Action " + name + " is not implemented by this driver"};
 }
 
 const Member kMembers[] = {
@@ -198,15 +197,27 @@ const Member kMembers[] = {
     {"connected", "PUT", Access::Changes, setConnected},
     {"connect", "PUT", Access::Changes, startConnecting},
     {"disconnect", "PUT", Access::Changes, disconnect},
-    {"halt", "PUT", Access::Halt, [](const Call& c) { c.focuser().Halt(); return kNoValue; }},
+    {"halt", "PUT", Access::Halt,
+     [](const Call& c) {
+         c.focuser().Halt();
+         return kNoValue;
+     }},
     {"move", "PUT", Access::Changes,
-     [](const Call& c) { c.focuser().Move(requireInt32(c.request, "Position")); return kNoValue; }},
+     [](const Call& c) {
+         c.focuser().Move(requireInt32(c.request, "Position"));
+         return kNoValue;
+     }},
     {"tempcomp", "PUT", Access::Changes,
-     [](const Call& c) { c.focuser().setTempComp(requireBool(c.request, "TempComp")); return kNoValue; }},
+     [](const Call& c) {
+         c.focuser().setTempComp(requireBool(c.request, "TempComp"));
+         return kNoValue;
+     }},
     {"action", "PUT", Access::Changes, action},
-    {"commandblind", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("Method CommandBlind"); }},
+    {"commandblind", "PUT", Access::Changes,
+     [](const Call&) -> Result { throw notImplemented("Method CommandBlind"); }},
     {"commandbool", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("Method CommandBool"); }},
-    {"commandstring", "PUT", Access::Changes, [](const Call&) -> Result { throw notImplemented("Method CommandString"); }},
+    {"commandstring", "PUT", Access::Changes,
+     [](const Call&) -> Result { throw notImplemented("Method CommandString"); }},
 };
 
 const Member* findMember(const QString& method, const QString& name) {
@@ -226,8 +237,7 @@ namespace {
 
 QString unknownMemberReason(const QString& method, const QString& name) {
     for (const Member& m : kMembers)
-        if (name == QLatin1String(m.name))
-            return "The focuser member " + name + " does not take " + method;
+        if (name == QLatin1String(m.name)) return "The focuser member " + name + " does not take " + method;
     return "Unknown focuser member: " + name;
 }
 
@@ -252,8 +262,7 @@ Reply FocuserApi::call(const Request& request, const QString& member, Transactio
     const quint32 clientTransaction = idParameter(request, "ClientTransactionID");
     auto ids = [&] { return TransactionIds{clientTransaction, transactions.next()}; };
     try {
-        const Result value =
-            m->run(Call{ctx_, client, request, transactions, clientTransaction, later});
+        const Result value = m->run(Call{ctx_, client, request, transactions, clientTransaction, later});
         if (value && value->isUndefined()) return Reply::later();
         return valueReply(ids(), value);
     } catch (const BadRequest& bad) {

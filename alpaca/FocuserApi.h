@@ -24,8 +24,7 @@ public:
     // parameter is missing or malformed; otherwise the JSON answer, or
     // Reply::later() when it goes through later once the running
     // connection attempt has ended.
-    Reply call(const Request& request, const QString& member, TransactionCounter& transactions,
-               const Send& later);
+    Reply call(const Request& request, const QString& member, TransactionCounter& transactions, const Send& later);
 
     // The names accepted by the action member, as supportedactions lists them.
     static QStringList supportedActions();

@@ -74,8 +74,8 @@ bool HttpBinding::listen(const QHostAddress& address, quint16 port, QString* err
     auto* tcp = new IdleClosingTcpServer(connectionIdleMs_, this);
     if (!tcp->listen(address, port)) {
         if (error)
-            *error = "The Alpaca server cannot listen on " + address.toString() + " port " +
-                     QString::number(port) + ": " + tcp->errorString();
+            *error = "The Alpaca server cannot listen on " + address.toString() + " port " + QString::number(port) +
+                     ": " + tcp->errorString();
         delete tcp;
         return false;
     }

@@ -154,8 +154,7 @@ bool IdleClosingTcpServer::closeLongestIdle() {
     auto longest = connections_.end();
     for (auto it = connections_.begin(); it != connections_.end(); ++it) {
         if (it->second.answering > 0) continue;
-        if (longest == connections_.end() || it->second.lastActivityMs < longest->second.lastActivityMs)
-            longest = it;
+        if (longest == connections_.end() || it->second.lastActivityMs < longest->second.lastActivityMs) longest = it;
     }
     if (longest == connections_.end()) return false;
     QTcpSocket* socket = longest->first;

@@ -32,8 +32,7 @@ class IdleClosingTcpServer : public QTcpServer {
 public:
     static constexpr int kMaxConnections = 256;
 
-    explicit IdleClosingTcpServer(int idleMs, QObject* parent = nullptr,
-                                  int maxConnections = kMaxConnections);
+    explicit IdleClosingTcpServer(int idleMs, QObject* parent = nullptr, int maxConnections = kMaxConnections);
     ~IdleClosingTcpServer() override;
 
     // QTcpServer::listen, with the accepting done here (acceptWaiting).

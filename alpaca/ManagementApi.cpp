@@ -44,10 +44,8 @@ QString ManagementApi::uniqueId() {
     return uniqueId_;
 }
 
-Reply ManagementApi::call(const Request& request, const QStringList& parts,
-                          TransactionCounter& transactions) {
-    if (request.method != QLatin1String("GET"))
-        return badRequest("The management API takes GET only");
+Reply ManagementApi::call(const Request& request, const QStringList& parts, TransactionCounter& transactions) {
+    if (request.method != QLatin1String("GET")) return badRequest("The management API takes GET only");
     const QString path = parts.mid(1).join('/');
     std::optional<QJsonValue> value;
     if (path == QLatin1String("apiversions"))
@@ -55,10 +53,8 @@ Reply ManagementApi::call(const Request& request, const QStringList& parts,
     else if (path == QLatin1String("v1/description"))
         value = description();
     else if (path == QLatin1String("v1/configureddevices"))
-        value = QJsonArray{QJsonObject{{"DeviceName", kDeviceName},
-                                       {"DeviceType", "Focuser"},
-                                       {"DeviceNumber", 0},
-                                       {"UniqueID", uniqueId()}}};
+        value = QJsonArray{QJsonObject{
+            {"DeviceName", kDeviceName}, {"DeviceType", "Focuser"}, {"DeviceNumber", 0}, {"UniqueID", uniqueId()}}};
     else
         return badRequest("Unknown management member: " + path);
     return valueReply(transactionIds(request, transactions), value);

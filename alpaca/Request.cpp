@@ -37,12 +37,9 @@ Reply htmlPage(const QString& html) {
 }
 
 QByteArray httpResponse(const Reply& reply, bool closing) {
-    static const QHash<int, QByteArray> reasons{{200, "OK"},
-                                                {400, "Bad Request"},
-                                                {403, "Forbidden"},
-                                                {404, "Not Found"},
-                                                {413, "Payload Too Large"},
-                                                {431, "Request Header Fields Too Large"}};
+    static const QHash<int, QByteArray> reasons{
+        {200, "OK"},        {400, "Bad Request"},       {403, "Forbidden"},
+        {404, "Not Found"}, {413, "Payload Too Large"}, {431, "Request Header Fields Too Large"}};
     return "HTTP/1.1 " + QByteArray::number(reply.httpStatus) + ' ' + reasons.value(reply.httpStatus, "Status") +
            "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
            (closing ? "\r\nConnection: close" : "") + "\r\n\r\n" + reply.body;

@@ -19,7 +19,8 @@ bool isSetup(const Request& request, const QStringList& parts) {
     if (parts.value(0) == QLatin1String("setup")) return true;
     if (parts.size() != 5 || parts[4] != QLatin1String("action")) return false;
     for (const auto& [key, value] : request.form)
-        if (key == QLatin1String("Action")) return value.compare(QLatin1String("SetupDialog"), Qt::CaseInsensitive) == 0;
+        if (key == QLatin1String("Action"))
+            return value.compare(QLatin1String("SetupDialog"), Qt::CaseInsensitive) == 0;
     return false;
 }
 
@@ -53,8 +54,7 @@ void RequestHandler::serve(const Request& request, const Send& send) {
     });
 }
 
-void RequestHandler::addPages(const QString& area, Gate::Access access, PageAnswer answer,
-                              const QString& title) {
+void RequestHandler::addPages(const QString& area, Gate::Access access, PageAnswer answer, const QString& title) {
     pages_[area] = {access, std::move(answer), title};
 }
 
@@ -70,8 +70,7 @@ Reply RequestHandler::handle(const Request& request) {
 
 Reply RequestHandler::route(const Request& request, const Send& later) {
     if (!namesThisComputer(request.sender.host))
-        return forbidden("This driver answers requests for this computer only, not for " +
-                         request.sender.host);
+        return forbidden("This driver answers requests for this computer only, not for " + request.sender.host);
     const QStringList parts = request.path.split('/', Qt::SkipEmptyParts);
     const QString area = parts.value(0);
     if (area == QLatin1String("api")) return device(request, parts, later);
@@ -83,8 +82,7 @@ Reply RequestHandler::route(const Request& request, const Send& later) {
 }
 
 Reply RequestHandler::device(const Request& request, const QStringList& parts, const Send& later) {
-    if (parts.size() != 5)
-        return badRequest("A device API path is /api/v1/<device type>/<device number>/<member>");
+    if (parts.size() != 5) return badRequest("A device API path is /api/v1/<device type>/<device number>/<member>");
     if (parts[1] != QLatin1String("v1")) return badRequest("Unsupported device API version: " + parts[1]);
     if (parts[2] != QLatin1String("focuser")) return badRequest("Unknown device type: " + parts[2]);
     if (parts[3] != QLatin1String("0")) return badRequest("Unknown focuser device number: " + parts[3]);
@@ -101,13 +99,11 @@ Reply RequestHandler::setup(const Request& request, const QStringList& parts) {
             if (!page.title.isEmpty()) links.append({'/' + area, page.title});
         return htmlPage(statusPage(ctx_, links));
     }
-    if (parts != QStringList{"setup", "v1", "focuser", "0", "setup"})
-        return notFound("No such page: " + request.path);
+    if (parts != QStringList{"setup", "v1", "focuser", "0", "setup"}) return notFound("No such page: " + request.path);
     SetupAccess* access = ctx_.setupAccess;
     if (request.method == QLatin1String("GET"))
         return htmlPage(setupPage(ctx_, access ? std::optional(access->webSetup()) : std::nullopt));
-    if (request.method != QLatin1String("POST"))
-        return badRequest("The setup page takes GET and POST only");
+    if (request.method != QLatin1String("POST")) return badRequest("The setup page takes GET and POST only");
     if (!fromOwnPage(request.sender))
         return forbidden("The settings are changed only from the driver's own setup page");
     if (!access) return badRequest("The setup dialog is not available");

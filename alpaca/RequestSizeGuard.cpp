@@ -81,10 +81,8 @@ qsizetype RequestSizeGuard::partBound() const {
 
 Reply RequestSizeGuard::tooLong() const {
     switch (part_) {
-    case Part::RequestLine:
-        return badRequest(QString("The request line is over %1 KiB").arg(kMaxRequestLine / kKiB));
-    case Part::Headers:
-        return headersTooLarge(QString("The request headers are over %1 KiB").arg(kMaxHeaders / kKiB));
+    case Part::RequestLine: return badRequest(QString("The request line is over %1 KiB").arg(kMaxRequestLine / kKiB));
+    case Part::Headers: return headersTooLarge(QString("The request headers are over %1 KiB").arg(kMaxHeaders / kKiB));
     default: return bodyTooLarge();
     }
 }

@@ -45,7 +45,7 @@ private:
     void refuse(Reply refusal);
 
     Part part_ = Part::RequestLine;
-    QByteArray line_;  // the line being read, up to its part's bound
+    QByteArray line_;           // the line being read, up to its part's bound
     qsizetype partBytes_ = 0;   // of the request line, the header block or the body so far
     qsizetype bodyLeft_ = 0;    // of a body with a length, or of a chunk's data
     qint64 contentLength_ = 0;  // the largest length announced

@@ -27,8 +27,7 @@ QString portText(DriverContext& ctx) {
 }
 
 QString temperatureText(const DriverState& s) {
-    if (!s.g_bCanTemp || s.g_dTemperature == kNoReading || s.g_dTemperature == kNoSensor)
-        return "no reading";
+    if (!s.g_bCanTemp || s.g_dTemperature == kNoReading || s.g_dTemperature == kNoSensor) return "no reading";
     return text::fixed(s.g_dTemperature, 1, 1) + (s.g_bCentigrade ? " °C" : " °F");
 }
 
@@ -75,15 +74,14 @@ QString control(const SetupField& field) {
     case SetupField::Kind::Check:
         return "<input type=\"checkbox\"" + attributes(field) + " value=\"1\"" +
                (field.value.isEmpty() ? "" : " checked") + ">";
-    case SetupField::Kind::Hidden:
-        break;
+    case SetupField::Kind::Hidden: break;
     case SetupField::Kind::Choice: {
         if (listedInFull(field)) return optionList(field);
         QString html = "<select" + attributes(field) + ">";
         for (int i = 0; i < field.choices.size(); ++i)
             html += "<option value=\"" + QString::number(i) + "\"" +
-                    (field.value == QString::number(i) ? " selected" : "") + ">" +
-                    escaped(field.choices[i]) + "</option>";
+                    (field.value == QString::number(i) ? " selected" : "") + ">" + escaped(field.choices[i]) +
+                    "</option>";
         return html + "</select>";
     }
     }
@@ -104,29 +102,29 @@ QString formHtml(const SetupSheet& sheet) {
     // phone no column runs off the screen.
     for (const SetupField& field : sheet.fields) {
         if (field.kind == SetupField::Kind::Hidden) {
-            html += "<input type=\"hidden\" name=\"" + escaped(field.name) + "\" value=\"" +
-                    escaped(field.value) + "\">\n";
+            html +=
+                "<input type=\"hidden\" name=\"" + escaped(field.name) + "\" value=\"" + escaped(field.value) + "\">\n";
             continue;
         }
         html += "<div class=\"field\"><label for=\"" + escaped(field.name) + "\">" + escaped(field.label) +
                 "</label> " + control(field);
-        for (const QString& message : field.messages)
-            html += "<span class=\"message\">" + escaped(message) + "</span>";
+        for (const QString& message : field.messages) html += "<span class=\"message\">" + escaped(message) + "</span>";
         html += "</div>\n";
     }
     // Reset Position forgets where the focuser is: it asks first, on the
     // page, and only its Yes posts.
-    html += "<p><button type=\"submit\" name=\"cmdOK\" value=\"1\">OK</button> "
-            "<button type=\"button\" id=\"askReset\" "
-            "onclick=\"document.getElementById('confirmReset').hidden=false\">Reset Position</button></p>\n"
-            "<p class=\"notice\" id=\"confirmReset\" hidden>Reset Position sets the position to half the Maximum "
-            "Position (0 for a relative focuser), in the driver and in the controller, and applies the values "
-            "above. Reset the position? "
-            "<button type=\"submit\" name=\"cmdResetPos\" value=\"1\">Yes, reset it</button> "
-            "<button type=\"button\" onclick=\"this.parentElement.hidden=true\">No</button></p>\n"
-            "<p class=\"notice\" id=\"applying\" hidden>Applying the settings; while the focuser moves, "
-            "they wait until it has stopped.</p>\n"
-            "</form>\n";
+    html +=
+        "<p><button type=\"submit\" name=\"cmdOK\" value=\"1\">OK</button> "
+        "<button type=\"button\" id=\"askReset\" "
+        "onclick=\"document.getElementById('confirmReset').hidden=false\">Reset Position</button></p>\n"
+        "<p class=\"notice\" id=\"confirmReset\" hidden>Reset Position sets the position to half the Maximum "
+        "Position (0 for a relative focuser), in the driver and in the controller, and applies the values "
+        "above. Reset the position? "
+        "<button type=\"submit\" name=\"cmdResetPos\" value=\"1\">Yes, reset it</button> "
+        "<button type=\"button\" onclick=\"this.parentElement.hidden=true\">No</button></p>\n"
+        "<p class=\"notice\" id=\"applying\" hidden>Applying the settings; while the focuser moves, "
+        "they wait until it has stopped.</p>\n"
+        "</form>\n";
     return html;
 }
 
@@ -181,9 +179,9 @@ QString statusPage(DriverContext& ctx, const QList<QPair<QString, QString>>& lin
 }
 
 QString redirectPage(const QString& address) {
-    return "<!DOCTYPE html>\n<html><head><meta http-equiv=\"refresh\" content=\"0; url=" +
-           address.toHtmlEscaped() + "\"></head><body><a href=\"" + address.toHtmlEscaped() + "\">" +
-           address.toHtmlEscaped() + "</a></body></html>\n";
+    return "<!DOCTYPE html>\n<html><head><meta http-equiv=\"refresh\" content=\"0; url=" + address.toHtmlEscaped() +
+           "\"></head><body><a href=\"" + address.toHtmlEscaped() + "\">" + address.toHtmlEscaped() +
+           "</a></body></html>\n";
 }
 
 QString setupPage(DriverContext& ctx, const std::optional<SetupSheet>& sheet) {

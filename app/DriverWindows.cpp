@@ -13,8 +13,7 @@ constexpr int kTrafficTextOffset = 1425;  // twips above and around the trace bo
 
 }  // namespace
 
-DriverWindows::DriverWindows(DriverContext& ctx, bool headless)
-    : ctx_(ctx), headless_(headless), setup_(ctx) {
+DriverWindows::DriverWindows(DriverContext& ctx, bool headless) : ctx_(ctx), headless_(headless), setup_(ctx) {
     ctx_.setupAccess = this;
     // A setup applied under a running motor would change its settings and
     // counter mid-move.

@@ -19,8 +19,7 @@
 
 CommandLine parseProgramCommandLine(const QString& programPath, const QStringList& arguments) {
     if (QFileInfo(programPath).fileName() != kIndiProgramName) return parseCommandLine(arguments);
-    const std::optional<QStringList> options =
-        splitShellWords(qEnvironmentVariable(qPrintable(kIndiOptionsVariable)));
+    const std::optional<QStringList> options = splitShellWords(qEnvironmentVariable(qPrintable(kIndiOptionsVariable)));
     CommandLine line = parseCommandLine(options.value_or(QStringList()) + arguments);
     if (!options) line.error = kIndiOptionsVariable + " leaves a quote open";
     line.indi = true;
@@ -46,7 +45,8 @@ IndiMode::IndiMode(DriverContext& ctx, QtRuntime& runtime) : ctx_(ctx), runtime_
             if (device_) device_->receive(bytes);
         },
         [this] { releaseClient(); });
-    messageListener_ = runtime_.addMessageListener([this](const QString& text, MessageKind kind) { message(text, kind); });
+    messageListener_ =
+        runtime_.addMessageListener([this](const QString& text, MessageKind kind) { message(text, kind); });
     runtime_.setBoxesGoToClients(true);
     // While the controller is busy, requests are answered as they arrive.
     clientInput_ = ctx_.gate.addClientInput([](std::vector<int>& fds) { fds.push_back(STDIN_FILENO); });

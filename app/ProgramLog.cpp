@@ -26,8 +26,7 @@ bool stderrIsTheJournal() {
     const QList<QByteArray> stream = qgetenv("JOURNAL_STREAM").split(':');
     struct stat st {};
     if (stream.size() != 2 || fstat(STDERR_FILENO, &st) != 0) return false;
-    return stream[0] == QByteArray::number(quint64(st.st_dev)) &&
-           stream[1] == QByteArray::number(quint64(st.st_ino));
+    return stream[0] == QByteArray::number(quint64(st.st_dev)) && stream[1] == QByteArray::number(quint64(st.st_ino));
 }
 
 void writeOnStderr(const QString& line) {

@@ -32,9 +32,10 @@ ServedPorts servedPorts(const CommandLine& line, Profile& profile) {
 }
 
 QString alpacaPortRefusal(quint16 port, const QString& address, const QString& reason, const QString& settingsFile) {
-    return QStringLiteral("The Alpaca port %1 on %2 cannot be used: %3. Another program (or another VARNO DRAVO "
-                          "driver) holds it. For another port, set %4=N in the [%5] section of %6, or start "
-                          "this one with --alpaca-port N.")
+    return QStringLiteral(
+               "The Alpaca port %1 on %2 cannot be used: %3. Another program (or another VARNO DRAVO "
+               "driver) holds it. For another port, set %4=N in the [%5] section of %6, or start "
+               "this one with --alpaca-port N.")
         .arg(port)
         .arg(address, reason, setting::AlpacaPort.name(), setting::AlpacaPort.subkey(), settingsFile);
 }

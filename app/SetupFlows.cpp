@@ -72,7 +72,6 @@ void loadDescriptions(DriverContext& ctx, frmHandBoxT& hb) {
         boxes[slot]->setText(settings::read(ctx, setting::DescriptionPosition[slot]));
 }
 
-
 // The order matters: every box change runs the dialog's own handlers.
 void fill(DriverContext& ctx, DriverWindows& windows, Flow flow) {
     const DriverState& s = ctx.state;
@@ -200,8 +199,7 @@ void finish(DriverContext& ctx, DriverWindows& windows, Flow flow) {
         sendMotorSettings(ctx);
         // The client flow reloaded the stored position, which may be older
         // than the controller's own counter: only a reset one is sent.
-        if (flow != Flow::Client || dlg.positionReset)
-            sendNamed(ctx, protocol::setPosition(s.g_lPosition));
+        if (flow != Flow::Client || dlg.positionReset) sendNamed(ctx, protocol::setPosition(s.g_lPosition));
     }
     ctx.desktop.setTopMost(hb, s.g_bAlwaysOnTop);
     hb.setVisible(true);
@@ -237,8 +235,7 @@ void RunSetupDialog(DriverContext& ctx, DriverWindows& windows) {
         writeClientDefaults(ctx);
     }
     ReloadSettings(ctx);
-    LoadDescriptionsOrFallBack(ctx, QStringLiteral("No description"),
-                               [&] { loadDescriptions(ctx, *windows.handBox); });
+    LoadDescriptionsOrFallBack(ctx, QStringLiteral("No description"), [&] { loadDescriptions(ctx, *windows.handBox); });
     run(ctx, windows, Flow::Client);
 }
 
@@ -255,8 +252,8 @@ SetupSheet WebSetup(DriverContext& ctx, DriverWindows& windows) {
     return sheet;
 }
 
-SetupSheet SubmitWebSetup(DriverContext& ctx, DriverWindows& windows,
-                          const QHash<QString, QString>& posted, bool resetPosition) {
+SetupSheet SubmitWebSetup(DriverContext& ctx, DriverWindows& windows, const QHash<QString, QString>& posted,
+                          bool resetPosition) {
     frmSetup& dlg = windows.setupDialog();
     if (dlg.loaded() && dlg.form().visible()) {
         SetupSheet sheet{setup::describeForm(dlg.form()), false, kDesktopDialogOpen};

@@ -19,5 +19,5 @@ SetupSheet WebSetup(DriverContext& ctx, DriverWindows& windows);
 // The web page's submission: the posted fields go into the dialog, which is
 // left with OK and read back as on the desktop; once every value passes,
 // the settings are sent as the hand box's flow sends them.
-SetupSheet SubmitWebSetup(DriverContext& ctx, DriverWindows& windows,
-                          const QHash<QString, QString>& posted, bool resetPosition);
+SetupSheet SubmitWebSetup(DriverContext& ctx, DriverWindows& windows, const QHash<QString, QString>& posted,
+                          bool resetPosition);

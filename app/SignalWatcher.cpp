@@ -23,8 +23,7 @@ SignalWatcher::SignalWatcher(std::function<void()> onSignal) : onSignal_(std::mo
     notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char byte;
-        while (::read(pipeFds[0], &byte, 1) == 1) {
-        }
+        while (::read(pipeFds[0], &byte, 1) == 1) {}
         onSignal_();
     });
     struct sigaction action {};

@@ -67,8 +67,7 @@ void SimulatorProcess::launch(const QStringList& arguments, const QString& named
 QString SimulatorProcess::device() {
     if (!device_.isEmpty()) return device_;
     if (!process_.waitForStarted(kStartTimeoutMs))
-        throw std::runtime_error("the simulator could not be started: " +
-                                 process_.errorString().toStdString());
+        throw std::runtime_error("the simulator could not be started: " + process_.errorString().toStdString());
     while (!process_.canReadLine()) {
         if (!process_.waitForReadyRead(kStartTimeoutMs))
             throw std::runtime_error("the simulator did not say which device it serves");

@@ -40,7 +40,6 @@ void loadDescriptions(DriverContext& ctx, frmHandBoxT& hb) {
     trail(ctx, "VARNO DRAVO assigned all Pos text ");
 }
 
-
 // Puts the window at the stored place; an edge off the left or top of the
 // screen comes back to 100 pixels.
 void placeHandBox(DriverContext& ctx, frmHandBoxT& hb) {
@@ -94,8 +93,7 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     CheckSettingsVersion(ctx);
     trail(ctx, "VARNO DRAVO loading from ASCOM profile");
     LoadSettings(ctx);
-    LoadDescriptionsOrFallBack(ctx, QStringLiteral("Enter position description"),
-                               [&] { loadDescriptions(ctx, hb); });
+    LoadDescriptionsOrFallBack(ctx, QStringLiteral("Enter position description"), [&] { loadDescriptions(ctx, hb); });
 
     trail(ctx, "VARNO DRAVO about to set StepsSecond to " + QString::number(s.g_lStepTime));
     hb.showStepsPerSecond(s.g_lStepTime);
@@ -135,8 +133,7 @@ void Main(DriverContext& ctx, DriverWindows& windows, bool standalone) {
     trail(ctx, "VARNO DRAVO Done open");
 }
 
-void LoadDescriptionsOrFallBack(DriverContext& ctx, const QString& fallback,
-                                const std::function<void()>& load) {
+void LoadDescriptionsOrFallBack(DriverContext& ctx, const QString& fallback, const std::function<void()>& load) {
     try {
         load();
     } catch (const std::exception&) {

@@ -21,6 +21,5 @@ void ShutdownDriver(DriverContext& ctx, DriverWindows& windows);
 
 // Runs load, the reading of the stored-position descriptions; when it
 // fails, writes fallback under all five keys and runs it once more.
-void LoadDescriptionsOrFallBack(DriverContext& ctx, const QString& fallback,
-                                const std::function<void()>& load);
+void LoadDescriptionsOrFallBack(DriverContext& ctx, const QString& fallback, const std::function<void()>& load);
 void CloseSerialPort(DriverContext& ctx);

@@ -122,7 +122,8 @@ void reportWriteFailures(IniProfile& profile, QtRuntime& runtime, const CommandL
         const QString report = reason + ". The driver goes on with its settings in memory.";
         if (!indi) say("varno-dravo: " + report);
         if (!headless || indi)
-            runtime.post([&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report, MessageKind::Error); });
+            runtime.post(
+                [&runtime, report] { runtime.messageBox("VARNO DRAVO error: " + report, MessageKind::Error); });
     };
 }
 
@@ -138,8 +139,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (line.showHelp || line.showVersion) {
-        std::printf("%s", qPrintable(line.showHelp ? commandLineHelp()
-                                                   : "varno-dravo " DRAVO_VERSION "\n"));
+        std::printf("%s", qPrintable(line.showHelp ? commandLineHelp() : "varno-dravo " DRAVO_VERSION "\n"));
         return 0;
     }
     if (!windowsCanShow(line, false)) return 2;
@@ -198,9 +198,8 @@ int main(int argc, char** argv) {
             desktopViews = ctx.addFormListener([&views](ui::Form& form) { views->show(form); });
             runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
         }
-        const SecondStartListener secondStart(lock.lockFile(), [&] {
-            return views && windows.handBox && bringForward(gate, *views, *windows.handBox);
-        });
+        const SecondStartListener secondStart(
+            lock.lockFile(), [&] { return views && windows.handBox && bringForward(gate, *views, *windows.handBox); });
         if (!secondStart.failure().isEmpty())
             say("varno-dravo: a second start cannot bring this driver forward: " + secondStart.failure());
         // Nobody is asked: a signal is not answered at the desk. The unload

@@ -39,12 +39,12 @@ constexpr auto kWindow = std::chrono::seconds(10);  // ten of the poll loop's co
 // gives their p99 a few hundred samples.
 constexpr auto kRandomWindow = std::chrono::seconds(20);
 constexpr auto kRandomGapMax = std::chrono::milliseconds(200);
-constexpr unsigned kSeed = 1;  // of the random pauses
+constexpr unsigned kSeed = 1;           // of the random pauses
 constexpr int kLongMoveTarget = 30000;  // steps; many minutes away at the default motor speed
 constexpr int kMoveStartMs = 10000;     // the move engine's first chunk is under way by then
 constexpr int kMovePollMs = 50;
-constexpr int kLateReplyMs = 1500;      // the slow controller's delay on every reply
-constexpr auto kLateInterval = std::chrono::milliseconds(100);    // reads spread over its readings
+constexpr int kLateReplyMs = 1500;                              // the slow controller's delay on every reply
+constexpr auto kLateInterval = std::chrono::milliseconds(100);  // reads spread over its readings
 
 const QByteArray kFocuser = "/api/v1/focuser/0/";
 const QByteArray kPositionGet = kFocuser + "position?ClientID=1&ClientTransactionID=1";
@@ -66,8 +66,7 @@ struct LinkedDriver {
     // Returns once the motor has left its place.
     void startLongMove() {
         const qint64 from = position();
-        requireSuccess(client.put(kFocuser + "move", "Position=" + QByteArray::number(kLongMoveTarget) +
-                                                         "&ClientID=1"),
+        requireSuccess(client.put(kFocuser + "move", "Position=" + QByteArray::number(kLongMoveTarget) + "&ClientID=1"),
                        "move");
         QElapsedTimer clock;
         clock.start();

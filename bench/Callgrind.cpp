@@ -71,8 +71,7 @@ std::vector<double> compareInRounds(benchmark::State& state, int rounds, const s
     const QTemporaryDir dumps;
     std::vector<std::vector<double>> counts(programs.size()), ratios(programs.size());
     for (int round = 0; round < rounds; ++round) {
-        for (std::size_t p = 0; p < programs.size(); ++p)
-            counts[p].push_back(programs[p].run(dumps, programs[p].name));
+        for (std::size_t p = 0; p < programs.size(); ++p) counts[p].push_back(programs[p].run(dumps, programs[p].name));
         for (std::size_t p = 1; p < programs.size(); ++p)
             if (programs[p].floor) ratios[p].push_back(counts[0].back() / counts[p].back());
     }

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kStartMs = 120000;     // start-up with all its message boxes, under valgrind too
-constexpr int kStartPollMs = 50;     // how often the output is looked at meanwhile
-constexpr int kStopMs = 10000;       // a clean shutdown saves the settings and ends the simulator
+constexpr int kStartMs = 120000;  // start-up with all its message boxes, under valgrind too
+constexpr int kStartPollMs = 50;  // how often the output is looked at meanwhile
+constexpr int kStopMs = 10000;    // a clean shutdown saves the settings and ends the simulator
 
 // The port the driver opens, COM2 by default, leads to the device when one is given.
 void writeSettings(const QString& path, const QString& device) {
@@ -30,8 +30,12 @@ DriverStart driverStart(const QTemporaryDir& dir, const DriverOptions& options) 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", dir.path());
     environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    QStringList program{QCoreApplication::applicationDirPath() + "/../app/varno-dravo", "--headless",
-                        "--settings", settings, "--alpaca-port", "0"};
+    QStringList program{QCoreApplication::applicationDirPath() + "/../app/varno-dravo",
+                        "--headless",
+                        "--settings",
+                        settings,
+                        "--alpaca-port",
+                        "0"};
     if (options.device.isEmpty()) program << "--simulate" << options.simulatorOptions;
     return {environment, options.wrapper + program + options.arguments};
 }

@@ -30,8 +30,10 @@ void answer(QByteArray& unread) {
         unread.remove(0, unread.indexOf('>', at) + 1);
         for (qsizetype done = 0; done < kDefinition.size();) {
             const ssize_t n = ::write(STDOUT_FILENO, kDefinition.constData() + done, size_t(kDefinition.size() - done));
-            if (n > 0) done += n;
-            else if (errno != EINTR) return;
+            if (n > 0)
+                done += n;
+            else if (errno != EINTR)
+                return;
         }
     }
 }

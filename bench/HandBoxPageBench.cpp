@@ -101,9 +101,10 @@ std::unique_ptr<SharedByCases> registerBenchmarks() {
         std::fprintf(stderr, "handbox_page_bench: PageIdle needs valgrind (Debian package valgrind)\n");
         return nullptr;
     }
-    benchmark::RegisterBenchmark("PageIdle", [](benchmark::State& state) {
-        for (auto _ : state) pageIdle(state);
-    })
+    benchmark::RegisterBenchmark("PageIdle",
+                                 [](benchmark::State& state) {
+                                     for (auto _ : state) pageIdle(state);
+                                 })
         ->ArgName("Pages")
         ->Arg(1)
         ->Arg(10)

@@ -21,9 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kWindow = std::chrono::seconds(10);         // long enough to average out 10 ms clock ticks
+constexpr auto kWindow = std::chrono::seconds(10);              // long enough to average out 10 ms clock ticks
 constexpr auto kPollInterval = std::chrono::milliseconds(100);  // a client polling at 10 Hz
-constexpr auto kSettle = std::chrono::seconds(2);          // lets the link's own traffic die down
+constexpr auto kSettle = std::chrono::seconds(2);               // lets the link's own traffic die down
 
 const QByteArray kFocuser = "/api/v1/focuser/0/";
 

@@ -75,7 +75,8 @@ std::unique_ptr<SharedByCases> registerBenchmarks() {
     callgrind::require();
     registerOnce("IdleInstructions/Linked", [](benchmark::State& state) {
         callgrind::compareInRounds(state, roundCount(kRounds),
-                                   {{"driver", linkedDriver}, floorProgram("floor-http", "floor_http"),
+                                   {{"driver", linkedDriver},
+                                    floorProgram("floor-http", "floor_http"),
                                     floorProgram("floor-timer", "floor_timer")});
     });
     registerOnce("IdleInstructions/LinkedToADevice", [](benchmark::State& state) {

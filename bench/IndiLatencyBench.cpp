@@ -40,7 +40,7 @@ constexpr auto kRandomGapMax = std::chrono::milliseconds(200);
 constexpr unsigned kSeed = 1;  // of the random pauses
 // Far enough that the move outlasts the measurement, steps.
 constexpr int kLongMoveTarget = 30'000;
-constexpr int kLateReplyMs = 1500;  // the slow controller's delay on every reply
+constexpr int kLateReplyMs = 1500;                              // the slow controller's delay on every reply
 constexpr auto kLateInterval = std::chrono::milliseconds(100);  // reads spread over its readings
 
 // How one case reads.

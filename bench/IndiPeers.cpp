@@ -11,7 +11,7 @@
 namespace {
 
 constexpr auto kDefinitionsMs = std::chrono::milliseconds(1000);  // after CONNECT: the focuser's properties
-constexpr int kAlpacaMs = 90'000;      // the driver serves Alpaca after its start-up, under valgrind too
+constexpr int kAlpacaMs = 90'000;  // the driver serves Alpaca after its start-up, under valgrind too
 constexpr int kAlpacaPollMs = 50;
 
 void require(bool condition, const std::string& what) {
@@ -31,8 +31,8 @@ QString programOf(IndiPeer peer) {
 }  // namespace
 
 ConnectedIndi::ConnectedIndi(IndiPeer peer, const IndiOptions& options) : device_(deviceOf(peer)) {
-    program_ = std::make_unique<IndiProgram>(
-        IndiProgram::Start{programOf(peer), environment(peer, options), options.wrapper});
+    program_ =
+        std::make_unique<IndiProgram>(IndiProgram::Start{programOf(peer), environment(peer, options), options.wrapper});
     if (peer != IndiPeer::PipeFloor) connect();
 }
 
@@ -49,8 +49,8 @@ QProcessEnvironment ConnectedIndi::environment(IndiPeer peer, const IndiOptions&
     QFile file(settings);
     require(file.open(QIODevice::WriteOnly), "cannot write the settings file");
     file.write("RegVer=6.0.0\nAbsolute=True\nPosition=0\n");
-    env.insert("VARNO_DRAVO_OPTIONS", "--simulate --headless --alpaca-port 0 --settings '" + settings + "' " +
-                                          options.driverOptions);
+    env.insert("VARNO_DRAVO_OPTIONS",
+               "--simulate --headless --alpaca-port 0 --settings '" + settings + "' " + options.driverOptions);
     return env;
 }
 

@@ -64,8 +64,7 @@ double lastStopUs(const ChildProgram& simulator) {
 
 // Moves to the target and returns when its client sees the move over.
 Clock::time_point moveUntilOver(KeepAliveClient& client, int target) {
-    const HttpResponse move =
-        client.put(kFocuser + "move", "Position=" + QByteArray::number(target) + "&ClientID=1");
+    const HttpResponse move = client.put(kFocuser + "move", "Position=" + QByteArray::number(target) + "&ClientID=1");
     if (!move.body.contains("\"ErrorNumber\":0")) throw std::runtime_error("move failed: " + move.body.toStdString());
     const Clock::time_point limit = Clock::now() + kMoveLimit;
     while (Clock::now() < limit) {

@@ -22,9 +22,8 @@ PageClient::PageClient(quint16 httpPort) {
     static const QRegularExpression socketPort("data-socket-port=\"(\\d+)\"");
     const QRegularExpressionMatch match = socketPort.match(QString::fromUtf8(http.get("/handbox").body));
     if (!match.hasMatch()) throw std::runtime_error("the program serves no hand box page");
-    QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
-        received_ << QJsonDocument::fromJson(text.toUtf8()).object();
-    });
+    QObject::connect(&socket_, &QWebSocket::textMessageReceived,
+                     [this](const QString& text) { received_ << QJsonDocument::fromJson(text.toUtf8()).object(); });
     QNetworkRequest request(QUrl("ws://127.0.0.1:" + match.captured(1) + "/"));
     request.setRawHeader("Origin", "http://127.0.0.1:" + QByteArray::number(httpPort));
     socket_.open(request);

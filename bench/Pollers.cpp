@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kPollers = 8;
-constexpr int kFirstId = 2;  // ClientID 1 is the client measured
+constexpr int kFirstId = 2;                                       // ClientID 1 is the client measured
 constexpr auto kPollerInterval = std::chrono::milliseconds(100);  // 10 Hz each
 
 const QByteArray kFocuser = "/api/v1/focuser/0/";
@@ -15,8 +15,7 @@ const QByteArray kFocuser = "/api/v1/focuser/0/";
 }  // namespace
 
 Pollers::Pollers(quint16 port) {
-    for (int id = kFirstId; id < kFirstId + kPollers; ++id)
-        threads_.emplace_back([this, port, id] { poll(port, id); });
+    for (int id = kFirstId; id < kFirstId + kPollers; ++id) threads_.emplace_back([this, port, id] { poll(port, id); });
 }
 
 Pollers::~Pollers() {

@@ -56,9 +56,10 @@ void reportSpread(benchmark::State& state, const std::string& name, const std::v
 }
 
 void registerOnce(const char* name, std::function<void(benchmark::State&)> run) {
-    benchmark::RegisterBenchmark(name, [run = std::move(run)](benchmark::State& state) {
-        for (auto _ : state) run(state);
-    })
+    benchmark::RegisterBenchmark(name,
+                                 [run = std::move(run)](benchmark::State& state) {
+                                     for (auto _ : state) run(state);
+                                 })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);

@@ -76,8 +76,10 @@ void firstAnswer(benchmark::State& state) {
     const QTemporaryDir dir;
     const DriverStart driver = driverStart(dir, {.arguments = {"--quiet-start"}});
     const Launch program{driver.environment, driver.command, QProcess::StandardError, alpacaServingLine()};
-    const Launch floor{QProcessEnvironment::systemEnvironment(), {benchProgram("floor-http")},
-                       QProcess::StandardOutput, QRegularExpression("^(\\d+)\\n")};
+    const Launch floor{QProcessEnvironment::systemEnvironment(),
+                       {benchProgram("floor-http")},
+                       QProcess::StandardOutput,
+                       QRegularExpression("^(\\d+)\\n")};
     compareInRounds(state, roundCount(kRounds),
                     {{"driver", [&](int) { return starts(program); }}, {"floor", [&](int) { return starts(floor); }}});
 }

@@ -4,8 +4,7 @@
 #include "platform/Profile.h"
 #include "platform/Runtime.h"
 
-DriverContext::DriverContext(Runtime& runtime, Profile& profile, SerialPort& serial,
-                             Desktop& desktop, Gate& gate)
+DriverContext::DriverContext(Runtime& runtime, Profile& profile, SerialPort& serial, Desktop& desktop, Gate& gate)
     : runtime(runtime), profile(profile), serial(serial), desktop(desktop), gate(gate) {
     state.g_oProfile = &profile;
     state.g_oSerial = &serial;

@@ -32,11 +32,10 @@ QString prefix(MessageKind kind) {
 }  // namespace
 
 DriverLog::DriverLog(Runtime& runtime, Outputs outputs)
-    : runtime_(runtime),
-      outputs_(std::move(outputs)),
+    : runtime_(runtime), outputs_(std::move(outputs)),
       traffic_([this](const QString& line) { trafficLine(line); }, [this] { return depth_ ? depth_() : 0; }),
-      messageListener_(runtime_.addMessageListener(
-          [this](const QString& text, MessageKind kind) { message(text, kind); })) {}
+      messageListener_(
+          runtime_.addMessageListener([this](const QString& text, MessageKind kind) { message(text, kind); })) {}
 
 DriverLog::~DriverLog() {
     traffic_.flush();

@@ -118,14 +118,44 @@ inline constexpr std::array<DescriptionKey, Dravo2Values::kSlots> DescriptionPos
 
 // Every key, in the order the first-time defaults are written. Each key
 // above is here once; the check below finds a name given twice.
-inline constexpr std::array<const SettingKey*, 38> kAll{
-    &RegVer, &Absolute, &Synchronous, &Centigrade, &Reverse, &HalfStep, &FullTorque,
-    &CoilsOff, &MaxStep, &ManMaxStep, &StepTime, &StepTimeOff, &FastModeDelay, &FastMode,
-    &PhaseSelect, &Position, &StepSize, &Temp, &MaxInc, &AlwaysOnTop, &Left, &Top,
-    &AdvancedSetup, &CanTempComp, &CanTemp, &CanStepSize, &CanHalt, &TempMax, &TempAvgCnt,
-    &BacklashComp, &BacklashDir, &TempSteps, &ComPort, &DescriptionPosition[0],
-    &DescriptionPosition[1], &DescriptionPosition[2], &DescriptionPosition[3],
-    &DescriptionPosition[4]};
+inline constexpr std::array<const SettingKey*, 38> kAll{&RegVer,
+                                                        &Absolute,
+                                                        &Synchronous,
+                                                        &Centigrade,
+                                                        &Reverse,
+                                                        &HalfStep,
+                                                        &FullTorque,
+                                                        &CoilsOff,
+                                                        &MaxStep,
+                                                        &ManMaxStep,
+                                                        &StepTime,
+                                                        &StepTimeOff,
+                                                        &FastModeDelay,
+                                                        &FastMode,
+                                                        &PhaseSelect,
+                                                        &Position,
+                                                        &StepSize,
+                                                        &Temp,
+                                                        &MaxInc,
+                                                        &AlwaysOnTop,
+                                                        &Left,
+                                                        &Top,
+                                                        &AdvancedSetup,
+                                                        &CanTempComp,
+                                                        &CanTemp,
+                                                        &CanStepSize,
+                                                        &CanHalt,
+                                                        &TempMax,
+                                                        &TempAvgCnt,
+                                                        &BacklashComp,
+                                                        &BacklashDir,
+                                                        &TempSteps,
+                                                        &ComPort,
+                                                        &DescriptionPosition[0],
+                                                        &DescriptionPosition[1],
+                                                        &DescriptionPosition[2],
+                                                        &DescriptionPosition[3],
+                                                        &DescriptionPosition[4]};
 
 constexpr bool namesAreUnique() {
     for (std::size_t i = 0; i < kAll.size(); ++i)
@@ -139,10 +169,8 @@ static_assert(namesAreUnique(), "two settings share a name");
 // empty address reads as the default here, so stores of every version
 // have them.
 inline constexpr TypedKey<QString> MakerPage{"MakerPage", Section::Links, F::Text, ""};
-inline constexpr TypedKey<QString> ControllerMakerPage{"ControllerMakerPage", Section::Links,
-                                                       F::Text, ""};
-inline constexpr TypedKey<QString> AscomPage{"AscomPage", Section::Links, F::Text,
-                                             "https://ascom-standards.org/"};
+inline constexpr TypedKey<QString> ControllerMakerPage{"ControllerMakerPage", Section::Links, F::Text, ""};
+inline constexpr TypedKey<QString> AscomPage{"AscomPage", Section::Links, F::Text, "https://ascom-standards.org/"};
 
 // The start-up's trail of boxes is left out. Not a first-time default
 // either: the boxes stay the default for every store until a person sets it.

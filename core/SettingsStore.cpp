@@ -23,8 +23,7 @@ void writeText(DriverContext& ctx, const SettingKey& key, const QString& value) 
 }
 
 void writeFirstTimeDefaults(DriverContext& ctx) {
-    for (const SettingKey* key : settingKeys())
-        writeText(ctx, *key, QString::fromLatin1(key->firstTimeDefault));
+    for (const SettingKey* key : settingKeys()) writeText(ctx, *key, QString::fromLatin1(key->firstTimeDefault));
 }
 
 // A stored value that makes no sense for its key (hand-edited) gives way to
@@ -125,8 +124,7 @@ QStringList heldValues(DriverContext& ctx) {
         if (key == &setting::RegVer) continue;
         try {
             if (const QString stored = readText(ctx, *key); !stored.isEmpty()) held << key->name() + u'=' + stored;
-        } catch (const ProfileError&) {
-        }
+        } catch (const ProfileError&) {}
     }
     return held;
 }
@@ -138,8 +136,8 @@ void KeepSettingsBeforeReset(DriverContext& ctx) {
     const QStringList held = heldValues(ctx);
     if (held.isEmpty()) return;
     const QString version = readText(ctx, setting::RegVer);
-    const QString why = version.isEmpty() ? QStringLiteral("has no RegVer")
-                                          : QStringLiteral("is of version RegVer=%1").arg(version);
+    const QString why =
+        version.isEmpty() ? QStringLiteral("has no RegVer") : QStringLiteral("is of version RegVer=%1").arg(version);
     QString kept;
     try {
         kept = QStringLiteral("the file as it was is kept as %1")

@@ -56,7 +56,8 @@ QString fixed(double value, int minIntDigits, int decimals, bool trailingPoint) 
 
 QString number(double value) {
     if (value == 0) return "0";
-    QString t = QString::number(value, 'f', std::max(0, 14 - static_cast<int>(std::floor(std::log10(std::abs(value))))));
+    QString t =
+        QString::number(value, 'f', std::max(0, 14 - static_cast<int>(std::floor(std::log10(std::abs(value))))));
     if (t.contains('.')) {
         while (t.endsWith('0')) t.chop(1);
         if (t.endsWith('.')) t.chop(1);

@@ -6,16 +6,13 @@ void TraceLines::trace(TraceFilter, TracePiece piece, const QString& text) {
     const int depth = depth_ ? depth_() : 0;
     closeDeeperThan(depth);
     switch (piece) {
-    case TracePiece::Start:
-        return begin(depth, text);
+    case TracePiece::Start: return begin(depth, text);
     case TracePiece::End: {
         const QString line = open_[depth].text + text;
         open_.erase(depth);
         return handOn(depth, line);
     }
-    case TracePiece::Line:
-        close(depth);
-        return handOn(depth, text);
+    case TracePiece::Line: close(depth); return handOn(depth, text);
     case TracePiece::Char: {
         // A run of characters that only grows (a client polling while
         // nothing else is traced) goes on in lines of a bounded length.

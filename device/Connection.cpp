@@ -19,7 +19,6 @@
 
 #include <utility>
 
-
 namespace {
 
 constexpr int kBaud = 9600;
@@ -92,8 +91,7 @@ void readStoredValues(DriverContext& ctx) {
         view.showStoredPosition(slot);
         abandonIfEnding(ctx);
     }
-    for (CompValue value : {CompValue::TemperatureStep, CompValue::Steps, CompValue::Backlash,
-                            CompValue::Mode}) {
+    for (CompValue value : {CompValue::TemperatureStep, CompValue::Steps, CompValue::Backlash, CompValue::Mode}) {
         readCompValue(ctx, value);
         abandonIfEnding(ctx);
     }
@@ -183,22 +181,17 @@ void ConnectDevice(DriverContext& ctx) {
         settings::write(ctx, setting::ComPort, port);
     }
     switch (openAndIdentify(ctx, port)) {
-    case Opened::NoAnswer:
-        fail(ctx, "Could not open VARNO DRAVO serial on Comm Port = " + portName(ctx));
-        return;
-    case Opened::NotFound:
-        fail(ctx, "VARNO DRAVO not found on Comm Port = " + portName(ctx));
-        return;
-    case Opened::Yes:
-        break;
+    case Opened::NoAnswer: fail(ctx, "Could not open VARNO DRAVO serial on Comm Port = " + portName(ctx)); return;
+    case Opened::NotFound: fail(ctx, "VARNO DRAVO not found on Comm Port = " + portName(ctx)); return;
+    case Opened::Yes: break;
     }
     try {
         bringOnLine(ctx);
     } catch (const CommandFailed& failed) {
         ctx.connection.failure =
             ctx.serial.deviceFor(text::toWhole(port).value_or(0)) + " did not answer " + failed.command;
-        fail(ctx, "VARNO DRAVO did not respond to " + failed.command + " command on Comm Port = " +
-                      portName(ctx) + " Disconnecting");
+        fail(ctx, "VARNO DRAVO did not respond to " + failed.command + " command on Comm Port = " + portName(ctx) +
+                      " Disconnecting");
         // A sensor the probe found is as lost as the link.
         forgetSensor(ctx);
     } catch (const Abandoned&) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kRecoveryPauseMs = 10;  // lets the controller drop a half-read command
+constexpr int kRecoveryPauseMs = 10;     // lets the controller drop a half-read command
 constexpr int kQuietLineMs = 50;         // a line this long without input is quiet
 constexpr int kQuietLineLimitMs = 2000;  // the receive timeout: noise is not waited out longer
 
@@ -63,8 +63,8 @@ QByteArray receive(DriverContext& ctx, int replyLength, protocol::ReplyShape sha
 
 }  // namespace
 
-QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,
-                 protocol::ReplyShape shape, int pauseMs) {
+QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength, protocol::ReplyShape shape,
+                 int pauseMs) {
     ctx.serial.discardInput();
     ++ctx.exchanges;
     ctx.serial.transmit(command);
@@ -82,8 +82,8 @@ qint32 queryPosition(DriverContext& ctx, int pauseMs) {
     return queryNumber(ctx, protocol::kReadPosition, protocol::kPositionReply, protocol::ReplyShape::Signed, pauseMs);
 }
 
-qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength,
-                   protocol::ReplyShape shape, int pauseMs) {
+qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength, protocol::ReplyShape shape,
+                   int pauseMs) {
     ctx.serial.discardInput();
     ++ctx.exchanges;
     ctx.serial.transmit(command);
@@ -102,8 +102,7 @@ void recover(DriverContext& ctx) {
 void recoverQuietly(DriverContext& ctx) {
     try {
         recover(ctx);
-    } catch (const SerialError&) {
-    }
+    } catch (const SerialError&) {}
 }
 
 QString portName(DriverContext& ctx) {
@@ -113,6 +112,5 @@ QString portName(DriverContext& ctx) {
 void closePort(DriverContext& ctx) {
     try {
         ctx.serial.setConnected(false);
-    } catch (const SerialError&) {
-    }
+    } catch (const SerialError&) {}
 }

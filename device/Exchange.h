@@ -32,8 +32,7 @@ struct GarbledReply : SerialError {
 // A failed exchange that names its command's code ("CO", "RP", ...).
 struct CommandFailed : SerialError {
     explicit CommandFailed(const QString& code)
-        : SerialError("the controller did not take the " + code.toStdString() + " command"),
-          command(code) {}
+        : SerialError("the controller did not take the " + code.toStdString() + " command"), command(code) {}
     QString command;
 };
 
@@ -46,11 +45,11 @@ void sendNamed(DriverContext& ctx, const QByteArray& command);
 // (else GarbledReply).
 // Whatever waited unread before the query is dropped first: a late reply
 // to an earlier command is never taken for this one's.
-QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength,
-                 protocol::ReplyShape shape, int pauseMs = 0);
+QByteArray query(DriverContext& ctx, const QByteArray& command, int replyLength, protocol::ReplyShape shape,
+                 int pauseMs = 0);
 // The same, with the reply parsed as a number.
-qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength,
-                   protocol::ReplyShape shape, int pauseMs = 0);
+qint32 queryNumber(DriverContext& ctx, const QByteArray& command, int replyLength, protocol::ReplyShape shape,
+                   int pauseMs = 0);
 // Reads a reply of replyLength characters, of the given shape, as a number.
 qint32 receiveNumber(DriverContext& ctx, int replyLength, protocol::ReplyShape shape);
 // The controller's position counter (":RP"), read after pauseMs.

@@ -13,8 +13,7 @@ constexpr int kRestCheckMs = 100;  // how often work for a motor at rest looks a
 }  // namespace
 
 Gate::Gate(Runtime& runtime, SerialPort& serial)
-    : runtime_(runtime),
-      serial_(serial),
+    : runtime_(runtime), serial_(serial),
       gathered_([this](std::vector<int>& descriptors) { gatherClientInput(descriptors); }) {
     serial_.setWaitHook([this](int ms, int wakeOn) { wait(ms, wakeOn); });
 }

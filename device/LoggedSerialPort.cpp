@@ -31,8 +31,7 @@ void LoggedSerialPort::setConnected(bool connected) {
         log_.serial("! " + QString::fromUtf8(e.what()));
         throw;
     }
-    if (connected && !was)
-        log_.serial("opened COM" + QString::number(portNumber_) + " on " + deviceFor(portNumber_));
+    if (connected && !was) log_.serial("opened COM" + QString::number(portNumber_) + " on " + deviceFor(portNumber_));
     if (!connected && was) log_.serial("closed");
 }
 

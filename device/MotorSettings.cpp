@@ -22,6 +22,5 @@ void sendMotorSettings(DriverContext& ctx) {
 void sendStepTime(DriverContext& ctx, int stepTime) {
     try {
         sendCommand(ctx, protocol::stepTime(stepTime));
-    } catch (const SerialError&) {
-    }
+    } catch (const SerialError&) {}
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kClosedPortPauseMs = 10;    // how often a move waiting for the port looks again
-constexpr int kReleaseStopPauseMs = 20;   // lets the one-step stop reach the controller
+constexpr int kClosedPortPauseMs = 10;   // how often a move waiting for the port looks again
+constexpr int kReleaseStopPauseMs = 20;  // lets the one-step stop reach the controller
 
 // The pauses of one status-wait pass and the text of its retry message.
 struct WaitShape {
@@ -108,8 +108,7 @@ bool statusPass(DriverContext& ctx, const WaitShape& shape) {
     readPositionIntoWindow(ctx, shape.positionToReply);
     PauseMs(ctx, shape.beforeStatus);
     const QByteArray status =
-        query(ctx, protocol::kStatus, protocol::kStatusReply, protocol::ReplyShape::Digits,
-              shape.statusToReply);
+        query(ctx, protocol::kStatus, protocol::kStatusReply, protocol::ReplyShape::Digits, shape.statusToReply);
     const bool moving = status == protocol::kStatusMoving;
     if (moving && shape.afterStatus > 0) PauseMs(ctx, shape.afterStatus);
     return moving;
@@ -119,8 +118,8 @@ bool statusPass(DriverContext& ctx, const WaitShape& shape) {
 // exchange shows a retry message and recovers; the fifth drops the link.
 // A released button ends the wait at once; a client's halt stops the motor
 // and the wait goes on until it is idle.
-WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failures,
-                         const MoveDigits& digits, StopOn stopOn) {
+WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failures, const MoveDigits& digits,
+                         StopOn stopOn) {
     bool halted = false;
     for (;;) {
         FailedReply how = FailedReply::Lost;
@@ -148,8 +147,7 @@ WaitResult waitUntilIdle(DriverContext& ctx, const WaitShape& shape, int& failur
             if (ctx.shuttingDown()) return WaitResult::Dropped;
             how = failedReply(e);
         }
-        const RetryPolicy policy{shape.failureText,
-                                 "VARNO DRAVO did not respond to move command on Comm Port = "};
+        const RetryPolicy policy{shape.failureText, "VARNO DRAVO did not respond to move command on Comm Port = "};
         if (countFailure(ctx, policy, failures, how) == AfterFailure::Dropped) return WaitResult::Dropped;
     }
 }
@@ -177,8 +175,7 @@ int stepMode(const DriverState& s) {
 }
 
 void traceOutOfRange(DriverContext& ctx, qint32 target) {
-    TrafficEnd(ctx, TraceFilter::MoveHalt,
-               " (out of range but execute anyway = " + QString::number(target) + ")");
+    TrafficEnd(ctx, TraceFilter::MoveHalt, " (out of range but execute anyway = " + QString::number(target) + ")");
 }
 
 using End = ClientMoves::End;
@@ -302,8 +299,7 @@ void MoveFocuser(DriverContext& ctx, qint32 target, MoveKind compMove, MoveTarge
         if (ctx.shuttingDown() || ctx.gate.closing()) return;
         if (!ctx.serial.connected()) {
             waitForPort(ctx, failures);
-        } else if (waitUntilIdle(ctx, kButtonWait, failures, digits, StopOn::Release) ==
-                   WaitResult::Released) {
+        } else if (waitUntilIdle(ctx, kButtonWait, failures, digits, StopOn::Release) == WaitResult::Released) {
             return;
         } else if (ctx.serial.connected() && sendMove(ctx, digits, steps)) {
             TrafficEnd(ctx, TraceFilter::Always, "Sent move1");
@@ -335,12 +331,10 @@ void BringMotorToRest(DriverContext& ctx) {
     try {
         if (controllerMoving(ctx)) {
             sendStop(ctx, MoveDigits{ctx.state.g_lLastMoveDir, stepMode(ctx.state)});
-            for (int check = 0; check < kRestChecks && controllerMoving(ctx); ++check)
-                ctx.gate.wait(kRestCheckPauseMs);
+            for (int check = 0; check < kRestChecks && controllerMoving(ctx); ++check) ctx.gate.wait(kRestCheckPauseMs);
         }
         readPositionIntoWindow(ctx, kReplyPauseMs);
-    } catch (const SerialError&) {
-    }
+    } catch (const SerialError&) {}
 }
 
 void ExecuteClientMove(DriverContext& ctx) {

@@ -56,10 +56,8 @@ void pushChangedSettings(DriverContext& ctx) {
     pushSetting(ctx, s.g_bCoilsOff, s.g_bCoilsOffLast, protocol::coilsOffUnterminated);
 }
 
-const QString kKnownSensorRetry =
-    QStringLiteral("VARNO DRAVO did not respond to read temp1 command on Comm Port = ");
-const QString kKnownSensorDrop =
-    QStringLiteral("VARNO DRAVO did not respond to read temp2 command on Comm Port = ");
+const QString kKnownSensorRetry = QStringLiteral("VARNO DRAVO did not respond to read temp1 command on Comm Port = ");
+const QString kKnownSensorDrop = QStringLiteral("VARNO DRAVO did not respond to read temp2 command on Comm Port = ");
 const RetryPolicy kProbeFailure{"VARNO DRAVO did not respond to read temp3 command on Comm Port = ",
                                 "VARNO DRAVO did not respond to read temp4 command on Comm Port = "};
 
@@ -74,8 +72,7 @@ void flushAfterFailedRead(DriverContext& ctx) {
         ctx.serial.clearBuffers();
         recover(ctx);
         ctx.serial.clearBuffers();
-    } catch (const SerialError&) {
-    }
+    } catch (const SerialError&) {}
 }
 
 struct SensorRead {
@@ -130,8 +127,7 @@ void storeReading(DriverContext& ctx, double celsius) {
     s.g_adTempReadings[s.g_lTempIndex] = temperatureInUnit(celsius, s.g_bCentigrade);
     if (s.g_lTempIndex >= count) {
         double sum = 0;
-        for (int slot = 1; slot <= std::min(count, kMaxTempAvgCnt); ++slot)
-            sum += s.g_adTempReadings[slot];
+        for (int slot = 1; slot <= std::min(count, kMaxTempAvgCnt); ++slot) sum += s.g_adTempReadings[slot];
         s.g_dTemperature = sum / s.g_dTempAvgCnt;
         ctx.view().showTemperature(s.g_dTemperature);
         s.g_lTempIndex = 0;

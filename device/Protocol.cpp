@@ -99,8 +99,7 @@ bool hasShape(const QByteArray& reply, ReplyShape shape) {
     if (shape == ReplyShape::Temperature && sign && reply[0] != '-') return false;
     if (shape == ReplyShape::Digits && sign) return false;
     const QByteArray digits = reply.mid(sign ? 1 : 0);
-    return !digits.isEmpty() &&
-           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<qint32> parseNumber(const QByteArray& reply) {

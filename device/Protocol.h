@@ -12,11 +12,11 @@
 namespace protocol {
 
 // Housekeeping.
-inline const QByteArray kOpenLink = "#";            // sent once after opening, before identifying
-inline const QByteArray kIdentify = "\x06";         // ACK byte; a controller answers "S"
+inline const QByteArray kOpenLink = "#";     // sent once after opening, before identifying
+inline const QByteArray kIdentify = "\x06";  // ACK byte; a controller answers "S"
 inline const QByteArray kIdentifyReply = "S";
-inline const QByteArray kRecovery = "###";          // after a failed exchange
-inline const QByteArray kStatus = "S";              // reply "1" while a move runs
+inline const QByteArray kRecovery = "###";  // after a failed exchange
+inline const QByteArray kStatus = "S";      // reply "1" while a move runs
 inline const QByteArray kStatusMoving = "1";
 
 // Queries and the lengths of their replies, in characters.

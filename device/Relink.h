@@ -15,7 +15,7 @@ class DriverContext;
 // off. Constructing one attaches it to its context.
 class Relink {
 public:
-    static constexpr int kIntervalMs = 5000;         // between two attempts
+    static constexpr int kIntervalMs = 5000;          // between two attempts
     static constexpr qint64 kGiveUpMs = 10 * 60'000;  // after the loss, the last attempt
 
     explicit Relink(DriverContext& ctx);

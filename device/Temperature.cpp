@@ -16,15 +16,14 @@
 
 namespace {
 
-constexpr int kSettlePasses = 11;       // 11 x 100 ms: lets the probe settle before reading
+constexpr int kSettlePasses = 11;  // 11 x 100 ms: lets the probe settle before reading
 constexpr int kSettlePauseMs = 100;
-const RetryPolicy kProbeReadFailure{
-    "VARNO DRAVO did not respond to read temp5 command on Comm Port = ",
-    "VARNO DRAVO did not respond to read temp6 command on Comm Port = "};
+const RetryPolicy kProbeReadFailure{"VARNO DRAVO did not respond to read temp5 command on Comm Port = ",
+                                    "VARNO DRAVO did not respond to read temp6 command on Comm Port = "};
 
 double queryCelsius(DriverContext& ctx) {
-    return queryNumber(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
-                       protocol::ReplyShape::Temperature, kReplyPauseMs) /
+    return queryNumber(ctx, protocol::kReadTemperature, protocol::kTemperatureReply, protocol::ReplyShape::Temperature,
+                       kReplyPauseMs) /
            10.0;
 }
 
@@ -39,8 +38,7 @@ std::optional<double> readProbe(DriverContext& ctx) {
             if (ctx.shuttingDown()) return std::nullopt;
             how = failedReply(e);
         }
-        if (countFailure(ctx, kProbeReadFailure, failures, how) == AfterFailure::Dropped)
-            return std::nullopt;
+        if (countFailure(ctx, kProbeReadFailure, failures, how) == AfterFailure::Dropped) return std::nullopt;
     }
 }
 

@@ -9,8 +9,8 @@
 #include "device/Connection.h"
 #include "device/Dravo2.h"
 #include "device/Exchange.h"
-#include "device/MoveEngine.h"
 #include "device/MotorSettings.h"
+#include "device/MoveEngine.h"
 #include "device/Protocol.h"
 #include "driver/HostTempComp.h"
 #include "platform/Profile.h"
@@ -52,8 +52,7 @@ bool Focuser::connectedNow() const {
 }
 
 void Focuser::CheckConnected() {
-    if (!connectedNow())
-        throw DriverError{error_number::kNotConnected, "The scope is not connected"};
+    if (!connectedNow()) throw DriverError{error_number::kNotConnected, "The scope is not connected"};
 }
 
 // A move the poll loop refused reaches the client that asked at its next call.
@@ -110,9 +109,8 @@ void Focuser::setLink(bool value) {
 void Focuser::requireOpenPort() {
     if (ctx_.serial.connected()) return;
     TrafficEnd(ctx_, TraceFilter::OtherCalls, " (failed)");
-    throw DriverError{error_number::kDriverError, ctx_.lastMessage.isEmpty()
-                                                      ? "The focuser could not be connected"
-                                                      : ctx_.lastMessage};
+    throw DriverError{error_number::kDriverError,
+                      ctx_.lastMessage.isEmpty() ? "The focuser could not be connected" : ctx_.lastMessage};
 }
 
 void Focuser::markLinked() {
@@ -154,8 +152,7 @@ void Focuser::linkThen(LinkDone done) {
 
 // Linked when the port is open, else the failure of the attempt that ran.
 void Focuser::joinConnection() {
-    TrafficStart(ctx_, TraceFilter::OtherCalls,
-                 "Link: " + text::boolText(ctx_.state.g_bLinked) + " -> True");
+    TrafficStart(ctx_, TraceFilter::OtherCalls, "Link: " + text::boolText(ctx_.state.g_bLinked) + " -> True");
     requireOpenPort();
     markLinked();
 }
@@ -171,8 +168,7 @@ void Focuser::unlink() {
     }
     if (ctx_.serial.connected()) ctx_.view().releaseToUser(true);
     s.g_bLinked = false;
-    TrafficEnd(ctx_, TraceFilter::OtherCalls,
-               s.g_bStandalone ? " (ignored, not auto launch)" : " (done)");
+    TrafficEnd(ctx_, TraceFilter::OtherCalls, s.g_bStandalone ? " (ignored, not auto launch)" : " (done)");
 }
 
 qint32 Focuser::MaxIncrement() {
@@ -217,8 +213,7 @@ bool Focuser::TempComp() {
     const DriverState& s = ctx_.state;
     TrafficStart(ctx_, TraceFilter::TempRelated, "TempComp: ");
     CheckConnected();
-    if (s.dravo2.compensating())
-        TrafficEnd(ctx_, TraceFilter::TempRelated, "Internal comp manual or auto, disbabled");
+    if (s.dravo2.compensating()) TrafficEnd(ctx_, TraceFilter::TempRelated, "Internal comp manual or auto, disbabled");
     const bool result = hostCompensating();
     TrafficEnd(ctx_, TraceFilter::TempRelated, text::boolText(result));
     return result;

@@ -30,23 +30,23 @@ void correct(DriverContext& ctx) {
     const qint64 backlash = s.g_lBacklashComp;
     qint64 backlashMade = 0;
     if (s.g_bSynchronous && s.g_bBacklashDir && inc < 0) {
-        trace(ctx, "Temperture Compensation backlash endpoint=" + QString::number(end) + " inc = " +
-                       QString::number(backlash) + " Backup up to = " + QString::number(end - backlash));
+        trace(ctx, "Temperture Compensation backlash endpoint=" + QString::number(end) +
+                       " inc = " + QString::number(backlash) + " Backup up to = " + QString::number(end - backlash));
         if (s.g_bTempCompActive) {
             move(ctx, end - backlash, -backlash);
             backlashMade = -backlash;
         }
     } else if (s.g_bSynchronous && !s.g_bBacklashDir && inc >= 0) {
-        trace(ctx, "Temperture Compensation backlash endpoint = " + QString::number(end) + " inc = " +
-                       QString::number(backlash) + " Forward to = " + QString::number(end + backlash));
+        trace(ctx, "Temperture Compensation backlash endpoint = " + QString::number(end) +
+                       " inc = " + QString::number(backlash) + " Forward to = " + QString::number(end + backlash));
         if (s.g_bTempCompActive) {
             move(ctx, end + backlash, backlash);
             backlashMade = backlash;
         }
     }
     move(ctx, end, text::roundHalfEven(inc) - backlashMade);
-    trace(ctx, "Timer Temp Comp final move to " + QString::number(end) + " inc = " +
-                   QString::number(text::roundHalfEven(inc)));
+    trace(ctx, "Timer Temp Comp final move to " + QString::number(end) +
+                   " inc = " + QString::number(text::roundHalfEven(inc)));
     s.g_dLastCompTemp = s.g_dTemperature;
 }
 
@@ -60,9 +60,8 @@ void HostTempComp(DriverContext& ctx) {
                    " avg= " + text::fixed(now, 1, 1));
     // A Delta T of 0 or below switches compensation off.
     if (s.g_bAllowTempComp && s.g_dTempMax > 0) {
-        trace(ctx, "Temperture should comp, Index = " + QString::number(s.g_lTempIndex) +
-                       " lastcomptemp= " + n(last) + " currentavg= " + n(now) +
-                       " Max temp for change= " + n(s.g_dTempMax));
+        trace(ctx, "Temperture should comp, Index = " + QString::number(s.g_lTempIndex) + " lastcomptemp= " + n(last) +
+                       " currentavg= " + n(now) + " Max temp for change= " + n(s.g_dTempMax));
         if (std::abs(last - now) > s.g_dTempMax) {
             trace(ctx, "Timer Temp >DeltaT " + QString::number(s.g_lTempIndex) + " lastcomp= " + n(last) +
                            " avg= " + n(now) + " Max Delta = " + n(s.g_dTempMax));

@@ -7,8 +7,7 @@ namespace gui {
 namespace {
 
 QColor dimmed(const QColor& fore, const QColor& back) {
-    return QColor((fore.red() + back.red()) / 2, (fore.green() + back.green()) / 2,
-                  (fore.blue() + back.blue()) / 2);
+    return QColor((fore.red() + back.red()) / 2, (fore.green() + back.green()) / 2, (fore.blue() + back.blue()) / 2);
 }
 
 }  // namespace
@@ -38,8 +37,7 @@ QFont fontFor(const ui::Font& font, const QFont& viewFont) {
             // The Courier of a Linux desktop is often a thin-stroked clone
             // that reads grey, white on black at 10 points: a sturdier fixed
             // pitch comes first, and any fixed pitch will do.
-            result.setFamilies(
-                {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"), font.name});
+            result.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"), font.name});
             result.setStyleHint(QFont::TypeWriter);
         }
     }
@@ -50,9 +48,9 @@ QFont fontFor(const ui::Font& font, const QFont& viewFont) {
 
 Qt::Alignment horizontalAlignment(ui::Align align) {
     switch (align) {
-        case ui::Align::Right: return Qt::AlignRight;
-        case ui::Align::Center: return Qt::AlignHCenter;
-        case ui::Align::Left: break;
+    case ui::Align::Right: return Qt::AlignRight;
+    case ui::Align::Center: return Qt::AlignHCenter;
+    case ui::Align::Left: break;
     }
     return Qt::AlignLeft;
 }

@@ -14,15 +14,14 @@ void applyCaption(QAbstractButton& button, const ui::Control& control) {
 }
 
 void applyColors(QWidget& widget, const ui::Control& control) {
-    setPaletteIfChanged(widget, controlPalette(widget.parentWidget()->palette(),
-                                               control.backColor(), control.foreColor()));
+    setPaletteIfChanged(widget,
+                        controlPalette(widget.parentWidget()->palette(), control.backColor(), control.foreColor()));
 }
 
 // A check box's or option's indicator stays the usual white with a dark
 // mark, whatever the colours of its caption and background.
 void applyToggleColors(QWidget& widget, const ui::Control& control) {
-    QPalette palette =
-        controlPalette(widget.parentWidget()->palette(), control.backColor(), control.foreColor());
+    QPalette palette = controlPalette(widget.parentWidget()->palette(), control.backColor(), control.foreColor());
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     setPaletteIfChanged(widget, palette);
@@ -34,12 +33,10 @@ void applyToggleColors(QWidget& widget, const ui::Control& control) {
 ButtonBinding::ButtonBinding(ui::Button& button, QWidget& view) : ControlBinding(button, view) {
     auto* widget = new WrappingPushButton;
     widget->setFocusPolicy(Qt::TabFocus);
-    connect(widget, &QAbstractButton::pressed, this,
-            [this] { callModel([this] { model<ui::Button>()->press(); }); });
+    connect(widget, &QAbstractButton::pressed, this, [this] { callModel([this] { model<ui::Button>()->press(); }); });
     connect(widget, &QAbstractButton::released, this,
             [this] { callModel([this] { model<ui::Button>()->release(); }); });
-    connect(widget, &QAbstractButton::clicked, this,
-            [this] { callModel([this] { model<ui::Button>()->click(); }); });
+    connect(widget, &QAbstractButton::clicked, this, [this] { callModel([this] { model<ui::Button>()->click(); }); });
     adopt(widget);
 }
 
@@ -64,9 +61,9 @@ void CheckBoxBinding::applyKind() {
     applyCaption(*widget, *box);
     applyToggleColors(*widget, *box);
     switch (box->value()) {
-        case ui::CheckBox::Checked: widget->setCheckState(Qt::Checked); break;
-        case ui::CheckBox::Grayed: widget->setCheckState(Qt::PartiallyChecked); break;
-        default: widget->setCheckState(Qt::Unchecked); break;
+    case ui::CheckBox::Checked: widget->setCheckState(Qt::Checked); break;
+    case ui::CheckBox::Grayed: widget->setCheckState(Qt::PartiallyChecked); break;
+    default: widget->setCheckState(Qt::Unchecked); break;
     }
 }
 

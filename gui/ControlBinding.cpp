@@ -7,8 +7,7 @@
 
 namespace gui {
 
-ControlBinding::ControlBinding(ui::Control& control, QWidget& view)
-    : QObject(&view), control_(&control), view_(view) {
+ControlBinding::ControlBinding(ui::Control& control, QWidget& view) : QObject(&view), control_(&control), view_(view) {
     connect(&control, &ui::Control::changed, this, &ControlBinding::apply);
     connect(&control, &QObject::destroyed, this, &ControlBinding::release);
 }

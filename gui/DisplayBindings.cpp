@@ -22,32 +22,31 @@ void ClickableBinding::applyFrame() {
     label()->setFrameStyle(control->bordered() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
     // A transparent control shows the form's background through it.
     label()->setAutoFillBackground(!control->transparent());
-    setPaletteIfChanged(*label(), controlPalette(label()->parentWidget()->palette(),
-                                                 control->backColor(), control->foreColor()));
+    setPaletteIfChanged(*label(),
+                        controlPalette(label()->parentWidget()->palette(), control->backColor(), control->foreColor()));
 }
 
 bool ClickableBinding::eventFilter(QObject* watched, QEvent* event) {
     if (watched != widget()) return false;
     switch (event->type()) {
-        case QEvent::Enter:
-            if (model<ui::Control>() && model<ui::Control>()->onClick)
-                label()->setCursor(Qt::PointingHandCursor);
-            else
-                label()->unsetCursor();
-            break;
-        case QEvent::MouseButtonPress: pressed_ = true; break;
-        case QEvent::MouseButtonRelease: {
-            const bool over =
-                label()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (pressed_ && over) {
-                pressed_ = false;
-                callModel([this] { model<ui::Control>()->click(); });
-                return true;
-            }
+    case QEvent::Enter:
+        if (model<ui::Control>() && model<ui::Control>()->onClick)
+            label()->setCursor(Qt::PointingHandCursor);
+        else
+            label()->unsetCursor();
+        break;
+    case QEvent::MouseButtonPress: pressed_ = true; break;
+    case QEvent::MouseButtonRelease: {
+        const bool over = label()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (pressed_ && over) {
             pressed_ = false;
-            break;
+            callModel([this] { model<ui::Control>()->click(); });
+            return true;
         }
-        default: break;
+        pressed_ = false;
+        break;
+    }
+    default: break;
     }
     return false;
 }
@@ -84,8 +83,7 @@ QFont LabelBinding::fitted(const QFont& font) const {
     return result;
 }
 
-PictureBinding::PictureBinding(ui::Picture& picture, QWidget& view)
-    : ClickableBinding(picture, view) {
+PictureBinding::PictureBinding(ui::Picture& picture, QWidget& view) : ClickableBinding(picture, view) {
     auto* widget = new QLabel;
     widget->setScaledContents(true);
     const QPixmap image(picture.image());

@@ -94,22 +94,18 @@ void FormView::bindControls() {
 
 ControlBinding* FormView::bind(ui::Control& control) {
     switch (control.kind()) {
-        case ui::Kind::Label: return new LabelBinding(static_cast<ui::Label&>(control), *this);
-        case ui::Kind::Picture:
-            return new PictureBinding(static_cast<ui::Picture&>(control), *this);
-        case ui::Kind::Button: return new ButtonBinding(static_cast<ui::Button&>(control), *this);
-        case ui::Kind::CheckBox:
-            return new CheckBoxBinding(static_cast<ui::CheckBox&>(control), *this);
-        case ui::Kind::Option: {
-            auto& option = static_cast<ui::OptionButton&>(control);
-            return new OptionBinding(option, *this, optionGroup(option.group()));
-        }
-        case ui::Kind::TextBox:
-            return new TextBoxBinding(static_cast<ui::TextBox&>(control), *this);
-        case ui::Kind::Slider: return new SliderBinding(static_cast<ui::Slider&>(control), *this);
-        case ui::Kind::ComboBox:
-            return new ComboBoxBinding(static_cast<ui::ComboBox&>(control), *this);
-        case ui::Kind::Timer: break;
+    case ui::Kind::Label: return new LabelBinding(static_cast<ui::Label&>(control), *this);
+    case ui::Kind::Picture: return new PictureBinding(static_cast<ui::Picture&>(control), *this);
+    case ui::Kind::Button: return new ButtonBinding(static_cast<ui::Button&>(control), *this);
+    case ui::Kind::CheckBox: return new CheckBoxBinding(static_cast<ui::CheckBox&>(control), *this);
+    case ui::Kind::Option: {
+        auto& option = static_cast<ui::OptionButton&>(control);
+        return new OptionBinding(option, *this, optionGroup(option.group()));
+    }
+    case ui::Kind::TextBox: return new TextBoxBinding(static_cast<ui::TextBox&>(control), *this);
+    case ui::Kind::Slider: return new SliderBinding(static_cast<ui::Slider&>(control), *this);
+    case ui::Kind::ComboBox: return new ComboBoxBinding(static_cast<ui::ComboBox&>(control), *this);
+    case ui::Kind::Timer: break;
     }
     return nullptr;
 }
@@ -194,8 +190,7 @@ void FormView::resizeEvent(QResizeEvent* event) {
 
 void FormView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || applying_ || !form_ || !form_->visible())
-        return;
+    if (event->type() != QEvent::WindowStateChange || applying_ || !form_ || !form_->visible()) return;
     form_->setWindowState(isMinimized() ? ui::WindowState::Minimized : ui::WindowState::Normal);
 }
 

@@ -14,8 +14,8 @@ namespace gui {
 namespace {
 
 void applyColors(QWidget& widget, const ui::Control& control) {
-    setPaletteIfChanged(widget, controlPalette(widget.parentWidget()->palette(),
-                                               control.backColor(), control.foreColor()));
+    setPaletteIfChanged(widget,
+                        controlPalette(widget.parentWidget()->palette(), control.backColor(), control.foreColor()));
 }
 
 // Line breaks as the driver writes them ("\r\n"), or half of one where a
@@ -53,8 +53,7 @@ QWidget* TextBoxBinding::makeWidget(bool multiLine) {
     if (multiLine) {
         auto* edit = new QPlainTextEdit;
         // Blocked while the model is applied, so every change is a person's.
-        connect(edit, &QPlainTextEdit::textChanged, this,
-                [this, edit] { typed(edit->toPlainText()); });
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] { typed(edit->toPlainText()); });
         return edit;
     }
     auto* edit = new QLineEdit;
@@ -100,8 +99,7 @@ void SliderBinding::applyKind() {
     auto* widget = static_cast<QSlider*>(this->widget());
     // The groove and handle keep the usual button colour, so they show on
     // any background.
-    QPalette palette =
-        controlPalette(widget->parentWidget()->palette(), slider->backColor(), slider->foreColor());
+    QPalette palette = controlPalette(widget->parentWidget()->palette(), slider->backColor(), slider->foreColor());
     palette.setColor(QPalette::Button, widget->style()->standardPalette().color(QPalette::Button));
     setPaletteIfChanged(*widget, palette);
     widget->setAutoFillBackground(!slider->transparent());

@@ -10,16 +10,15 @@ namespace {
 constexpr int kCaptionFlags = Qt::TextWordWrap | Qt::TextShowMnemonic;
 
 // An indicator (box or circle) at the left, the caption wrapped beside it.
-void paintToggle(QWidget& widget, const QStyleOptionButton& option,
-                 QStyle::PrimitiveElement indicator, QStyle::SubElement indicatorRect,
-                 QStyle::SubElement captionRect) {
+void paintToggle(QWidget& widget, const QStyleOptionButton& option, QStyle::PrimitiveElement indicator,
+                 QStyle::SubElement indicatorRect, QStyle::SubElement captionRect) {
     QStylePainter painter(&widget);
     QStyleOptionButton box = option;
     box.rect = widget.style()->subElementRect(indicatorRect, &option, &widget);
     painter.drawPrimitive(indicator, box);
     const QRect caption = widget.style()->subElementRect(captionRect, &option, &widget);
-    painter.drawItemText(caption, Qt::AlignLeft | Qt::AlignVCenter | kCaptionFlags, option.palette,
-                         widget.isEnabled(), option.text, QPalette::WindowText);
+    painter.drawItemText(caption, Qt::AlignLeft | Qt::AlignVCenter | kCaptionFlags, option.palette, widget.isEnabled(),
+                         option.text, QPalette::WindowText);
 }
 
 }  // namespace
@@ -35,15 +34,14 @@ void WrappingPushButton::paintEvent(QPaintEvent*) {
     if (isDown())
         area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
-    painter.drawItemText(area, Qt::AlignCenter | kCaptionFlags, option.palette, isEnabled(),
-                         caption, QPalette::ButtonText);
+    painter.drawItemText(area, Qt::AlignCenter | kCaptionFlags, option.palette, isEnabled(), caption,
+                         QPalette::ButtonText);
 }
 
 void WrappingCheckBox::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
     initStyleOption(&option);
-    paintToggle(*this, option, QStyle::PE_IndicatorCheckBox, QStyle::SE_CheckBoxIndicator,
-                QStyle::SE_CheckBoxContents);
+    paintToggle(*this, option, QStyle::PE_IndicatorCheckBox, QStyle::SE_CheckBoxIndicator, QStyle::SE_CheckBoxContents);
 }
 
 bool WrappingCheckBox::hitButton(const QPoint& pos) const {

@@ -46,11 +46,9 @@ CompensationPanel::CompensationPanel(DriverContext& ctx, HandBoxForm& form, frmS
 
 void CompensationPanel::wireHandlers() {
     HandBoxForm& f = form_;
-    for (ui::TextBox* box : {&f.Comp_Temp_Value, &f.Comp_Move_Value, &f.Comp_Backlash_Value,
-                             &f.Comp_Timer_Value})
+    for (ui::TextBox* box : {&f.Comp_Temp_Value, &f.Comp_Move_Value, &f.Comp_Backlash_Value, &f.Comp_Timer_Value})
         box->onChange = guarded(ctx_, [this, box] { valueEdited(*box); });
-    f.Comp_State_Value.onChange =
-        guarded(ctx_, [this] { form_.Comp_State_Value.setBackColor(ui::kYellow); });
+    f.Comp_State_Value.onChange = guarded(ctx_, [this] { form_.Comp_State_Value.setBackColor(ui::kYellow); });
     f.CompOff.onClick = guarded(ctx_, [this] { offClicked(); });
     f.CompManual.onClick = guarded(ctx_, [this] { manualClicked(); });
     f.CompAuto.onClick = guarded(ctx_, [this] { autoClicked(); });
@@ -158,8 +156,7 @@ void CompensationPanel::checkModeFromStateBox() {
 
 void CompensationPanel::markSaved() {
     HandBoxForm& f = form_;
-    for (ui::TextBox* t : {&f.Comp_Temp_Value, &f.Comp_Move_Value, &f.Comp_Backlash_Value,
-                           &f.Comp_State_Value})
+    for (ui::TextBox* t : {&f.Comp_Temp_Value, &f.Comp_Move_Value, &f.Comp_Backlash_Value, &f.Comp_State_Value})
         t->setBackColor(ui::kWhite);
     for (ui::CheckBox* c : {&f.CompOff, &f.CompAuto, &f.CompManual}) c->setForeColor(ui::kWhite);
 }
@@ -170,8 +167,7 @@ void CompensationPanel::primeForManual() {
     try {
         sendCommand(ctx_, protocol::kPrimeForManual);
         form_.CompManual.setEnabled(true);
-    } catch (const SerialError&) {
-    }
+    } catch (const SerialError&) {}
 }
 
 // Sends the values and the mode, then reads everything back. A text that
@@ -182,13 +178,12 @@ void CompensationPanel::save() {
     try {
         sendValues();
         HandBoxForm& f = form_;
-        for (ui::TextBox* t : {&f.Comp_Temp_Value, &f.Comp_Move_Value, &f.Comp_Backlash_Value,
-                               &f.Comp_State_Value, &f.Comp_Timer_Value})
+        for (ui::TextBox* t :
+             {&f.Comp_Temp_Value, &f.Comp_Move_Value, &f.Comp_Backlash_Value, &f.Comp_State_Value, &f.Comp_Timer_Value})
             t->setBackColor(ui::kWhite);
         readBack();
     } catch (const SerialError&) {
-    } catch (const NotANumber&) {
-    }
+    } catch (const NotANumber&) {}
 }
 
 void CompensationPanel::sendValues() {

@@ -21,14 +21,13 @@
 
 namespace {
 
-constexpr int kMaxManualSteps = 999;    // the move command's step count has three digits
+constexpr int kMaxManualSteps = 999;           // the move command's step count has three digits
 constexpr double kStepsPerSecondScale = 1465;  // steps per second = 1465 / step time
 
 }  // namespace
 
 frmHandBoxT::frmHandBoxT(DriverContext& ctx, frmSetup& setup, HandBoxOwner& owner)
-    : ctx_(ctx), setup_(setup), owner_(owner), positions_(ctx, *this),
-      compensation_(ctx, *this, setup) {
+    : ctx_(ctx), setup_(setup), owner_(owner), positions_(ctx, *this), compensation_(ctx, *this, setup) {
     wireHandlers();
 }
 
@@ -109,8 +108,7 @@ void frmHandBoxT::setPosition(qint32 position) {
 
 // Shown on every tick: the text is made only when what it shows changes.
 void frmHandBoxT::setTemp(double temperature) {
-    const bool reading = ctx_.state.g_bCanTemp && temperature != kNoReading &&
-                         temperature != kNoSensor;
+    const bool reading = ctx_.state.g_bCanTemp && temperature != kNoReading && temperature != kNoSensor;
     const ShownTemperature shown{reading, reading ? temperature : 0};
     if (shown != shownTemperature_) {
         TempTF.setCaption(reading ? text::fixed(temperature, 1, 1) : QStringLiteral("--.-"));
@@ -217,8 +215,7 @@ void frmHandBoxT::allowTempCompClicked() {
     DriverState& s = ctx_.state;
     ui::CheckBox& setupBox = setup_.form().chkCanTempComp;
     if (CompAuto.checked() || CompManual.checked()) {
-        ctx_.message(CompAuto.checked() ? "Device Temp Comp set to Auto"
-                                        : "Device Temp Comp set to Manual");
+        ctx_.message(CompAuto.checked() ? "Device Temp Comp set to Auto" : "Device Temp Comp set to Manual");
         // Cleared without its click handling, which would refuse a second time.
         AllowTempCompCB.setValueQuietly(ui::CheckBox::Unchecked);
         setupBox.setChecked(false);
@@ -243,9 +240,9 @@ void frmHandBoxT::allowTempCompClicked() {
 }
 
 void frmHandBoxT::setPanelInputsEnabled(bool enabled) {
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Save_Temp_Comp, &Prime_For_Manual, &Comp_Temp_Value, &Comp_Move_Value,
-             &Comp_Backlash_Value, &Comp_Timer_Value, &CompOff, &CompAuto})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&Save_Temp_Comp, &Prime_For_Manual, &Comp_Temp_Value, &Comp_Move_Value,
+                                             &Comp_Backlash_Value, &Comp_Timer_Value, &CompOff, &CompAuto})
         c->setEnabled(enabled);
 }
 
@@ -296,9 +293,9 @@ void frmHandBoxT::setDeviceFeaturesEnabled(bool enabled) {
     for (ui::Button* b : saveButtons()) b->setEnabled(enabled);
     for (ui::Button* b : gotoButtons()) b->setEnabled(enabled);
     for (ui::TextBox* t : positionBoxes()) t->setEnabled(false);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Save_Temp_Comp, &Prime_For_Manual, &Comp_Temp_Value, &Comp_Move_Value,
-             &Comp_Backlash_Value, &CompOff, &CompAuto})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&Save_Temp_Comp, &Prime_For_Manual, &Comp_Temp_Value, &Comp_Move_Value,
+                                             &Comp_Backlash_Value, &CompOff, &CompAuto})
         c->setEnabled(enabled);
 }
 
@@ -327,9 +324,8 @@ void frmHandBoxT::showNoDravo2Features() {
     for (ui::TextBox* t : descriptionBoxes()) t->setEnabled(false);
     for (ui::Button* b : gotoButtons()) b->setEnabled(false);
     for (ui::Button* b : saveButtons()) b->setEnabled(false);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Comp_Temp_Value, &Comp_Move_Value, &Comp_Backlash_Value, &Comp_State_Value,
-             &Save_Temp_Comp, &Comp_Timer_Value})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Comp_Temp_Value, &Comp_Move_Value, &Comp_Backlash_Value,
+                                                              &Comp_State_Value, &Save_Temp_Comp, &Comp_Timer_Value})
         c->setEnabled(false);
 }
 
@@ -412,8 +408,7 @@ void frmHandBoxT::unload() {
     auto attempt = [](auto&& step) {
         try {
             step();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     };
     attempt([this] { setup_.unload(); });
     attempt([this] { owner_.closeTrafficWindow(); });

@@ -6,7 +6,7 @@ namespace handbox {
 
 namespace {
 
-const ui::Font kReadoutFont{"Courier", 9.75, true};       // position and temperature readouts
+const ui::Font kReadoutFont{"Courier", 9.75, true};        // position and temperature readouts
 const ui::Font kHeadingFont{"MS Sans Serif", 9.75, true};  // headings of the widened part
 
 constexpr int kRowPitch = 480;  // twips from one stored-position row to the next
@@ -17,16 +17,34 @@ constexpr int kRowPitch = 480;  // twips from one stored-position row to the nex
 constexpr int kPartsLeft = 2400;  // twips
 constexpr int kPanelTop = 3300;   // twips
 
-ui::Place positionLabelPlace(int slot) { return {2520, 1080 + kRowPitch * slot, 885, 195}; }
-ui::Place positionBoxPlace(int slot) { return {3480, 960 + kRowPitch * slot, 1050, 315}; }
-ui::Place saveButtonPlace(int slot) { return {4680, 960 + kRowPitch * slot, 540, 375}; }
-ui::Place gotoButtonPlace(int slot) { return {5400, 960 + kRowPitch * slot, 540, 375}; }
-ui::Place descriptionPlace(int slot) { return {6120, 960 + kRowPitch * slot, 1290, 315}; }
+ui::Place positionLabelPlace(int slot) {
+    return {2520, 1080 + kRowPitch * slot, 885, 195};
+}
+ui::Place positionBoxPlace(int slot) {
+    return {3480, 960 + kRowPitch * slot, 1050, 315};
+}
+ui::Place saveButtonPlace(int slot) {
+    return {4680, 960 + kRowPitch * slot, 540, 375};
+}
+ui::Place gotoButtonPlace(int slot) {
+    return {5400, 960 + kRowPitch * slot, 540, 375};
+}
+ui::Place descriptionPlace(int slot) {
+    return {6120, 960 + kRowPitch * slot, 1290, 315};
+}
 
-QString positionLabelCaption(int slot) { return QString("Position %1:").arg(slot); }
-QString positionTip(int slot) { return QString("Saved focus position %1").arg(slot); }
-QString gotoTip(int slot) { return QString("Click to move focuser to saved position %1").arg(slot); }
-QString descriptionTip(int slot) { return QString("You describe what position %1 means").arg(slot); }
+QString positionLabelCaption(int slot) {
+    return QString("Position %1:").arg(slot);
+}
+QString positionTip(int slot) {
+    return QString("Saved focus position %1").arg(slot);
+}
+QString gotoTip(int slot) {
+    return QString("Click to move focuser to saved position %1").arg(slot);
+}
+QString descriptionTip(int slot) {
+    return QString("You describe what position %1 means").arg(slot);
+}
 
 // Row 1's Save button was designed with the description boxes' tooltip of row 0.
 QString saveTip(int slot) {
@@ -49,30 +67,24 @@ HandBoxForm::HandBoxForm()
       ManStepSize(*this, "ManStepSize", {1200, 1680, 930, 285}, "Step size for +/- buttons above"),
       ContIN(*this, "ContIN", {240, 2040, 540, 390}, "CIn", "Continious focus IN"),
       ContOut(*this, "ContOut", {1440, 2040, 540, 390}, "COut", "Continious focus OUT"),
-      SliderSpeed(*this, "SliderSpeed", {120, 2520, 1995, 300}, 1, 250,
-                  "Set steps/second to move focuser at"),
+      SliderSpeed(*this, "SliderSpeed", {120, 2520, 1995, 300}, 1, 250, "Set steps/second to move focuser at"),
       Label1(*this, "Label1", {120, 2920, 1035, 255}, "Steps/sec"),
       StepsSecond(*this, "StepsSecond", {1200, 2880, 930, 285}, "Steps per second to move"),
-      ManualConnect(*this, "ManualConnect", {120, 3240, 1935, 495},
-                    "      Connect to  VARNOStepper", "Connect to VARNO Dravo"),
-      TempL(*this, "TempL", {120, 3720, 1245, 225}, "Temp :"),
-      TempTF(*this, "TempTF", {1200, 3720, 840, 255}, "0"),
-      TempCompCB(*this, "TempCompCB", {120, 3960, 1935, 495}, "Temperature Sensor Detected",
-                 "Has a temp probe"),
-      AllowTempCompCB(*this, "AllowTempCompCB", {120, 4440, 1935, 615},
-                      "Allow Auto Temperature compensation",
+      ManualConnect(*this, "ManualConnect", {120, 3240, 1935, 495}, "      Connect to  VARNOStepper",
+                    "Connect to VARNO Dravo"),
+      TempL(*this, "TempL", {120, 3720, 1245, 225}, "Temp :"), TempTF(*this, "TempTF", {1200, 3720, 840, 255}, "0"),
+      TempCompCB(*this, "TempCompCB", {120, 3960, 1935, 495}, "Temperature Sensor Detected", "Has a temp probe"),
+      AllowTempCompCB(*this, "AllowTempCompCB", {120, 4440, 1935, 615}, "Allow Auto Temperature compensation",
                       "Turn on/off temperature compensation"),
       cmdSetup(*this, "cmdSetup", {240, 5160, 825, 330}, "Setup", "Bring up Setup dialog"),
-      cmdTraffic(*this, "cmdTraffic", {1200, 5160, 825, 330}, "Traffic",
-                 "Bring up ASCOM messages dialog"),
+      cmdTraffic(*this, "cmdTraffic", {1200, 5160, 825, 330}, "Traffic", "Bring up ASCOM messages dialog"),
       picASCOM(*this, "picASCOM", {120, 5520, 720, 840}, ":/images/ascom-logo.png",
                "Click to go to the ASCOM web site"),
       cmdPositions(*this, "cmdPositions", {1200, 5520, 945, 330}, "Position->",
                    "If using an Dravo2, open to saved positions display"),
       FastMode(*this, "FastMode", {7080, 2640, 1335, 495}, "Fast Mode", "Enable PALMOR Fast Mode"),
       timer(*this, "timer", 250),
-      Label7(*this, "Label7", {3840, 240, 3045, 555},
-             "Dravo - Stored position: View,Save, Goto, describe"),
+      Label7(*this, "Label7", {3840, 240, 3045, 555}, "Dravo - Stored position: View,Save, Goto, describe"),
       Position0Label(*this, "Position0Label", positionLabelPlace(0), positionLabelCaption(0)),
       Position0(*this, "Position0", positionBoxPlace(0), positionTip(0)),
       SavePosition0(*this, "SavePosition0", saveButtonPlace(0), "Save", saveTip(0)),
@@ -98,14 +110,12 @@ HandBoxForm::HandBoxForm()
       SavePosition4(*this, "SavePosition4", saveButtonPlace(4), "Save", saveTip(4)),
       GotoPosition4(*this, "GotoPosition4", gotoButtonPlace(4), "Goto", gotoTip(4)),
       DescriptionPosition4(*this, "DescriptionPosition4", descriptionPlace(4), descriptionTip(4)),
-      Label6(*this, "Label6", {3360, 3360, 4005, 555},
-             "Dravo -Internal Temperature Compensation Setup"),
+      Label6(*this, "Label6", {3360, 3360, 4005, 555}, "Dravo -Internal Temperature Compensation Setup"),
       Label2(*this, "Label2", {2640, 4080, 1140, 255}, "DeltaT"),
       Comp_Temp_Value(*this, "Comp_Temp_Value", {3840, 3960, 1050, 315},
                       "Delta T(degC) for Temp change of focus, fixed poitn 015 = 1.5C"),
       Label3(*this, "Label3", {2640, 4440, 1140, 255}, "Move/deltaT"),
-      Comp_Move_Value(*this, "Comp_Move_Value", {3840, 4320, 1050, 315},
-                      "Move by this if delta T(degC) Temp change"),
+      Comp_Move_Value(*this, "Comp_Move_Value", {3840, 4320, 1050, 315}, "Move by this if delta T(degC) Temp change"),
       Label5(*this, "Label5", {2640, 4800, 1140, 255}, "Backlash"),
       Comp_Backlash_Value(*this, "Comp_Backlash_Value", {3840, 4680, 1050, 315},
                           "Apply this move if changing direction on Temp comp"),
@@ -113,10 +123,8 @@ HandBoxForm::HandBoxForm()
       Comp_Timer_Value(*this, "Comp_Timer_Value", {3840, 5040, 1050, 315},
                        "Average temperature readings over this # seconds"),
       CompOff(*this, "CompOff", {5160, 4080, 615, 495}, "Off", "Turn off internal compensation"),
-      CompAuto(*this, "CompAuto", {5160, 4440, 1095, 495}, "Automatic",
-               "Enable internal compensation"),
-      CompManual(*this, "CompManual", {5160, 4800, 975, 495}, "Manual",
-                 "Enable internal manual compensation"),
+      CompAuto(*this, "CompAuto", {5160, 4440, 1095, 495}, "Automatic", "Enable internal compensation"),
+      CompManual(*this, "CompManual", {5160, 4800, 975, 495}, "Manual", "Enable internal manual compensation"),
       Prime_For_Manual(*this, "Prime_For_Manual", {5280, 5400, 900, 495}, "Prime for manual",
                        "Click to load values for Temp comp to device"),
       Save_Temp_Comp(*this, "Save_Temp_Comp", {3960, 5520, 900, 375}, "SaveT",
@@ -125,8 +133,7 @@ HandBoxForm::HandBoxForm()
       Comp_State_Value(*this, "Comp_State_Value", {3840, 6120, 1170, 315},
                        "Current state of temp comp, 0 - Off, 1 = Manual, 2 = Auto"),
       Label9(*this, "Label9", {6240, 3960, 1245, 345}, "Last Temp Comp"),
-      Last_Comp_Temp(*this, "Last_Comp_Temp", {6480, 4320, 720, 255}, "0",
-                     "Last temperature compensated for") {
+      Last_Comp_Temp(*this, "Last_Comp_Temp", {6480, 4320, 720, 255}, "0", "Last temperature compensated for") {
     // Narrow or widened, the window has the size its part needs.
     setSizable(false);
     const int height = place().height;
@@ -163,8 +170,8 @@ void HandBoxForm::styleStoredPositions() {
 
 void HandBoxForm::styleCompensationPanel() {
     Label6.setFont(kHeadingFont);
-    for (ui::TextBox* box : {&Comp_Temp_Value, &Comp_Move_Value, &Comp_Backlash_Value,
-                             &Comp_Timer_Value, &Comp_State_Value})
+    for (ui::TextBox* box :
+         {&Comp_Temp_Value, &Comp_Move_Value, &Comp_Backlash_Value, &Comp_Timer_Value, &Comp_State_Value})
         box->setAlignment(ui::Align::Center);
     Comp_State_Value.setEnabled(false);
     CompOff.setValueQuietly(ui::CheckBox::Checked);
@@ -180,8 +187,8 @@ std::array<ui::TextBox*, HandBoxForm::kPositionSlots> HandBoxForm::positionBoxes
 }
 
 std::array<ui::TextBox*, HandBoxForm::kPositionSlots> HandBoxForm::descriptionBoxes() {
-    return {&DescriptionPosition0, &DescriptionPosition1, &DescriptionPosition2,
-            &DescriptionPosition3, &DescriptionPosition4};
+    return {&DescriptionPosition0, &DescriptionPosition1, &DescriptionPosition2, &DescriptionPosition3,
+            &DescriptionPosition4};
 }
 
 std::array<ui::Button*, HandBoxForm::kPositionSlots> HandBoxForm::saveButtons() {

@@ -59,8 +59,7 @@ void StoredPositions::save(int slot) {
     try {
         storeCurrentPosition(ctx_, slot);
         showStoredPosition(slot);
-    } catch (const SerialError&) {
-    }
+    } catch (const SerialError&) {}
 }
 
 // The controller moves on its own; the poll loop's position read follows it.
@@ -68,8 +67,7 @@ void StoredPositions::gotoSlot(int slot) {
     if (!ctx_.serial.connected()) return;
     try {
         gotoStoredPosition(ctx_, slot);
-    } catch (const SerialError&) {
-    }
+    } catch (const SerialError&) {}
 }
 
 }  // namespace handbox

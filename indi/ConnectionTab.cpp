@@ -39,13 +39,8 @@ QStringList elementNames(const Vector& vector) {
 }  // namespace
 
 ConnectionTab::ConnectionTab(DriverContext& ctx, PartHost& host)
-    : DevicePart({&port_, &systemPorts_, &portScan_, &baudRate_}),
-      ctx_(ctx),
-      host_(host),
-      port_(devicePort()),
-      systemPorts_(systemPorts({})),
-      portScan_(portScan()),
-      baudRate_(baudRate()) {
+    : DevicePart({&port_, &systemPorts_, &portScan_, &baudRate_}), ctx_(ctx), host_(host), port_(devicePort()),
+      systemPorts_(systemPorts({})), portScan_(portScan()), baudRate_(baudRate()) {
     listPorts();
 }
 
@@ -114,8 +109,9 @@ void ConnectionTab::usePort(const QString& devicePath, Vector& asked) {
     host_.accept(asked);
     const QString opened = portInUse();
     if (opened != devicePath)
-        host_.message(QStringLiteral("COM%1 is %2 from now on, but this run opens %3").arg(number).arg(devicePath, opened),
-                      MessageKind::Warning);
+        host_.message(
+            QStringLiteral("COM%1 is %2 from now on, but this run opens %3").arg(number).arg(devicePath, opened),
+            MessageKind::Warning);
     else if (host_.connected())
         host_.message(QStringLiteral("COM%1 is %2 from the next connection on").arg(number).arg(devicePath),
                       MessageKind::Info);

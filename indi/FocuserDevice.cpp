@@ -22,9 +22,9 @@ using namespace property;
 
 const QString kNotANumber = QStringLiteral("%1: %2 is not a number");
 const QString kOutOfRange = QStringLiteral("Move: ") + kOutOfRangeText;
-const QString kSetThePortHint =
-    QStringLiteral("; set the adapter's device path in the Connection tab's Ports (DEVICE_PORT), or pick it "
-                   "in System Ports (ls /dev/serial/by-id lists them)");
+const QString kSetThePortHint = QStringLiteral(
+    "; set the adapter's device path in the Connection tab's Ports (DEVICE_PORT), or pick it "
+    "in System Ports (ls /dev/serial/by-id lists them)");
 
 QString tagKind(Kind kind) {
     switch (kind) {
@@ -38,29 +38,14 @@ QString tagKind(Kind kind) {
 }  // namespace
 
 FocuserDevice::FocuserDevice(DriverContext& ctx, Send send)
-    : ctx_(ctx),
-      send_(std::move(send)),
-      focuser_(ctx),
-      connection_(property::connection()),
-      info_(driverInfo(QStringLiteral(DRAVO_VERSION))),
-      connectionTab_(ctx, *this),
-      optionsTab_(ctx, focuser_, *this),
-      absolute_(absolutePosition()),
-      relative_(relativePosition()),
-      motion_(property::motion()),
-      max_(maxPosition()),
-      sync_(syncPosition()),
-      abort_(property::abort()),
-      temperature_(property::temperature()),
-      tempComp_(property::tempComp()),
-      reverse_(property::reverseMotion()),
-      backlashToggle_(property::backlashToggle()),
-      backlashSteps_(property::backlashSteps()),
-      stepSize_(property::stepSize()),
+    : ctx_(ctx), send_(std::move(send)), focuser_(ctx), connection_(property::connection()),
+      info_(driverInfo(QStringLiteral(DRAVO_VERSION))), connectionTab_(ctx, *this), optionsTab_(ctx, focuser_, *this),
+      absolute_(absolutePosition()), relative_(relativePosition()), motion_(property::motion()), max_(maxPosition()),
+      sync_(syncPosition()), abort_(property::abort()), temperature_(property::temperature()),
+      tempComp_(property::tempComp()), reverse_(property::reverseMotion()), backlashToggle_(property::backlashToggle()),
+      backlashSteps_(property::backlashSteps()), stepSize_(property::stepSize()),
       maxIncrement_(property::maxIncrement()),
-      presetsTab_(ctx, focuser_, *this),
-      parts_{&connectionTab_, &optionsTab_, &presetsTab_},
-      motor_(ctx) {
+      presetsTab_(ctx, focuser_, *this), parts_{&connectionTab_, &optionsTab_, &presetsTab_}, motor_(ctx) {
     routes_ = routes();
     readSettingsShown();
     publishTimer_ = ctx_.runtime.startTimer(kPublishIntervalMs, [this] { tick(); });
@@ -139,8 +124,7 @@ void FocuserDevice::message(const QString& text, MessageKind kind) {
 // busy. Whatever changes the state waits its turn at the gate; an abort
 // goes ahead of the changes waiting there.
 void FocuserDevice::handle(const Incoming& request) {
-    if (request.tag == u"getProperties")
-        return ctx_.gate.admit(Gate::Access::Reads, [&] { getProperties(request); });
+    if (request.tag == u"getProperties") return ctx_.gate.admit(Gate::Access::Reads, [&] { getProperties(request); });
     if (request.device != kDeviceName) return;
     const auto access = request.name == kAbort ? Gate::Access::Halt : Gate::Access::Changes;
     ctx_.gate.admit(access, lifetime_.guard([this, request] { change(request); }));
@@ -294,8 +278,7 @@ void FocuserDevice::moveBy(const Incoming& request) {
     const qint64 signedSteps = motion_.element(kInward).on ? -std::llround(*steps) : std::llround(*steps);
     if (!ctx_.state.g_bAbsolute) return startMove(qint32(signedSteps), Move::Relative);
     const qint64 target = std::clamp<qint64>(qint64(ctx_.state.g_lPosition) + signedSteps,
-                                             std::numeric_limits<qint32>::min(),
-                                             std::numeric_limits<qint32>::max());
+                                             std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
     startMove(qint32(target), Move::Relative);
 }
 

@@ -207,8 +207,7 @@ void FocuserDevice::moveEnded(const ClientMoves::Ticket& ticket, const ClientMov
     case End::HandBoxTookOver: return tookOver(QStringLiteral("the hand box"));
     case End::CompensationTookOver: return tookOver(QStringLiteral("temperature compensation"));
     case End::LinkLost: return endMove(State::Alert, linkLost(outcome.position));
-    case End::Short:
-        return endMove(State::Alert, "Move: the controller stopped answering; the motor stopped at " + at);
+    case End::Short: return endMove(State::Alert, "Move: the controller stopped answering; the motor stopped at " + at);
     case End::Refused: return endMove(State::Alert, outcome.error ? outcome.error->description : QString());
     }
 }
@@ -241,7 +240,8 @@ void FocuserDevice::publishChanged() {
     for (Vector* v : vectors()) {
         if (!defined_.contains(v->name)) continue;
         const bool limitsChanged = sentLimits_.value(v->name) != limitsText(*v);
-        if (limitsChanged || sentValues_.value(v->name) != valuesText(*v)) publish(*v, {}, MessageKind::Error, limitsChanged);
+        if (limitsChanged || sentValues_.value(v->name) != valuesText(*v))
+            publish(*v, {}, MessageKind::Error, limitsChanged);
     }
 }
 

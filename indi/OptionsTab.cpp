@@ -22,14 +22,10 @@ const QString kTypeField = QStringLiteral("optType");
 }  // namespace
 
 OptionsTab::OptionsTab(DriverContext& ctx, Focuser& focuser, PartHost& host)
-    : DevicePart({&debug_, &config_, &mode_}),
-      ctx_(ctx),
-      focuser_(focuser),
-      host_(host),
-      debugLines_(std::make_unique<TraceLines>([this](const QString& line) { host_.message(line, MessageKind::Trail); })),
-      debug_(debug()),
-      config_(configProcess()),
-      mode_(focusMode()) {}
+    : DevicePart({&debug_, &config_, &mode_}), ctx_(ctx), focuser_(focuser), host_(host),
+      debugLines_(
+          std::make_unique<TraceLines>([this](const QString& line) { host_.message(line, MessageKind::Trail); })),
+      debug_(debug()), config_(configProcess()), mode_(focusMode()) {}
 
 OptionsTab::~OptionsTab() {
     if (ctx_.debugTraceSink == debugLines_.get()) ctx_.debugTraceSink = nullptr;
@@ -99,9 +95,9 @@ void OptionsTab::restoreDefaults() {
     QString kept;
     try {
         kept = ctx_.profile.keepCopy(kDriverId);
-        for (const SettingKey* key : {static_cast<const SettingKey*>(&setting::Absolute),
-                                      static_cast<const SettingKey*>(&setting::MaxStep),
-                                      static_cast<const SettingKey*>(&setting::Reverse)})
+        for (const SettingKey* key :
+             {static_cast<const SettingKey*>(&setting::Absolute), static_cast<const SettingKey*>(&setting::MaxStep),
+              static_cast<const SettingKey*>(&setting::Reverse)})
             ctx_.writeSetting(key->name(), QString::fromLatin1(key->firstTimeDefault), key->subkey());
     } catch (const ProfileError& e) {
         return host_.refuse(config_, QString::fromUtf8(e.what()));

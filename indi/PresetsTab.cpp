@@ -26,14 +26,9 @@ int slotOf(const QString& element, QString (*elementOfSlot)(int)) {
 }  // namespace
 
 PresetsTab::PresetsTab(DriverContext& ctx, Focuser& focuser, PartHost& host)
-    : DevicePart({&presets_, &presetGoto_, &presetSave_, &presetDescriptions_}),
-      ctx_(ctx),
-      focuser_(focuser),
-      host_(host),
-      presets_(presets(Dravo2Values::kSlots)),
-      presetGoto_(presetGoto(Dravo2Values::kSlots)),
-      presetSave_(presetSave(Dravo2Values::kSlots)),
-      presetDescriptions_(presetDescriptions(Dravo2Values::kSlots)) {}
+    : DevicePart({&presets_, &presetGoto_, &presetSave_, &presetDescriptions_}), ctx_(ctx), focuser_(focuser),
+      host_(host), presets_(presets(Dravo2Values::kSlots)), presetGoto_(presetGoto(Dravo2Values::kSlots)),
+      presetSave_(presetSave(Dravo2Values::kSlots)), presetDescriptions_(presetDescriptions(Dravo2Values::kSlots)) {}
 
 std::vector<Vector*> PresetsTab::changeable() {
     return {&presetGoto_, &presetSave_, &presetDescriptions_};

@@ -17,7 +17,7 @@ enum class Rule { OneOfMany, AtMostOne, AnyOfMany };
 struct Element {
     QString name{};
     QString label{};
-    QString text{};  // a text element's value
+    QString text{};    // a text element's value
     double value = 0;  // a number element's value and its limits
     double min = 0;
     double max = 0;

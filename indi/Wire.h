@@ -16,8 +16,7 @@ QByteArray define(const QString& device, const Vector& vector);
 // The vector's current values and state; message goes with it when not
 // empty. A number's limits may change this way too: clients keep the first
 // definition of a property they have.
-QByteArray set(const QString& device, const Vector& vector, const QString& message = {},
-               bool withLimits = false);
+QByteArray set(const QString& device, const Vector& vector, const QString& message = {}, bool withLimits = false);
 QByteArray remove(const QString& device, const QString& name);
 QByteArray message(const QString& device, const QString& text);
 // The text with the severity prefix INDI clients go by ("[ERROR] ", ...):

@@ -155,13 +155,9 @@ void WireReader::take(Parsed& parsed) {
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-        case QXmlStreamReader::DTD:
-            settle();
-            break;
-        case QXmlStreamReader::Invalid:
-            return;
-        default:
-            break;
+        case QXmlStreamReader::DTD: settle(); break;
+        case QXmlStreamReader::Invalid: return;
+        default: break;
         }
     }
 }

@@ -110,8 +110,7 @@ bool IniDocument::isEmpty() const {
     return true;
 }
 
-IniDocument IniDocument::parse(const QString& text,
-                               const std::function<void(int line)>& onJunkLine) {
+IniDocument IniDocument::parse(const QString& text, const std::function<void(int line)>& onJunkLine) {
     IniDocument doc;
     QString current;
     const QStringList lines = text.split(u'\n');
@@ -146,8 +145,8 @@ QString IniDocument::toText(const std::vector<QString>& header) const {
 
 bool IniDocument::isValidKey(const QString& key) {
     const QString trimmed = key.trimmed();
-    return !trimmed.isEmpty() && !trimmed.startsWith(u'#') && !trimmed.startsWith(u'[') &&
-           !key.contains(u'=') && !holdsControl(key);
+    return !trimmed.isEmpty() && !trimmed.startsWith(u'#') && !trimmed.startsWith(u'[') && !key.contains(u'=') &&
+           !holdsControl(key);
 }
 
 bool IniDocument::isValidSubkey(const QString& subkey) {
@@ -155,15 +154,13 @@ bool IniDocument::isValidSubkey(const QString& subkey) {
 }
 
 IniDocument::Section& IniDocument::section(const QString& name) {
-    auto it = std::find_if(sections_.begin(), sections_.end(),
-                           [&name](const Section& s) { return s.name == name; });
+    auto it = std::find_if(sections_.begin(), sections_.end(), [&name](const Section& s) { return s.name == name; });
     if (it != sections_.end()) return *it;
     sections_.push_back(Section{name, {}});
     return sections_.back();
 }
 
 const IniDocument::Section* IniDocument::findSection(const QString& name) const {
-    auto it = std::find_if(sections_.begin(), sections_.end(),
-                           [&name](const Section& s) { return s.name == name; });
+    auto it = std::find_if(sections_.begin(), sections_.end(), [&name](const Section& s) { return s.name == name; });
     return it == sections_.end() ? nullptr : &*it;
 }

@@ -18,8 +18,8 @@ IniProfile::IniProfile(QString filePath) : fixedPath_(std::move(filePath)) {}
 QString IniProfile::defaultFilePath(const QString& driverId) {
     QString name = driverId;
     name.replace(u'/', u'_');
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/varno-dravo/") + name + QStringLiteral(".ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/varno-dravo/") +
+           name + QStringLiteral(".ini");
 }
 
 QString IniProfile::filePath(const QString& driverId) const {
@@ -39,13 +39,11 @@ QString IniProfile::readValue(const QString& driverId, const QString& key, const
     return file(driverId).document.value(subkey, key);
 }
 
-void IniProfile::writeValue(const QString& driverId, const QString& key, const QString& value,
-                            const QString& subkey) {
+void IniProfile::writeValue(const QString& driverId, const QString& key, const QString& value, const QString& subkey) {
     const QString path = filePath(driverId);
     if (!IniDocument::isValidKey(key) || !IniDocument::isValidSubkey(subkey))
-        throw ProfileError(QStringLiteral("Cannot store the key \"%1\" in subkey \"%2\" in %3")
-                               .arg(key, subkey, path)
-                               .toStdString());
+        throw ProfileError(
+            QStringLiteral("Cannot store the key \"%1\" in subkey \"%2\" in %3").arg(key, subkey, path).toStdString());
     File& stored = file(driverId);
     if (!stored.document.setValue(subkey, key, value)) return;
     saveOrReport(path, stored);
@@ -96,7 +94,8 @@ QString IniProfile::keepCopyAs(const QString& driverId, const QString& suffix) {
     QString kept = path + suffix;
     for (int n = 2; QFile::exists(kept); ++n) kept = path + suffix + u'-' + QString::number(n);
     if (!QFile::copy(path, kept))
-        throw ProfileError(QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
+        throw ProfileError(
+            QStringLiteral("Cannot keep a copy of the settings file %1 as %2").arg(path, kept).toStdString());
     return kept;
 }
 
@@ -117,8 +116,7 @@ QString unreadableBecause(const QByteArray& bytes, QString& text) {
 
 // Keeps a damaged file beside the new one rather than writing over it.
 void setAside(const QString& path, const QString& why) {
-    const QString kept =
-        path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    const QString kept = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     if (!QFile::rename(path, kept))
         throw ProfileError(QStringLiteral("The settings file %1 cannot be read (%2) and cannot be moved aside")
                                .arg(path, why)
@@ -136,9 +134,8 @@ IniDocument IniProfile::load(const QString& path) {
     QFile f(path);
     if (!f.exists()) return {};
     if (!f.open(QIODevice::ReadOnly))
-        throw ProfileError(QStringLiteral("Cannot read the settings file %1: %2")
-                               .arg(path, f.errorString())
-                               .toStdString());
+        throw ProfileError(
+            QStringLiteral("Cannot read the settings file %1: %2").arg(path, f.errorString()).toStdString());
     const QByteArray bytes = f.readAll();
     f.close();
     QString text;
@@ -154,9 +151,7 @@ IniDocument IniProfile::load(const QString& path) {
 
 void IniProfile::save(const QString& path, const File& file) const {
     const auto fail = [&path](const QString& reason) {
-        return ProfileError(QStringLiteral("Cannot write the settings file %1: %2")
-                                .arg(path, reason)
-                                .toStdString());
+        return ProfileError(QStringLiteral("Cannot write the settings file %1: %2").arg(path, reason).toStdString());
     };
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) throw fail(QStringLiteral("cannot create the folder ") + folder);
@@ -165,8 +160,7 @@ void IniProfile::save(const QString& path, const File& file) const {
                         .arg(deviceType_.isEmpty() ? QString() : deviceType_ + u' ', file.driverId);
     if (!file.description.isEmpty()) title += QStringLiteral(" (") + file.description + u')';
     const std::vector<QString> header{
-        title,
-        QStringLiteral("One key=value per line. Edit only while the driver is not running.")};
+        title, QStringLiteral("One key=value per line. Edit only while the driver is not running.")};
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) throw fail(out.errorString());

@@ -27,8 +27,7 @@ public:
     void setDeviceType(const QString& deviceType) override;
     void registerDriver(const QString& driverId, const QString& description) override;
     // Throws ProfileError when the file exists but cannot be read.
-    QString readValue(const QString& driverId, const QString& key,
-                      const QString& subkey = {}) override;
+    QString readValue(const QString& driverId, const QString& key, const QString& subkey = {}) override;
     // Throws ProfileError for a key or subkey that would not read back.
     void writeValue(const QString& driverId, const QString& key, const QString& value,
                     const QString& subkey = {}) override;

@@ -12,7 +12,7 @@
 class LogFile {
 public:
     static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;  // a file this long is moved aside
-    static constexpr int kKeptFiles = 3;                   // moved-aside files kept, NAME.1 the newest
+    static constexpr int kKeptFiles = 3;                  // moved-aside files kept, NAME.1 the newest
 
     explicit LogFile(QString path, qint64 maxBytes = kMaxBytes, int keptFiles = kKeptFiles);
     void write(const QString& line);

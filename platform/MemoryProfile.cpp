@@ -12,8 +12,7 @@ QString MemoryProfile::readValue(const QString&, const QString& key, const QStri
     return values_.value(path(key, subkey));
 }
 
-void MemoryProfile::writeValue(const QString&, const QString& key, const QString& value,
-                               const QString& subkey) {
+void MemoryProfile::writeValue(const QString&, const QString& key, const QString& value, const QString& subkey) {
     failIfAsked();
     values_[path(key, subkey)] = value;
     writes_ << path(key, subkey) + "=" + value;

@@ -13,8 +13,7 @@ class MemoryProfile : public Profile {
 public:
     void setDeviceType(const QString& deviceType) override;
     void registerDriver(const QString& driverId, const QString& description) override;
-    QString readValue(const QString& driverId, const QString& key,
-                      const QString& subkey = {}) override;
+    QString readValue(const QString& driverId, const QString& key, const QString& subkey = {}) override;
     void saveNow(const QString& driverId) override;
     void reread(const QString& driverId) override;
     QString keepCopy(const QString& driverId) override;

@@ -18,8 +18,7 @@ public:
     virtual ~Profile() = default;
     virtual void setDeviceType(const QString& deviceType) = 0;
     virtual void registerDriver(const QString& driverId, const QString& description) = 0;
-    virtual QString readValue(const QString& driverId, const QString& key,
-                              const QString& subkey = {}) = 0;
+    virtual QString readValue(const QString& driverId, const QString& key, const QString& subkey = {}) = 0;
     virtual void writeValue(const QString& driverId, const QString& key, const QString& value,
                             const QString& subkey = {}) = 0;
     // Writes the store of driverId out whole, now; throws ProfileError when it cannot.

@@ -6,11 +6,11 @@
 #include "ui/Form.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
-#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,8 +43,8 @@ void follow(QTimer& driver, const ui::Timer& model) {
 // What a wait watches: the descriptor that ends it first, then the
 // clients' but those paused. The vectors are kept from wait to wait: the
 // once-a-second reading alone waits a dozen times.
-void watch(std::vector<pollfd>& fds, std::vector<int>& clients, const Runtime::ClientInput& clientInput,
-           int wakeOn, const std::vector<int>& paused) {
+void watch(std::vector<pollfd>& fds, std::vector<int>& clients, const Runtime::ClientInput& clientInput, int wakeOn,
+           const std::vector<int>& paused) {
     clients.clear();
     if (clientInput) clientInput(clients);
     fds.clear();
@@ -189,8 +189,7 @@ bool QtRuntime::confirmBox(const QString& text) {
         printMessage(text);
         return true;
     }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("VARNO DRAVO"), text,
-                    QMessageBox::Ok | QMessageBox::Cancel);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("VARNO DRAVO"), text, QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     return runBox(box) == QMessageBox::Ok;
 }
@@ -216,14 +215,12 @@ void QtRuntime::attachTimer(ui::Timer& timer) {
     auto* driver = new QTimer(&timer);
     driver->setObjectName(kDriverName);
     QObject::connect(driver, &QTimer::timeout, &timer, &ui::Timer::fire);
-    QObject::connect(&timer, &ui::Control::changed, driver,
-                     [driver, &timer] { follow(*driver, timer); });
+    QObject::connect(&timer, &ui::Control::changed, driver, [driver, &timer] { follow(*driver, timer); });
     follow(*driver, timer);
 }
 
 void QtRuntime::detachTimer(ui::Timer& timer) {
-    for (QTimer* driver : timer.findChildren<QTimer*>(kDriverName, Qt::FindDirectChildrenOnly))
-        delete driver;
+    for (QTimer* driver : timer.findChildren<QTimer*>(kDriverName, Qt::FindDirectChildrenOnly)) delete driver;
 }
 
 int QtRuntime::startTimer(int intervalMs, std::function<void()> tick) {
@@ -256,8 +253,7 @@ void QtRuntime::post(std::function<void()> work) {
 }
 
 double QtRuntime::twipsPerPixel() const {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return kFallbackTwipsPerPixel;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return kFallbackTwipsPerPixel;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || screen->logicalDotsPerInch() <= 0) return kFallbackTwipsPerPixel;
     return kTwipsPerInch / screen->logicalDotsPerInch();

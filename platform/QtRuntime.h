@@ -16,7 +16,6 @@
 
 class QMessageBox;
 
-
 // The runtime of the application: the real clock, Qt's event loop, message
 // boxes and timers. Without a display (the headless flag, or Qt's
 // "offscreen" or "minimal" platform), or while boxes go to clients, a

@@ -23,29 +23,30 @@ constexpr int kReadChunk = 256;        // bytes read from the device at a time
 
 QString openFailure(QSerialPort::SerialPortError error) {
     switch (error) {
-        case QSerialPort::DeviceNotFoundError: return QStringLiteral("the device is missing");
-        case QSerialPort::PermissionError:
-            return QStringLiteral("the device is busy or access is denied");
-        case QSerialPort::OpenError: return QStringLiteral("the port is already open");
-        default: return QStringLiteral("the device cannot be opened");
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("the device is missing");
+    case QSerialPort::PermissionError: return QStringLiteral("the device is busy or access is denied");
+    case QSerialPort::OpenError: return QStringLiteral("the port is already open");
+    default: return QStringLiteral("the device cannot be opened");
     }
 }
 
 // What a person can do about a missing device.
 QString mapHint(int portNumber) {
-    return QStringLiteral("; map the adapter to this port in the settings file: [Ports] "
-                          "COM%1=/dev/serial/by-id/... (ls /dev/serial/by-id lists them)")
+    return QStringLiteral(
+               "; map the adapter to this port in the settings file: [Ports] "
+               "COM%1=/dev/serial/by-id/... (ls /dev/serial/by-id lists them)")
         .arg(portNumber);
 }
 
 // What a person can do about the others.
 QString openHint(QSerialPort::SerialPortError error) {
     switch (error) {
-        case QSerialPort::PermissionError:
-            return QStringLiteral("; if access is denied, join the dialout group (sudo adduser $USER "
-                                  "dialout, then log in again); if busy, another program holds it "
-                                  "(fuser -v shows which)");
-        default: return {};
+    case QSerialPort::PermissionError:
+        return QStringLiteral(
+            "; if access is denied, join the dialout group (sudo adduser $USER "
+            "dialout, then log in again); if busy, another program holds it "
+            "(fuser -v shows which)");
+    default: return {};
     }
 }
 
@@ -87,9 +88,7 @@ QString QtSerialPort::currentDevice() const {
     try {
         return resolvePath_(portNumber_);
     } catch (const std::exception& e) {
-        fail(QStringLiteral("Cannot find the device of COM%1: %2")
-                 .arg(portNumber_)
-                 .arg(QString::fromUtf8(e.what())));
+        fail(QStringLiteral("Cannot find the device of COM%1: %2").arg(portNumber_).arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -105,7 +104,8 @@ void QtSerialPort::open() {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = port_.error();
-        const QString reason = QStringLiteral("Cannot open %1: %2 (%3)").arg(name(), openFailure(error), port_.errorString());
+        const QString reason =
+            QStringLiteral("Cannot open %1: %2 (%3)").arg(name(), openFailure(error), port_.errorString());
         port_.clearError();
         if (error == QSerialPort::DeviceNotFoundError)
             throw SerialError(reason.toStdString(), mapHint(portNumber_).toStdString());
@@ -124,11 +124,9 @@ void QtSerialPort::open() {
 // lost until the driver closes it.
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     if (!port_.isOpen()) return;
-    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && deviceHungUp()))
-        return;
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && deviceHungUp())) return;
     lostReason_ = QStringLiteral("the device has gone away");
-    if (error == QSerialPort::ResourceError)
-        lostReason_ += QStringLiteral(" (") + port_.errorString() + u')';
+    if (error == QSerialPort::ResourceError) lostReason_ += QStringLiteral(" (") + port_.errorString() + u')';
     port_.close();
 }
 

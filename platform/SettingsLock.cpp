@@ -87,7 +87,8 @@ SettingsLock::~SettingsLock() {
 QString settingsInUseMessage(const SettingsLock& lock, const QString& settingsFile) {
     const QString who = lock.holder() > 0 ? QStringLiteral("another VARNO DRAVO driver (process %1)").arg(lock.holder())
                                           : QStringLiteral("another VARNO DRAVO driver");
-    return QStringLiteral("%1 already uses the settings file %2; end it first, or start this one "
-                          "with --settings FILE for a file of its own")
+    return QStringLiteral(
+               "%1 already uses the settings file %2; end it first, or start this one "
+               "with --settings FILE for a file of its own")
         .arg(who, settingsFile);
 }

@@ -29,8 +29,7 @@ void VirtualRuntime::processEvents() {
         if (a.timer->enabled() && a.due <= now_) due.push_back(a.timer);
     }
     for (ui::Timer* timer : due) {
-        auto it = std::find_if(timers_.begin(), timers_.end(),
-                               [timer](const Attached& a) { return a.timer == timer; });
+        auto it = std::find_if(timers_.begin(), timers_.end(), [timer](const Attached& a) { return a.timer == timer; });
         if (it == timers_.end() || !timer->enabled()) continue;
         it->due = now_ + std::max(1, timer->interval());
         timer->fire();

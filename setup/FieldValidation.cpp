@@ -38,46 +38,39 @@ std::function<bool(double)> between(double low, double high) {
 Rule ruleFor(Field field) {
     switch (field) {
     case Field::MaxStep:
-        return {true, above(0), keep, "invalid input in Maximum Position, must be > 0", "36000",
-                "invalid input in Maximum Position"};
+        return {true,    above(0),
+                keep,    "invalid input in Maximum Position, must be > 0",
+                "36000", "invalid input in Maximum Position"};
     case Field::MaxInc: {
         const QString message = "invalid input in Max Increment, must be 1000 > MaxInc > 0";
-        return {true, between(1, 999), [](double v) { return v <= 0 ? "40" : "999"; }, message,
-                "40", message};
+        return {true, between(1, 999), [](double v) { return v <= 0 ? "40" : "999"; }, message, "40", message};
     }
     case Field::FastModeDelay:
-        return {false, [](double v) { return v > 0 && v <= 255; }, setTo("10"),
-                "Invalid input in Max Step Rate time, must be: 1 <= MaxStepRate <= 255, now set to 10",
-                "10",
-                "invalid input in Max Step Rate time, must be: 1 <= MaxStepRate <= 255, now set to 10"};
+        return {false,       [](double v) { return v > 0 && v <= 255; },
+                setTo("10"), "Invalid input in Max Step Rate time, must be: 1 <= MaxStepRate <= 255, now set to 10",
+                "10",        "invalid input in Max Step Rate time, must be: 1 <= MaxStepRate <= 255, now set to 10"};
     case Field::StepTimeOff: {
         const QString message = "invalid input in OFF time, must be: 1 <= OFFtime <= 250";
-        return {false, [](double v) { return v > 0 && v <= 250; }, setTo("15"), message, "15",
-                message};
+        return {false, [](double v) { return v > 0 && v <= 250; }, setTo("15"), message, "15", message};
     }
     case Field::StepSize:
-        return {false, above(0), setTo("10"), "invalid input in StepSize, must be > 0", "10",
-                "invalid input in StepSize"};
+        return {
+            false, above(0), setTo("10"), "invalid input in StepSize, must be > 0", "10", "invalid input in StepSize"};
     case Field::PhaseSelect: {
         const QString message = "invalid input in Phase select, 0 through 3";
         return {true, between(0, 3), setTo("0"), message, "0", message};
     }
-    case Field::TempCur:
-        return {false, {}, keep, {}, {}, "invalid input in Current Temp"};
+    case Field::TempCur: return {false, {}, keep, {}, {}, "invalid input in Current Temp"};
     case Field::TempMax:
-        return {false, above(0), setTo("5"), "invalid input in Delta T, must be > 0", "5",
-                "invalid input in Delta T"};
+        return {false, above(0), setTo("5"), "invalid input in Delta T, must be > 0", "5", "invalid input in Delta T"};
     case Field::TempAvgCnt:
-        return {true, between(1, 300), keep,
-                "invalid input in Temp Avg Count, must be 1 through 300", {},
-                "invalid input in Temp Avg Count"};
-    case Field::BacklashComp:
-        return {true, {}, keep, {}, {}, "invalid input in Backlash steps"};
-    case Field::TempSteps:
-        break;
+        return {true, between(1, 300),
+                keep, "invalid input in Temp Avg Count, must be 1 through 300",
+                {},   "invalid input in Temp Avg Count"};
+    case Field::BacklashComp: return {true, {}, keep, {}, {}, "invalid input in Backlash steps"};
+    case Field::TempSteps: break;
     }
-    return {true, above(0), keep, "invalid input in Steps/DeltaT, must be > 0", {},
-            "invalid input in Steps/DeltaT"};
+    return {true, above(0), keep, "invalid input in Steps/DeltaT, must be > 0", {}, "invalid input in Steps/DeltaT"};
 }
 
 std::optional<double> number(const QString& text, bool whole) {

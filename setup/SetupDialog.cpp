@@ -115,9 +115,9 @@ void frmSetup::chooseDevice() {
 void frmSetup::wireHandlers() {
     setup::SetupForm& f = *form_;
     const auto on = [this](std::function<void()> work) { return guarded(ctx_, std::move(work)); };
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &f.chkSynchronous, &f.chkCanStepSize, &f.chkCanTemp, &f.chkCanTempComp,
-             &f.optTypeAbsolute, &f.optTypeRelative})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&f.chkSynchronous, &f.chkCanStepSize, &f.chkCanTemp, &f.chkCanTempComp,
+                                             &f.optTypeAbsolute, &f.optTypeRelative})
         c->onClick = on([this] { UpdateDependentControls(); });
     f.chkFullTorque.onClick = on([this] {
         if (form_->chkFullTorque.checked()) setHalfStep(false);
@@ -173,10 +173,9 @@ void frmSetup::UpdateDependentControls() {
 void frmSetup::enableTemperatureGroup(bool enabled) {
     setup::SetupForm& f = *form_;
     for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &f.chkCanTempComp, &f.TempCurTF, &f.TempMaxTF, &f.TempAvgCntTF, &f.BacklashCompTF,
-             &f.TempStepsTF, &f.chkCentigrade, &f.Joystick_slopeTF, &f.Joystick_interceptTF,
-             &f.Thermistor_ATF, &f.Thermistor_BTF, &f.Thermistor_CTF, &f.chkSynchronous,
-             &f.chkBacklashDir})
+             &f.chkCanTempComp, &f.TempCurTF, &f.TempMaxTF, &f.TempAvgCntTF, &f.BacklashCompTF, &f.TempStepsTF,
+             &f.chkCentigrade, &f.Joystick_slopeTF, &f.Joystick_interceptTF, &f.Thermistor_ATF, &f.Thermistor_BTF,
+             &f.Thermistor_CTF, &f.chkSynchronous, &f.chkBacklashDir})
         c->setEnabled(enabled);
 }
 
@@ -230,8 +229,7 @@ void frmSetup::close() {
 
 void frmSetup::setAdvancedMode(bool advanced) {
     setup::SetupForm& f = form();
-    f.resize(f.place().width, advanced ? setup::SetupForm::kAdvancedHeight
-                                       : setup::SetupForm::kBasicHeight);
+    f.resize(f.place().width, advanced ? setup::SetupForm::kAdvancedHeight : setup::SetupForm::kBasicHeight);
     f.cmdAdvanced.setCaption(advanced ? "<< Basic" : "Advanced >>");
     advancedMode_ = advanced;
 }
@@ -251,19 +249,45 @@ double frmSetup::read(Field field, ui::TextBox& box) {
     return apply(setup::readField(field, box.text()), box);
 }
 
-qint32 frmSetup::MaxStep() { return qint32(read(Field::MaxStep, form().MaxStepTF)); }
-void frmSetup::setMaxStep(qint32 value) { form().MaxStepTF.setText(QString::number(value)); }
-qint32 frmSetup::MaxInc() { return qint32(read(Field::MaxInc, form().MaxIncTF)); }
-void frmSetup::setMaxInc(qint32 value) { form().MaxIncTF.setText(QString::number(value)); }
-double frmSetup::FastModeDelay() { return read(Field::FastModeDelay, form().FastModeDelayTF); }
-void frmSetup::setFastModeDelay(double value) { form().FastModeDelayTF.setText(whole(value)); }
-double frmSetup::StepTimeOff() { return read(Field::StepTimeOff, form().StepTimeOffTF); }
-void frmSetup::setStepTimeOff(double value) { form().StepTimeOffTF.setText(whole(value)); }
-double frmSetup::StepSize() { return read(Field::StepSize, form().StepSizeTF); }
-void frmSetup::setStepSize(double value) { form().StepSizeTF.setText(whole(value)); }
-qint32 frmSetup::phaseSelect() { return qint32(read(Field::PhaseSelect, form().phaseSelectTF)); }
-void frmSetup::setPhaseSelect(qint32 value) { form().phaseSelectTF.setText(QString::number(value)); }
-double frmSetup::TempCur() { return read(Field::TempCur, form().TempCurTF); }
+qint32 frmSetup::MaxStep() {
+    return qint32(read(Field::MaxStep, form().MaxStepTF));
+}
+void frmSetup::setMaxStep(qint32 value) {
+    form().MaxStepTF.setText(QString::number(value));
+}
+qint32 frmSetup::MaxInc() {
+    return qint32(read(Field::MaxInc, form().MaxIncTF));
+}
+void frmSetup::setMaxInc(qint32 value) {
+    form().MaxIncTF.setText(QString::number(value));
+}
+double frmSetup::FastModeDelay() {
+    return read(Field::FastModeDelay, form().FastModeDelayTF);
+}
+void frmSetup::setFastModeDelay(double value) {
+    form().FastModeDelayTF.setText(whole(value));
+}
+double frmSetup::StepTimeOff() {
+    return read(Field::StepTimeOff, form().StepTimeOffTF);
+}
+void frmSetup::setStepTimeOff(double value) {
+    form().StepTimeOffTF.setText(whole(value));
+}
+double frmSetup::StepSize() {
+    return read(Field::StepSize, form().StepSizeTF);
+}
+void frmSetup::setStepSize(double value) {
+    form().StepSizeTF.setText(whole(value));
+}
+qint32 frmSetup::phaseSelect() {
+    return qint32(read(Field::PhaseSelect, form().phaseSelectTF));
+}
+void frmSetup::setPhaseSelect(qint32 value) {
+    form().phaseSelectTF.setText(QString::number(value));
+}
+double frmSetup::TempCur() {
+    return read(Field::TempCur, form().TempCurTF);
+}
 // Set on every poll tick: the text is made only when the value changes, and
 // given to the box only then or when the box no longer holds it (typed
 // over, or a new window). What the box holds then is kept when it is that
@@ -278,16 +302,30 @@ void frmSetup::setTempCur(double temperature) {
     box.setText(tempCurText_);
     if (box.text() == tempCurText_) tempCurText_ = box.text();
 }
-double frmSetup::TempMax() { return read(Field::TempMax, form().TempMaxTF); }
-void frmSetup::setTempMax(double value) { form().TempMaxTF.setText(text::fixed(value, 1, 2)); }
-qint32 frmSetup::TempAvgCnt() { return qint32(read(Field::TempAvgCnt, form().TempAvgCntTF)); }
-void frmSetup::setTempAvgCnt(qint32 value) { form().TempAvgCntTF.setText(QString::number(value)); }
-qint32 frmSetup::BacklashComp() { return qint32(read(Field::BacklashComp, form().BacklashCompTF)); }
+double frmSetup::TempMax() {
+    return read(Field::TempMax, form().TempMaxTF);
+}
+void frmSetup::setTempMax(double value) {
+    form().TempMaxTF.setText(text::fixed(value, 1, 2));
+}
+qint32 frmSetup::TempAvgCnt() {
+    return qint32(read(Field::TempAvgCnt, form().TempAvgCntTF));
+}
+void frmSetup::setTempAvgCnt(qint32 value) {
+    form().TempAvgCntTF.setText(QString::number(value));
+}
+qint32 frmSetup::BacklashComp() {
+    return qint32(read(Field::BacklashComp, form().BacklashCompTF));
+}
 void frmSetup::setBacklashComp(qint32 value) {
     form().BacklashCompTF.setText(QString::number(value));
 }
-qint32 frmSetup::TempSteps() { return qint32(read(Field::TempSteps, form().TempStepsTF)); }
-void frmSetup::setTempSteps(qint32 value) { form().TempStepsTF.setText(QString::number(value)); }
+qint32 frmSetup::TempSteps() {
+    return qint32(read(Field::TempSteps, form().TempStepsTF));
+}
+void frmSetup::setTempSteps(qint32 value) {
+    form().TempStepsTF.setText(QString::number(value));
+}
 
 qint32 frmSetup::StepTime() {
     ui::TextBox& box = form().StepTimeTF;
@@ -298,18 +336,36 @@ void frmSetup::setStepTime(qint32 stepTime) {
     form().StepTimeTF.setText(QString::number(stepTime));
 }
 
-bool frmSetup::Absolute() { return !form().optTypeRelative.value(); }
+bool frmSetup::Absolute() {
+    return !form().optTypeRelative.value();
+}
 void frmSetup::setAbsolute(bool value) {
     (value ? form().optTypeAbsolute : form().optTypeRelative).select();
 }
-bool frmSetup::Synchronous() { return form().chkSynchronous.checked(); }
-void frmSetup::setSynchronous(bool value) { form().chkSynchronous.setChecked(value); }
-bool frmSetup::Reverse() { return form().chkReverse.checked(); }
-void frmSetup::setReverse(bool value) { form().chkReverse.setChecked(value); }
-bool frmSetup::CoilsOff() { return form().chkCoilsOff.checked(); }
-void frmSetup::setCoilsOff(bool value) { form().chkCoilsOff.setChecked(value); }
-bool frmSetup::HalfStep() { return form().chkHalfStep.checked(); }
-bool frmSetup::FullTorque() { return form().chkFullTorque.checked(); }
+bool frmSetup::Synchronous() {
+    return form().chkSynchronous.checked();
+}
+void frmSetup::setSynchronous(bool value) {
+    form().chkSynchronous.setChecked(value);
+}
+bool frmSetup::Reverse() {
+    return form().chkReverse.checked();
+}
+void frmSetup::setReverse(bool value) {
+    form().chkReverse.setChecked(value);
+}
+bool frmSetup::CoilsOff() {
+    return form().chkCoilsOff.checked();
+}
+void frmSetup::setCoilsOff(bool value) {
+    form().chkCoilsOff.setChecked(value);
+}
+bool frmSetup::HalfStep() {
+    return form().chkHalfStep.checked();
+}
+bool frmSetup::FullTorque() {
+    return form().chkFullTorque.checked();
+}
 
 // Half step and full torque exclude each other.
 void frmSetup::setHalfStep(bool value) {

@@ -55,14 +55,12 @@ SetupField typeField(const SetupForm& form) {
 }
 
 bool isInput(const ui::Control& c) {
-    return c.kind() == ui::Kind::TextBox || c.kind() == ui::Kind::CheckBox ||
-           c.kind() == ui::Kind::ComboBox;
+    return c.kind() == ui::Kind::TextBox || c.kind() == ui::Kind::CheckBox || c.kind() == ui::Kind::ComboBox;
 }
 
 }  // namespace
 
-std::vector<SetupField> describeForm(const SetupForm& form,
-                                     const QHash<QString, QStringList>& messages) {
+std::vector<SetupField> describeForm(const SetupForm& form, const QHash<QString, QStringList>& messages) {
     std::vector<SetupField> fields;
     for (const ui::Control* c : form.controls()) {
         if (c == &form.optTypeAbsolute) fields.push_back(typeField(form));

@@ -21,8 +21,7 @@ CommandFramer::Ending CommandFramer::ending(const QByteArray& partial) {
     const char first = partial[1];
     if (first == 'F') return Ending::AtHash;
     if (first == 'G') return Ending::TakesDigit;
-    if (partial.size() < 3)
-        return first == 'R' || first == 'C' || first == 'T' ? Ending::Open : Ending::Unknown;
+    if (partial.size() < 3) return first == 'R' || first == 'C' || first == 'T' ? Ending::Open : Ending::Unknown;
     const QByteArray code = partial.mid(1, 2);
     if (code == "RQ" || code == "CQ" || code == "CC" || code == "TA") return Ending::TakesDigit;
     if (first == 'R' && QByteArray("PTABEHIG").contains(code[1])) return Ending::Complete;
@@ -59,8 +58,7 @@ std::optional<QByteArray> CommandFramer::feed(char byte) {
         if (byte == '#') return take();
         if (partial_.size() > kLongestCommand) partial_.clear();
         return std::nullopt;
-    default:
-        break;
+    default: break;
     }
     partial_ += byte;
     const Ending now = ending(partial_);

@@ -103,8 +103,7 @@ const std::vector<ControlCommand>& commands() {
     static const std::vector<ControlCommand> table = {
         {"mute", "", "stop answering", setFlag(&Controller::setMuted, true)},
         {"unmute", "", "answer again", setFlag(&Controller::setMuted, false)},
-        {"garbage", "", "answer with non-numeric characters",
-         setFlag(&Controller::setGarbage, true)},
+        {"garbage", "", "answer with non-numeric characters", setFlag(&Controller::setGarbage, true)},
         {"garbage off", "", "answer properly again", setFlag(&Controller::setGarbage, false)},
         {"garbage", "MS", "answer with non-numeric characters for MS milliseconds", garbleFor},
         {"noise", "MS", "noise on the line for MS milliseconds: a stray character every 2 ms", makeNoise},
@@ -123,8 +122,7 @@ const std::vector<ControlCommand>& commands() {
 }
 
 QString usage(const ControlCommand& command) {
-    return *command.argument ? QString(command.words) + " " + command.argument
-                             : QString(command.words);
+    return *command.argument ? QString(command.words) + " " + command.argument : QString(command.words);
 }
 
 }  // namespace
@@ -135,13 +133,11 @@ ControlResult applyControlCommand(Controller& controller, const QString& line) {
     for (const ControlCommand& command : commands()) {
         const QStringList expected = QString(command.words).split(' ');
         const bool takesArgument = *command.argument != '\0';
-        if (words.size() == expected.size() + (takesArgument ? 1 : 0) &&
-            words.mid(0, expected.size()) == expected)
+        if (words.size() == expected.size() + (takesArgument ? 1 : 0) && words.mid(0, expected.size()) == expected)
             return command.run(controller, takesArgument ? words.last() : QString());
     }
     for (const ControlCommand& command : commands())
-        if (*command.argument && words.first() == command.words)
-            return complaint("usage: " + usage(command));
+        if (*command.argument && words.first() == command.words) return complaint("usage: " + usage(command));
     return complaint("unknown command: " + line.simplified() + " (see --help)");
 }
 

@@ -17,8 +17,7 @@ constexpr char kGarbage = '?';
 
 std::optional<qint64> unsignedNumber(const QByteArray& text) {
     if (text.isEmpty() || text.size() > kLongestNumber) return std::nullopt;
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
     return text.toLongLong();
 }
 
@@ -83,13 +82,8 @@ const Controller::Command* Controller::find(const QByteArray& code) {
 }
 
 Controller::Controller(std::function<qint64()> clockMs, Options options)
-    : clockMs_(std::move(clockMs)),
-      model_(options.model),
-      speed_(options.speed > 0 ? options.speed : 1.0),
-      wireTime_(options.wireTime),
-      probe_(options.probe),
-      temperatureC_(options.temperatureC),
-      motor_(options.position),
+    : clockMs_(std::move(clockMs)), model_(options.model), speed_(options.speed > 0 ? options.speed : 1.0),
+      wireTime_(options.wireTime), probe_(options.probe), temperatureC_(options.temperatureC), motor_(options.position),
       lastCompTemperature_(replies::temperature(reading())) {}
 
 void Controller::input(const QByteArray& bytes) {
@@ -164,8 +158,8 @@ void Controller::addNoise() const {
 
 int Controller::availableAt(qint64 ms) const {
     addNoise();
-    const auto arrived = std::find_if(output_.begin(), output_.end(),
-                                      [ms](const OutByte& b) { return b.atUs > ms * 1000; });
+    const auto arrived =
+        std::find_if(output_.begin(), output_.end(), [ms](const OutByte& b) { return b.atUs > ms * 1000; });
     return static_cast<int>(arrived - output_.begin());
 }
 
@@ -221,8 +215,8 @@ void Controller::move(const QByteArray& field, qint64 atUs) {
 }
 
 void Controller::setCounter(const QByteArray& field, qint64 atUs) {
-    if (const auto value = inRange(signedNumber(field), std::numeric_limits<qint32>::min(),
-                                   std::numeric_limits<qint32>::max()))
+    if (const auto value =
+            inRange(signedNumber(field), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()))
         motor_.setPosition(atUs, *value);
 }
 

@@ -4,8 +4,7 @@
 
 namespace sim {
 
-InProcessPort::InProcessPort(Controller& controller, std::function<qint64()> now,
-                             std::function<void(qint64)> waitUntil)
+InProcessPort::InProcessPort(Controller& controller, std::function<qint64()> now, std::function<void(qint64)> waitUntil)
     : controller_(controller), now_(std::move(now)), waitUntil_(std::move(waitUntil)) {}
 
 namespace {
@@ -20,8 +19,7 @@ QString portName(int number) {
 void InProcessPort::setConnected(bool connected) {
     if (connected && !open_) {
         if (!available_)
-            throw SerialError(
-                QStringLiteral("%1 is not available").arg(portName(portNumber_)).toStdString());
+            throw SerialError(QStringLiteral("%1 is not available").arg(portName(portNumber_)).toStdString());
         discardArrived();
     }
     open_ = connected;
@@ -66,9 +64,7 @@ void InProcessPort::waitUntil(qint64 ms) {
 }
 
 void InProcessPort::requireOpen() const {
-    if (!open_)
-        throw SerialError(
-            QStringLiteral("%1 is not open").arg(portName(portNumber_)).toStdString());
+    if (!open_) throw SerialError(QStringLiteral("%1 is not open").arg(portName(portNumber_)).toStdString());
 }
 
 void InProcessPort::discardArrived() {

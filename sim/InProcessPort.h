@@ -17,8 +17,7 @@ class Controller;
 // arrive late stay queued, as they do on a real line.
 class InProcessPort : public SerialPort {
 public:
-    InProcessPort(Controller& controller, std::function<qint64()> now,
-                  std::function<void(qint64)> waitUntil);
+    InProcessPort(Controller& controller, std::function<qint64()> now, std::function<void(qint64)> waitUntil);
 
     void setPortNumber(int number) override { portNumber_ = number; }
     void setSpeed(int bitsPerSecond) override { speed_ = bitsPerSecond; }

@@ -15,8 +15,8 @@ qint64 Motor::stepsDone(qint64 atUs) const {
 
 qint32 Motor::position(qint64 atUs) const {
     const qint64 p = origin_ + direction_ * stepsDone(atUs);
-    return static_cast<qint32>(std::clamp<qint64>(p, std::numeric_limits<qint32>::min(),
-                                                  std::numeric_limits<qint32>::max()));
+    return static_cast<qint32>(
+        std::clamp<qint64>(p, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 bool Motor::moving(qint64 atUs) const {

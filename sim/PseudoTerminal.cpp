@@ -25,8 +25,7 @@ PseudoTerminal::PseudoTerminal() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0) fail("cannot open a pseudo-terminal");
     try {
-        if (grantpt(master_) != 0 || unlockpt(master_) != 0)
-            fail("cannot unlock the pseudo-terminal");
+        if (grantpt(master_) != 0 || unlockpt(master_) != 0) fail("cannot unlock the pseudo-terminal");
         const char* name = ptsname(master_);
         if (!name) fail("cannot name the pseudo-terminal");
         slavePath_ = QFile::decodeName(name);

@@ -61,8 +61,8 @@ bool setFlag(SimArguments& parsed, const QString& option) {
 }
 
 bool takesValue(const QString& option) {
-    return option == "--model" || option == "--temperature" || option == "--position" ||
-           option == "--speed" || option == "--link" || option == "--late";
+    return option == "--model" || option == "--temperature" || option == "--position" || option == "--speed" ||
+           option == "--link" || option == "--late";
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const sim::SimArguments parsed = sim::parseSimArguments(arguments);
     if (!parsed.error.isEmpty()) {
-        std::fprintf(stderr, "varno-dravo-sim: %s\nTry --help.\n",
-                     parsed.error.toLocal8Bit().constData());
+        std::fprintf(stderr, "varno-dravo-sim: %s\nTry --help.\n", parsed.error.toLocal8Bit().constData());
         return kBadUsage;
     }
     if (parsed.version) {
@@ -36,8 +35,7 @@ int main(int argc, char** argv) {
     try {
         sim::PseudoTerminal terminal;
         std::unique_ptr<sim::Symlink> link;
-        if (!parsed.link.isEmpty())
-            link = std::make_unique<sim::Symlink>(parsed.link, terminal.slavePath());
+        if (!parsed.link.isEmpty()) link = std::make_unique<sim::Symlink>(parsed.link, terminal.slavePath());
         std::printf("%s\n", terminal.slavePath().toLocal8Bit().constData());
         std::fflush(stdout);
         return sim::serve(parsed, terminal);

@@ -57,9 +57,7 @@ QString readable(QString command) {
 class Server {
 public:
     Server(const SimArguments& arguments, PseudoTerminal& terminal)
-        : trace_(arguments.trace),
-          reportStops_(arguments.reportStops),
-          terminal_(terminal),
+        : trace_(arguments.trace), reportStops_(arguments.reportStops), terminal_(terminal),
           controller_([this] { return clock_.elapsed(); }, arguments.controller) {
         clock_.start();
         clockStartUs_ = monotonicUs();
@@ -91,9 +89,8 @@ private:
 
 int Server::run() {
     for (;;) {
-        pollfd watched[] = {{signalPipe[0], POLLIN, 0},
-                            {terminal_.master(), POLLIN, 0},
-                            {inputOpen_ ? STDIN_FILENO : -1, POLLIN, 0}};
+        pollfd watched[] = {
+            {signalPipe[0], POLLIN, 0}, {terminal_.master(), POLLIN, 0}, {inputOpen_ ? STDIN_FILENO : -1, POLLIN, 0}};
         if (::poll(watched, 3, pollTimeout()) < 0 && errno != EINTR) {
             printLine(stderr, QString("poll failed: ") + std::strerror(errno));
             return 1;
@@ -127,8 +124,7 @@ bool Server::receive() {
     }
     controller_.input(QByteArray(buffer, static_cast<int>(length)));
     if (trace_)
-        for (const QString& command : controller_.transcript())
-            printLine(stderr, readable(command));
+        for (const QString& command : controller_.transcript()) printLine(stderr, readable(command));
     controller_.clearTranscript();
     if (reportStops_) reportStop();
     return true;
@@ -147,8 +143,7 @@ void Server::reportStop() {
 }
 
 qint64 Server::monotonicUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -179,8 +174,7 @@ void Server::deliver() {
     const int arrived = controller_.availableAt(clock_.elapsed());
     if (arrived == 0) return;
     const QByteArray bytes = controller_.read(arrived);
-    [[maybe_unused]] const ssize_t written =
-        ::write(terminal_.master(), bytes.constData(), bytes.size());
+    [[maybe_unused]] const ssize_t written = ::write(terminal_.master(), bytes.constData(), bytes.size());
 }
 
 }  // namespace

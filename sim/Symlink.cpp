@@ -35,11 +35,9 @@ Symlink::Symlink(const QString& path, const QString& target)
     : path_(QFile::encodeName(path)), target_(QFile::encodeName(target)) {
     if (isSymlink(path_)) ::unlink(path_.constData());
     if (exists(path_))
-        throw std::runtime_error("cannot place the link: " + path_.toStdString() +
-                                 " exists and is not a symlink");
+        throw std::runtime_error("cannot place the link: " + path_.toStdString() + " exists and is not a symlink");
     if (symlink(target_.constData(), path_.constData()) != 0)
-        throw std::runtime_error("cannot place the link " + path_.toStdString() + ": " +
-                                 std::strerror(errno));
+        throw std::runtime_error("cannot place the link " + path_.toStdString() + ": " + std::strerror(errno));
 }
 
 Symlink::~Symlink() {

@@ -20,8 +20,7 @@ TrafficForm::TrafficForm()
       cmdClear(*this, "cmdClear", {4200, 480, 915, 255}, "Clear"),
       txtTraffic(*this, "txtTraffic", {90, 840, 5115, 4845}) {
     setInTaskbar(false);
-    for (ui::CheckBox* filter : {&chkMove, &chkMoving, &chkTemp, &chkOther})
-        filter->setFont(kWindowFont);
+    for (ui::CheckBox* filter : {&chkMove, &chkMoving, &chkTemp, &chkOther}) filter->setFont(kWindowFont);
     chkMove.setValueQuietly(ui::CheckBox::Checked);
     for (ui::Button* button : {&cmdDisable, &cmdClear}) button->setFont(kButtonFont);
     txtTraffic.setFont(kWindowFont);

@@ -6,13 +6,8 @@
 
 namespace ui {
 
-Control::Control(Form& owner, Kind kind, QString name, Place place, QString caption,
-                 QString toolTip)
-    : owner_(owner),
-      kind_(kind),
-      name_(std::move(name)),
-      place_(place),
-      caption_(std::move(caption)),
+Control::Control(Form& owner, Kind kind, QString name, Place place, QString caption, QString toolTip)
+    : owner_(owner), kind_(kind), name_(std::move(name)), place_(place), caption_(std::move(caption)),
       toolTip_(std::move(toolTip)) {
     owner_.add(this);
 }
@@ -81,8 +76,7 @@ Label::Label(Form& owner, QString name, Place place, QString caption, QString to
 }
 
 Picture::Picture(Form& owner, QString name, Place place, QString image, QString toolTip)
-    : Control(owner, Kind::Picture, std::move(name), place, {}, std::move(toolTip)),
-      image_(std::move(image)) {}
+    : Control(owner, Kind::Picture, std::move(name), place, {}, std::move(toolTip)), image_(std::move(image)) {}
 
 Button::Button(Form& owner, QString name, Place place, QString caption, QString toolTip)
     : Control(owner, Kind::Button, std::move(name), place, std::move(caption), std::move(toolTip)) {
@@ -99,8 +93,7 @@ void Button::release() {
 }
 
 CheckBox::CheckBox(Form& owner, QString name, Place place, QString caption, QString toolTip)
-    : Control(owner, Kind::CheckBox, std::move(name), place, std::move(caption),
-              std::move(toolTip)) {}
+    : Control(owner, Kind::CheckBox, std::move(name), place, std::move(caption), std::move(toolTip)) {}
 
 void CheckBox::setValue(int value) {
     if (value_ == value) return;
@@ -117,8 +110,7 @@ void CheckBox::toggle() {
     setValue(value_ == Checked ? Unchecked : Checked);
 }
 
-OptionButton::OptionButton(Form& owner, QString name, QString group, Place place, QString caption,
-                           QString toolTip)
+OptionButton::OptionButton(Form& owner, QString name, QString group, Place place, QString caption, QString toolTip)
     : Control(owner, Kind::Option, std::move(name), place, std::move(caption), std::move(toolTip)),
       group_(std::move(group)) {}
 
@@ -155,10 +147,7 @@ void TextBox::setReadOnly(bool readOnly) {
 }
 
 Slider::Slider(Form& owner, QString name, Place place, int min, int max, QString toolTip)
-    : Control(owner, Kind::Slider, std::move(name), place, {}, std::move(toolTip)),
-      value_(min),
-      min_(min),
-      max_(max) {}
+    : Control(owner, Kind::Slider, std::move(name), place, {}, std::move(toolTip)), value_(min), min_(min), max_(max) {}
 
 void Slider::setValue(int value) {
     if (!assign(value_, std::clamp(value, min_, std::max(min_, max_)))) return;
@@ -173,8 +162,7 @@ void Slider::setMax(int max) {
 }
 
 ComboBox::ComboBox(Form& owner, QString name, Place place, QStringList items, QString toolTip)
-    : Control(owner, Kind::ComboBox, std::move(name), place, {}, std::move(toolTip)),
-      items_(std::move(items)) {
+    : Control(owner, Kind::ComboBox, std::move(name), place, {}, std::move(toolTip)), items_(std::move(items)) {
     setBackColor(kWhite);
     setForeColor(kBlack);
 }

@@ -41,8 +41,7 @@ inline constexpr quint32 kRed = 0xFF0000;
 class Control : public QObject {
     Q_OBJECT
 public:
-    Control(Form& owner, Kind kind, QString name, Place place, QString caption = {},
-            QString toolTip = {});
+    Control(Form& owner, Kind kind, QString name, Place place, QString caption = {}, QString toolTip = {});
 
     Form& owner() const { return owner_; }
     Kind kind() const { return kind_; }
@@ -146,8 +145,7 @@ class OptionButton : public Control {
     Q_OBJECT
 public:
     // Options with the same group are exclusive.
-    OptionButton(Form& owner, QString name, QString group, Place place, QString caption,
-                 QString toolTip = {});
+    OptionButton(Form& owner, QString name, QString group, Place place, QString caption, QString toolTip = {});
     bool value() const { return value_; }
     // Selecting an option clears the others of its group and runs its click handling.
     void select();

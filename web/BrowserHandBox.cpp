@@ -21,8 +21,9 @@ const QString kArea = QStringLiteral("handbox");
 
 BrowserHandBox::BrowserHandBox(DriverContext& ctx, PageHub& hub, alpaca::RequestHandler& http, quint16 httpPort)
     : ctx_(ctx), hub_(hub), http_(http), sockets_(std::make_unique<PageSocketServer>(hub, httpPort)) {
-    http_.addPages(kArea, Gate::Access::Reads, [this](const alpaca::Request& request) { return answer(request); },
-                   QStringLiteral("Hand box"));
+    http_.addPages(
+        kArea, Gate::Access::Reads, [this](const alpaca::Request& request) { return answer(request); },
+        QStringLiteral("Hand box"));
 }
 
 BrowserHandBox::~BrowserHandBox() {

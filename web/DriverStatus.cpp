@@ -9,12 +9,8 @@ namespace web {
 
 QJsonObject statusMessage(const DriverStatus& status) {
     return {
-        {"type", "state"},
-        {"connecting", status.connecting},
-        {"linked", status.linked},
-        {"moving", status.moving},
-        {"clients", status.clients},
-        {"failure", status.failure},
+        {"type", "state"},         {"connecting", status.connecting}, {"linked", status.linked},
+        {"moving", status.moving}, {"clients", status.clients},       {"failure", status.failure},
     };
 }
 

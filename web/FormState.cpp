@@ -13,24 +13,24 @@ QString colour(quint32 rgb) {
 
 QString kindName(ui::Kind kind) {
     switch (kind) {
-        case ui::Kind::Label: return QStringLiteral("label");
-        case ui::Kind::Button: return QStringLiteral("button");
-        case ui::Kind::CheckBox: return QStringLiteral("check");
-        case ui::Kind::Option: return QStringLiteral("option");
-        case ui::Kind::TextBox: return QStringLiteral("text");
-        case ui::Kind::Slider: return QStringLiteral("slider");
-        case ui::Kind::ComboBox: return QStringLiteral("combo");
-        case ui::Kind::Picture: return QStringLiteral("picture");
-        case ui::Kind::Timer: break;
+    case ui::Kind::Label: return QStringLiteral("label");
+    case ui::Kind::Button: return QStringLiteral("button");
+    case ui::Kind::CheckBox: return QStringLiteral("check");
+    case ui::Kind::Option: return QStringLiteral("option");
+    case ui::Kind::TextBox: return QStringLiteral("text");
+    case ui::Kind::Slider: return QStringLiteral("slider");
+    case ui::Kind::ComboBox: return QStringLiteral("combo");
+    case ui::Kind::Picture: return QStringLiteral("picture");
+    case ui::Kind::Timer: break;
     }
     return {};
 }
 
 QString alignName(ui::Align align) {
     switch (align) {
-        case ui::Align::Right: return QStringLiteral("right");
-        case ui::Align::Center: return QStringLiteral("center");
-        case ui::Align::Left: break;
+    case ui::Align::Right: return QStringLiteral("right");
+    case ui::Align::Center: return QStringLiteral("center");
+    case ui::Align::Left: break;
     }
     return QStringLiteral("left");
 }
@@ -97,12 +97,8 @@ QJsonObject formState(const ui::Form& form) {
     for (const ui::Area& area : form.areas())
         areas.append(QJsonObject{{"name", area.name}, {"place", placeArray(area.place)}});
     return {
-        {"name", form.name()},
-        {"caption", form.caption()},
-        {"width", form.place().width},
-        {"height", form.place().height},
-        {"back", colour(form.backColor())},
-        {"areas", areas},
+        {"name", form.name()},           {"caption", form.caption()},        {"width", form.place().width},
+        {"height", form.place().height}, {"back", colour(form.backColor())}, {"areas", areas},
         {"controls", controls},
     };
 }

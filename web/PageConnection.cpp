@@ -19,10 +19,7 @@ QHostAddress PageConnection::plainAddress(const QHostAddress& address) {
 }
 
 PageConnection::PageConnection(QTcpSocket* socket, qsizetype maxMessageBytes, Hooks hooks, QObject* parent)
-    : QObject(parent),
-      socket_(socket),
-      hooks_(std::move(hooks)),
-      peer_(plainAddress(socket->peerAddress())),
+    : QObject(parent), socket_(socket), hooks_(std::move(hooks)), peer_(plainAddress(socket->peerAddress())),
       frames_(maxMessageBytes) {
     socket_->setParent(this);
     heard_.start();
@@ -74,13 +71,13 @@ void PageConnection::takeHandshake() {
 void PageConnection::takeFrames(QByteArrayView bytes) {
     for (const FrameReader::Event& event : frames_.take(bytes)) {
         switch (event.kind) {
-            case FrameReader::Event::Kind::Text:
-                inbox_.push_back(event.payload);
-                deliverLater();
-                break;
-            case FrameReader::Event::Kind::Ping: write(pongFrame(event.payload)); break;
-            case FrameReader::Event::Kind::Close: end(event.code, {}); break;
-            case FrameReader::Event::Kind::Fault: end(event.code, event.payload); break;
+        case FrameReader::Event::Kind::Text:
+            inbox_.push_back(event.payload);
+            deliverLater();
+            break;
+        case FrameReader::Event::Kind::Ping: write(pongFrame(event.payload)); break;
+        case FrameReader::Event::Kind::Close: end(event.code, {}); break;
+        case FrameReader::Event::Kind::Fault: end(event.code, event.payload); break;
         }
     }
 }
@@ -102,8 +99,7 @@ void PageConnection::end(quint16 code, const QByteArray& reason) {
     if (ending()) return;
     const bool wasOpen = isOpen();
     state_ = State::Ending;
-    if (wasOpen && code != 0 && socket_->state() == QAbstractSocket::ConnectedState)
-        write(closeFrame(code, reason));
+    if (wasOpen && code != 0 && socket_->state() == QAbstractSocket::ConnectedState) write(closeFrame(code, reason));
     deadline_.start(kLingerMs);
     socket_->disconnectFromHost();
     if (wasOpen)
@@ -115,7 +111,8 @@ void PageConnection::end(quint16 code, const QByteArray& reason) {
 // Runs step once from the event loop, however often it is asked for meanwhile.
 void PageConnection::later(bool& posted, void (PageConnection::*step)()) {
     if (std::exchange(posted, true)) return;
-    QMetaObject::invokeMethod(this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
 }
 
 void PageConnection::deliverLater() {

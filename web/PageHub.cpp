@@ -19,10 +19,10 @@ namespace {
 
 QString kindName(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Warning: return QStringLiteral("warning");
-        case MessageKind::Error: return QStringLiteral("error");
-        case MessageKind::Trail:
-        case MessageKind::Info: break;
+    case MessageKind::Warning: return QStringLiteral("warning");
+    case MessageKind::Error: return QStringLiteral("error");
+    case MessageKind::Trail:
+    case MessageKind::Info: break;
     }
     return QStringLiteral("info");
 }

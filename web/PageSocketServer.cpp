@@ -50,9 +50,10 @@ void PageSocketServer::accept() {
             .allowed = [port = pagePort_](const QString& origin,
                                           const QString& host) { return fromOwnPage(origin, host, port); },
             .opened = [this](PageConnection& c) { opened(c); },
-            .message = [this](PageConnection& c, const QByteArray& text) {
-                if (const auto it = connections_.find(&c); it != connections_.end()) hub_.receive(it->second, text);
-            },
+            .message =
+                [this](PageConnection& c, const QByteArray& text) {
+                    if (const auto it = connections_.find(&c); it != connections_.end()) hub_.receive(it->second, text);
+                },
             .gone = [this](PageConnection& c) { gone(c); },
             .finished = [this](PageConnection& c) { finished(c); },
         };

@@ -103,27 +103,27 @@ FrameReader::Parse FrameReader::next(Frame& frame, Event& fault) {
 
 void FrameReader::onFrame(Frame& frame, std::vector<Event>& events) {
     switch (frame.opcode) {
-        case Ping: events.push_back({Event::Kind::Ping, frame.payload}); return;
-        case Pong: return;
-        case Close: {
-            if (frame.payload.size() == 1) return fault(events, kProtocolError, "a close's code is two bytes");
-            const quint16 code = frame.payload.isEmpty() ? kNormal : qFromBigEndian<quint16>(frame.payload.constData());
-            const QByteArray reason = frame.payload.mid(2);
-            if (!validCloseCode(code) || !validText(reason)) return fault(events, kProtocolError, "not a valid close");
-            events.push_back({Event::Kind::Close, reason, code});
-            ended_ = true;
-            return;
-        }
-        case Binary: return fault(events, kUnsupportedData, "the hand box takes text only");
-        case Text:
-            if (inMessage_) return fault(events, kProtocolError, "a new message inside a fragmented one");
-            message_ = frame.payload;
-            break;
-        case Continuation:
-            if (!inMessage_) return fault(events, kProtocolError, "a continuation of no message");
-            message_ += frame.payload;
-            break;
-        default: return fault(events, kProtocolError, "an unknown opcode");
+    case Ping: events.push_back({Event::Kind::Ping, frame.payload}); return;
+    case Pong: return;
+    case Close: {
+        if (frame.payload.size() == 1) return fault(events, kProtocolError, "a close's code is two bytes");
+        const quint16 code = frame.payload.isEmpty() ? kNormal : qFromBigEndian<quint16>(frame.payload.constData());
+        const QByteArray reason = frame.payload.mid(2);
+        if (!validCloseCode(code) || !validText(reason)) return fault(events, kProtocolError, "not a valid close");
+        events.push_back({Event::Kind::Close, reason, code});
+        ended_ = true;
+        return;
+    }
+    case Binary: return fault(events, kUnsupportedData, "the hand box takes text only");
+    case Text:
+        if (inMessage_) return fault(events, kProtocolError, "a new message inside a fragmented one");
+        message_ = frame.payload;
+        break;
+    case Continuation:
+        if (!inMessage_) return fault(events, kProtocolError, "a continuation of no message");
+        message_ += frame.payload;
+        break;
+    default: return fault(events, kProtocolError, "an unknown opcode");
     }
     inMessage_ = !frame.fin;
     if (inMessage_) return;
@@ -149,7 +149,8 @@ QByteArray pongFrame(QByteArrayView payload) {
 QByteArray closeFrame(quint16 code, QByteArrayView reason) {
     QByteArray payload(2, '\0');
     qToBigEndian<quint16>(code, payload.data());
-    return frame(Close, payload + reason.first(std::min<qsizetype>(reason.size(), kMaxControlPayload - 2)).toByteArray());
+    return frame(Close,
+                 payload + reason.first(std::min<qsizetype>(reason.size(), kMaxControlPayload - 2)).toByteArray());
 }
 
 }  // namespace web

@@ -41,9 +41,9 @@ Head parse(QByteArrayView head) {
 }
 
 QByteArray refusal(QByteArrayView status, QByteArrayView reason, QByteArrayView extraHeader = {}) {
-    return "HTTP/1.1 " + status.toByteArray() + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-           QByteArray::number(reason.size()) + "\r\n" + extraHeader.toByteArray() + "Connection: close\r\n\r\n" +
-           reason.toByteArray();
+    return "HTTP/1.1 " + status.toByteArray() +
+           "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(reason.size()) +
+           "\r\n" + extraHeader.toByteArray() + "Connection: close\r\n\r\n" + reason.toByteArray();
 }
 
 bool validKey(const QByteArray& key) {

@@ -38,9 +38,7 @@ public:
         return QJsonDocument::fromJson(reply.body).object();
     }
     static int errorNumber(const alpaca::Reply& reply) { return json(reply)["ErrorNumber"].toInt(); }
-    static QString errorMessage(const alpaca::Reply& reply) {
-        return json(reply)["ErrorMessage"].toString();
-    }
+    static QString errorMessage(const alpaca::Reply& reply) { return json(reply)["ErrorMessage"].toString(); }
     // The value of a call that must succeed.
     static QJsonValue value(const alpaca::Reply& reply) {
         const QJsonObject body = json(reply);

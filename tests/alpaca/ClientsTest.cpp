@@ -93,7 +93,9 @@ TEST_F(UserStartedProcess, SecondLinkDuringAConnectionGetsThatConnectionsOutcome
         other.start([&] {
             if (!d.ctx.connection.running) return true;
             others = value(get("connecting", client(3))) == true;
-            handler.serve({"PUT", "/api/v1/focuser/0/connected", {},
+            handler.serve({"PUT",
+                           "/api/v1/focuser/0/connected",
+                           {},
                            {{"Connected", "True"}, {"ClientID", "2"}, {"ClientTransactionID", "7"}}},
                           [&](const alpaca::Reply& reply) { second = reply; });
             EXPECT_FALSE(second) << "answered while the attempt runs";

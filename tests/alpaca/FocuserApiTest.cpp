@@ -118,10 +118,10 @@ TEST_F(AlpacaFocuser, MembersThatNeedTheLinkSayNotConnected) {
         const char* member;
         alpaca::Parameters form;
     };
-    for (const Case& c : {Case{"GET", "ismoving", {}}, Case{"GET", "position", {}},
-                          Case{"GET", "tempcomp", {}}, Case{"GET", "devicestate", {}},
-                          Case{"PUT", "halt", {}}, Case{"PUT", "move", {{"Position", "10"}}},
-                          Case{"PUT", "tempcomp", {{"TempComp", "False"}}}}) {
+    for (const Case& c :
+         {Case{"GET", "ismoving", {}}, Case{"GET", "position", {}}, Case{"GET", "tempcomp", {}},
+          Case{"GET", "devicestate", {}}, Case{"PUT", "halt", {}}, Case{"PUT", "move", {{"Position", "10"}}},
+          Case{"PUT", "tempcomp", {{"TempComp", "False"}}}}) {
         const alpaca::Reply reply = QString(c.method) == "GET" ? get(c.member) : put(c.member, c.form);
         EXPECT_EQ(errorNumber(reply), 0x407) << c.member;
         EXPECT_EQ(errorMessage(reply), "The scope is not connected") << c.member;
@@ -215,8 +215,8 @@ TEST_F(AlpacaFocuser, TransactionIdsAreEchoedAndCounted) {
     };
     qint64 server = json(get("name"))["ServerTransactionID"].toInteger();
     EXPECT_EQ(server, 1);
-    for (const Case& c : {Case{"17", 17}, Case{"4294967295", 4294967295LL}, Case{"4294967296", 0},
-                          Case{"-5", 0}, Case{"abc", 0}}) {
+    for (const Case& c :
+         {Case{"17", 17}, Case{"4294967295", 4294967295LL}, Case{"4294967296", 0}, Case{"-5", 0}, Case{"abc", 0}}) {
         const QJsonObject body = json(get("name", {{"ClientTransactionID", c.sent}}));
         EXPECT_EQ(body["ClientTransactionID"].toInteger(), c.echoed) << c.sent;
         EXPECT_EQ(body["ServerTransactionID"].toInteger(), ++server);
@@ -241,16 +241,12 @@ TEST_F(AlpacaFocuser, MalformedRequestsAreBadRequests) {
         alpaca::Parameters form;
     };
     const QString api = "/api/v1/focuser/0/";
-    for (const Case& c : {Case{"PUT", "move", {{"Position", "abc"}}},
-                          Case{"PUT", "move", {{"Position", "99999999999"}}},
-                          Case{"PUT", "move", {}},
-                          Case{"PUT", "tempcomp", {{"TempComp", "maybe"}}},
-                          Case{"PUT", "connected", {{"Connected", "yes"}}},
-                          Case{"PUT", "action", {{"Parameters", ""}}},
-                          Case{"GET", "nosuchmember", {}},
-                          Case{"GET", "move", {}},
-                          Case{"PUT", "position", {}},
-                          Case{"DELETE", "name", {}}}) {
+    for (const Case& c :
+         {Case{"PUT", "move", {{"Position", "abc"}}}, Case{"PUT", "move", {{"Position", "99999999999"}}},
+          Case{"PUT", "move", {}}, Case{"PUT", "tempcomp", {{"TempComp", "maybe"}}},
+          Case{"PUT", "connected", {{"Connected", "yes"}}}, Case{"PUT", "action", {{"Parameters", ""}}},
+          Case{"GET", "nosuchmember", {}}, Case{"GET", "move", {}}, Case{"PUT", "position", {}},
+          Case{"DELETE", "name", {}}}) {
         const alpaca::Reply reply = handler.handle({c.method, api + c.path, {}, c.form});
         EXPECT_EQ(reply.httpStatus, 400) << c.path;
         EXPECT_TRUE(reply.contentType.startsWith("text/plain")) << c.path;

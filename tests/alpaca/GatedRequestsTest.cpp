@@ -42,13 +42,14 @@ TEST_F(Gated, ReadsAreAnsweredInTheExchangeAndAHaltIsActedOnAfterIt) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0);
     std::optional<alpaca::Reply> position, moving, halt;
     bool answeredInside = false, haltHeld = false;
-    atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
-        arrive("GET", "position", {}, position);
-        arrive("GET", "ismoving", {}, moving);
-        arrive("PUT", "halt", {}, halt);
-        answeredInside = d.gate.busy() && position && moving;
-        haltHeld = !halt;
-    });
+    atWait([&] { return d.s.g_lPosition > 1000; },
+           [&] {
+               arrive("GET", "position", {}, position);
+               arrive("GET", "ismoving", {}, moving);
+               arrive("PUT", "halt", {}, halt);
+               answeredInside = d.gate.busy() && position && moving;
+               haltHeld = !halt;
+           });
     d.run(60'000);
     ASSERT_TRUE(answeredInside);
     EXPECT_GT(value(*position).toInt(), 1000);
@@ -69,14 +70,15 @@ TEST_F(Gated, AHaltGoesAheadOfTheChangesHeldBehindALateController) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0);
     std::optional<alpaca::Reply> halt;
     qint64 askedMs = -1, answeredMs = -1;
-    atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
-        for (int i = 0; i < 3; ++i) d.gate.admit(Gate::Access::Changes, [this] { d.gate.wait(kLateMs); });
-        askedMs = d.runtime.nowMs();
-        handler.serve({"PUT", "/api/v1/focuser/0/halt", {}, {}}, [&](const alpaca::Reply& reply) {
-            halt = reply;
-            answeredMs = d.runtime.nowMs();
-        });
-    });
+    atWait([&] { return d.s.g_lPosition > 1000; },
+           [&] {
+               for (int i = 0; i < 3; ++i) d.gate.admit(Gate::Access::Changes, [this] { d.gate.wait(kLateMs); });
+               askedMs = d.runtime.nowMs();
+               handler.serve({"PUT", "/api/v1/focuser/0/halt", {}, {}}, [&](const alpaca::Reply& reply) {
+                   halt = reply;
+                   answeredMs = d.runtime.nowMs();
+               });
+           });
     d.run(60'000);
     ASSERT_TRUE(halt);
     EXPECT_EQ(errorNumber(*halt), 0);
@@ -98,11 +100,12 @@ TEST_F(Gated, TheStatusPageIsAnsweredInTheExchange) {
         ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0) << c.path;
         std::optional<alpaca::Reply> halt, page;
         bool answeredInside = false;
-        atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
-            arrive("PUT", "halt", {}, halt);
-            handler.serve({"GET", c.path, {}, {}}, [&page](const alpaca::Reply& reply) { page = reply; });
-            answeredInside = d.gate.busy() && !halt && page.has_value();
-        });
+        atWait([&] { return d.s.g_lPosition > 1000; },
+               [&] {
+                   arrive("PUT", "halt", {}, halt);
+                   handler.serve({"GET", c.path, {}, {}}, [&page](const alpaca::Reply& reply) { page = reply; });
+                   answeredInside = d.gate.busy() && !halt && page.has_value();
+               });
         d.run(60'000);
         EXPECT_EQ(answeredInside, c.answeredInside) << c.path;
         ASSERT_TRUE(page) << c.path;
@@ -134,7 +137,9 @@ TEST_F(Gated, LastAcceptedMoveRunsWithALateController) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "5000"}, {"ClientID", "0"}})), 0);
     std::optional<alpaca::Reply> replacing;
     atWait([&] { return d.ctx.moves().underWay() && d.s.g_lPosition > 500; },
-           [&] { arrive("PUT", "move", {{"Position", "2000"}, {"ClientID", "2"}}, replacing); });
+           [&] {
+               arrive("PUT", "move", {{"Position", "2000"}, {"ClientID", "2"}}, replacing);
+           });
     d.run(120'000);
     ASSERT_TRUE(replacing);
     EXPECT_EQ(errorNumber(*replacing), 0);
@@ -150,10 +155,11 @@ TEST_F(Gated, NobodyIsConnectedWhileAConnectionAttemptRuns) {
     link(2);
     d.ctx.serial.setConnected(false);
     std::optional<alpaca::Reply> connected, move;
-    atWait([&] { return d.ctx.connection.running && d.ctx.serial.connected(); }, [&] {
-        arrive("GET", "connected", client(2), connected);
-        arrive("PUT", "move", {{"Position", "3000"}, {"ClientID", "2"}}, move);
-    });
+    atWait([&] { return d.ctx.connection.running && d.ctx.serial.connected(); },
+           [&] {
+               arrive("GET", "connected", client(2), connected);
+               arrive("PUT", "move", {{"Position", "3000"}, {"ClientID", "2"}}, move);
+           });
     ASSERT_EQ(errorNumber(put("connected", {{"Connected", "True"}, {"ClientID", "1"}})), 0);
     ASSERT_TRUE(connected);
     EXPECT_FALSE(value(*connected).toBool());
@@ -171,7 +177,9 @@ TEST_F(Gated, LinkAskedDuringAConnectionJoinsIt) {
     d.ctx.serial.setConnected(false);
     std::optional<alpaca::Reply> second;
     atWait([&] { return d.ctx.connection.running; },
-           [&] { arrive("PUT", "connected", {{"Connected", "True"}, {"ClientID", "2"}}, second); });
+           [&] {
+               arrive("PUT", "connected", {{"Connected", "True"}, {"ClientID", "2"}}, second);
+           });
     ASSERT_EQ(errorNumber(put("connected", {{"Connected", "True"}, {"ClientID", "1"}})), 0);
     EXPECT_FALSE(second) << "answered before the connection it joined had ended";
     d.run(100);
@@ -185,10 +193,11 @@ TEST_F(Gated, LinkAskedDuringAConnectionJoinsIt) {
 TEST_F(Gated, EndingDuringAMoveWaitsForTheMoveToStopAndFollowsIt) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0);
     bool unloadedInside = true;
-    atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
-        d.windows.handBox->Form_Unload();
-        unloadedInside = d.windows.handBox->unloadedAlready();
-    });
+    atWait([&] { return d.s.g_lPosition > 1000; },
+           [&] {
+               d.windows.handBox->Form_Unload();
+               unloadedInside = d.windows.handBox->unloadedAlready();
+           });
     d.run(60'000);
     EXPECT_FALSE(unloadedInside);
     EXPECT_TRUE(d.windows.handBox->unloadedAlready());
@@ -208,16 +217,17 @@ TEST_F(Gated, ASetupDuringAMoveWaitsForTheMotorToBeAtRest) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "21000"}})), 0);
     std::optional<alpaca::Reply> setup;
     bool heldWhileMoving = false;
-    atWait([&] { return d.s.g_lPosition > 1000; }, [&] {
-        alpaca::Parameters form;
-        for (const SetupField& f : d.ctx.setupAccess->webSetup().fields)
-            if (f.enabled && f.kind != SetupField::Kind::Check)
-                form.append(qMakePair(f.name, f.name == "MaxIncTF" ? QString("500") : f.value));
-        form.append(qMakePair(QString("cmdOK"), QString("1")));
-        handler.serve({"POST", "/setup/v1/focuser/0/setup", {}, form},
-                      [&setup](const alpaca::Reply& reply) { setup = reply; });
-        heldWhileMoving = !setup;
-    });
+    atWait([&] { return d.s.g_lPosition > 1000; },
+           [&] {
+               alpaca::Parameters form;
+               for (const SetupField& f : d.ctx.setupAccess->webSetup().fields)
+                   if (f.enabled && f.kind != SetupField::Kind::Check)
+                       form.append(qMakePair(f.name, f.name == "MaxIncTF" ? QString("500") : f.value));
+               form.append(qMakePair(QString("cmdOK"), QString("1")));
+               handler.serve({"POST", "/setup/v1/focuser/0/setup", {}, form},
+                             [&setup](const alpaca::Reply& reply) { setup = reply; });
+               heldWhileMoving = !setup;
+           });
     d.run(60'000);
     EXPECT_TRUE(heldWhileMoving);
     ASSERT_TRUE(setup);

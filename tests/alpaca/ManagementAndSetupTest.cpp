@@ -19,8 +19,7 @@ protected:
 TEST_F(AlpacaPages, ManagementDescribesTheServerAndItsOneDevice) {
     EXPECT_EQ(management("apiversions"), QJsonArray({1}));
     const QJsonObject description = management("v1/description").toObject();
-    EXPECT_EQ(description.keys(),
-              QStringList({"Location", "Manufacturer", "ManufacturerVersion", "ServerName"}));
+    EXPECT_EQ(description.keys(), QStringList({"Location", "Manufacturer", "ManufacturerVersion", "ServerName"}));
     EXPECT_EQ(description["ManufacturerVersion"], "6.0.0");
     const QJsonArray devices = management("v1/configureddevices").toArray();
     ASSERT_EQ(devices.size(), 1);

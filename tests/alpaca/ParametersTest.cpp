@@ -29,8 +29,7 @@ TEST(AlpacaParameters, ValuesParseOrGiveNothing) {
 
     EXPECT_EQ(parseInt32("-2147483648"), -2147483648LL);
     EXPECT_EQ(parseInt32(" 2500 "), 2500);
-    for (const char* bad : {"abc", "1.5", "2147483648", "", "12x"})
-        EXPECT_EQ(parseInt32(bad), std::nullopt) << bad;
+    for (const char* bad : {"abc", "1.5", "2147483648", "", "12x"}) EXPECT_EQ(parseInt32(bad), std::nullopt) << bad;
 
     EXPECT_EQ(parseUInt32("4294967295"), 4294967295U);
     for (const char* bad : {"-1", "+1", "4294967296", "x"}) EXPECT_EQ(parseUInt32(bad), std::nullopt) << bad;
@@ -41,10 +40,9 @@ TEST(AlpacaParameters, MandatoryParameterSaysWhatIsWrong) {
         Parameters form;
         const char* reason;
     };
-    for (const Case& c :
-         {Case{{}, "Parameter Position is missing"},
-          Case{{{"position", "5"}}, "Parameter Position must be spelled Position in a PUT form"},
-          Case{{{"Position", "abc"}}, "Parameter Position is \"abc\", not a 32-bit whole number"}}) {
+    for (const Case& c : {Case{{}, "Parameter Position is missing"},
+                          Case{{{"position", "5"}}, "Parameter Position must be spelled Position in a PUT form"},
+                          Case{{{"Position", "abc"}}, "Parameter Position is \"abc\", not a 32-bit whole number"}}) {
         try {
             requireInt32({"PUT", "/", {}, c.form}, "Position");
             ADD_FAILURE() << c.reason;

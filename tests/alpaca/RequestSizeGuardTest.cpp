@@ -11,8 +11,8 @@ namespace {
 constexpr qsizetype kKiB = 1024;
 
 QByteArray withLength(qsizetype length, const QByteArray& body = {}) {
-    return "PUT /api/v1/focuser/0/move HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-           QByteArray::number(length) + "\r\n\r\n" + body;
+    return "PUT /api/v1/focuser/0/move HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) +
+           "\r\n\r\n" + body;
 }
 
 QByteArray chunkedHead() {
@@ -53,8 +53,10 @@ TEST(RequestSizeGuard, RefusesWhatGoesPastItsBoundsRequestAfterRequest) {
         {"a body without line ends is no request line", withLength(60'000, QByteArray(60'000, 'x')) + kGet, 0},
         {"a body one byte over the bound", kGet + withLength(64 * kKiB + 1), 413},
         {"a length past any number", "PUT / HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", 413},
-        {"a length over the bound beside chunks", "PUT / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n"
-                                                   "Content-Length: 1000000\r\n\r\n0\r\n\r\n", 413},
+        {"a length over the bound beside chunks",
+         "PUT / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n"
+         "Content-Length: 1000000\r\n\r\n0\r\n\r\n",
+         413},
         {"a length that is no number", "PUT / HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n", 400},
         {"chunks within the bound, trailers, then a request",
          chunkedHead() + chunks(10, 1000) + "0\r\nX-Checksum: 1\r\n\r\n" + kGet, 0},

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkDatagram>
@@ -18,7 +19,6 @@
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QHostInfo>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -68,8 +68,7 @@ protected:
 
     HttpAnswer send(const QString& verb, const QString& path, const QByteArray& form = {}) {
         QNetworkRequest request(QUrl("http://127.0.0.1:" + QString::number(server->port()) + path));
-        if (verb == "PUT")
-            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        if (verb == "PUT") request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         QNetworkReply* reply = verb == "PUT" ? network.put(request, form) : network.get(request);
         EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); })) << path.toStdString();
         HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
@@ -130,7 +129,7 @@ TEST_F(AlpacaServerTest, RequestWithTwoDifferentLengthsIsRefused) {
 TEST_F(AlpacaServerTest, RequestsForAnotherHostNameAreRefused) {
     const QByteArray port = QByteArray::number(server->port());
     for (const QByteArray& host : {QByteArray("127.0.0.1:") + port, QByteArray("localhost:") + port,
-                                  QByteArray("[::1]:") + port, QHostInfo::localHostName().toUtf8()}) {
+                                   QByteArray("[::1]:") + port, QHostInfo::localHostName().toUtf8()}) {
         const QByteArray answer =
             rawExchange(server->port(), "GET /api/v1/focuser/0/name HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << host.toStdString() << answer.toStdString();
@@ -276,16 +275,16 @@ TEST_F(AlpacaServerTest, RefusedConnectionLingersThenCloses) {
     constexpr double kEarliest = 0.9;  // a timer this long may fire a little early
     PlainClient client(server->port(), kNetworkTimeoutMs);
     ASSERT_TRUE(client.connected());
-    const QByteArray head = "PUT /api/v1/focuser/0/move HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                            "Content-Length: 1000000\r\n\r\n";
+    const QByteArray head =
+        "PUT /api/v1/focuser/0/move HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Length: 1000000\r\n\r\n";
     ASSERT_EQ(client.sendUntilError(head), head.size());
     QElapsedTimer lingering;
     lingering.start();
     ASSERT_TRUE(waitUntil([&] { return server->openConnections() == 1; }));
     const QByteArray body(64 * 1024, 'x');
     EXPECT_EQ(client.sendUntilError(body), body.size()) << "the body that follows is taken";
-    EXPECT_TRUE(waitUntil([&] { return server->openConnections() == 0; },
-                          alpaca::kLingerMs + kNetworkTimeoutMs));
+    EXPECT_TRUE(waitUntil([&] { return server->openConnections() == 0; }, alpaca::kLingerMs + kNetworkTimeoutMs));
     EXPECT_GE(lingering.elapsed(), kEarliest * alpaca::kLingerMs);
     QByteArray answer;
     EXPECT_TRUE(client.readToTheEnd(answer)) << "the connection was reset";
@@ -325,8 +324,7 @@ TEST_F(AlpacaServerTest, DiscoveryAnswersWithTheHttpPort) {
     asker.writeDatagram("alpacadiscovery1", QHostAddress::LocalHost, discovering->discoveryPort());
     ASSERT_TRUE(waitUntil([&] { return asker.hasPendingDatagrams(); }));
     const QNetworkDatagram answer = asker.receiveDatagram();
-    EXPECT_EQ(QJsonDocument::fromJson(answer.data()).object(),
-              QJsonObject({{"AlpacaPort", discovering->port()}}));
+    EXPECT_EQ(QJsonDocument::fromJson(answer.data()).object(), QJsonObject({{"AlpacaPort", discovering->port()}}));
     EXPECT_FALSE(waitUntil([&] { return asker.hasPendingDatagrams(); }, 200)) << "one answer only";
 }
 
@@ -380,8 +378,7 @@ TEST(DiscoveryOnThisComputer, LoopbackBroadcastOnTheStandardPortFindsTheServer) 
     ASSERT_EQ(server.discoveryPort(), 32227);
     QUdpSocket asker;
     ASSERT_TRUE(asker.bind(QHostAddress::AnyIPv4, 0));
-    asker.writeDatagram(QByteArray("alpacadiscovery1") + QByteArray(16, '\0'),
-                        QHostAddress("127.255.255.255"), 32227);
+    asker.writeDatagram(QByteArray("alpacadiscovery1") + QByteArray(16, '\0'), QHostAddress("127.255.255.255"), 32227);
     QElapsedTimer clock;
     clock.start();
     while (!asker.hasPendingDatagrams() && clock.elapsed() < 2000)
@@ -413,8 +410,9 @@ TEST_F(AlpacaServerTest, IdleConnectionIsClosedByTheServer) {
     QTcpSocket connection;
     connection.connectToHost(QHostAddress::LocalHost, quick->port());
     ASSERT_TRUE(connection.waitForConnected(kNetworkTimeoutMs));
-    connection.write("GET /management/apiversions HTTP/1.1\r\n"
-                     "Host: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n");
+    connection.write(
+        "GET /management/apiversions HTTP/1.1\r\n"
+        "Host: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n");
     ASSERT_TRUE(waitUntil([&] { return connection.peek(4096).contains("\"Value\":[1]"); }));
     EXPECT_EQ(quick->openConnections(), 1);
     QElapsedTimer idle;

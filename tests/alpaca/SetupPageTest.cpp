@@ -46,8 +46,8 @@ protected:
 TEST_F(SetupPage, ShowsTheDialogAsAFormNamedAfterItsControls) {
     d.profile.preset("COM PortF", "2");
     const QString page = html(handler.handle({"GET", kPage, {}, {}}));
-    for (const char* field : {"MaxStepTF", "MaxIncTF", "gPort", "optType", "chkReverse",
-                              "phaseSelectTF", "TempMaxTF", "gDevice"})
+    for (const char* field :
+         {"MaxStepTF", "MaxIncTF", "gPort", "optType", "chkReverse", "phaseSelectTF", "TempMaxTF", "gDevice"})
         EXPECT_TRUE(page.contains(QString("name=\"%1\"").arg(field))) << field;
     EXPECT_TRUE(page.contains("<form method=\"post\" action=\"" + kPage + "\""));
     EXPECT_TRUE(page.contains("id=\"applying\" hidden>Applying the settings; while the focuser moves"));
@@ -79,8 +79,9 @@ TEST_F(SetupPage, RefusedValueIsShownBesideItsFieldAndNothingAfterItApplies) {
     const alpaca::Reply reply = post(formAsShown({{"MaxStepTF", "40000"}, {"MaxIncTF", "<b>"}}));
     ASSERT_EQ(reply.httpStatus, 200);
     const QString page = html(reply);
-    EXPECT_TRUE(page.contains("<span class=\"message\">invalid input in Max Increment, must be 1000 "
-                              "&gt; MaxInc &gt; 0</span>"));
+    EXPECT_TRUE(
+        page.contains("<span class=\"message\">invalid input in Max Increment, must be 1000 "
+                      "&gt; MaxInc &gt; 0</span>"));
     EXPECT_FALSE(page.contains("The settings were applied"));
     EXPECT_TRUE(d.runtime.messages().isEmpty());
     EXPECT_EQ(stored("MaxStep"), "40000");
@@ -89,8 +90,8 @@ TEST_F(SetupPage, RefusedValueIsShownBesideItsFieldAndNothingAfterItApplies) {
 }
 
 TEST_F(SetupPage, AcceptedValuesAreAppliedAsTheDesktopDoes) {
-    const alpaca::Reply reply = post(formAsShown({{"StepTimeTF", "80"}, {"optType", "0"},
-                                                  {"gPort", "4"}, {"chkReverse", "1"}}));
+    const alpaca::Reply reply =
+        post(formAsShown({{"StepTimeTF", "80"}, {"optType", "0"}, {"gPort", "4"}, {"chkReverse", "1"}}));
     EXPECT_TRUE(html(reply).contains("The settings were applied"));
     EXPECT_EQ(stored("Absolute"), "True");
     EXPECT_EQ(stored("Reverse"), "True");
@@ -106,8 +107,9 @@ TEST_F(SetupPage, ThePortMapChangesOnlyWhenADeviceIsChosen) {
     d.simPort.devices = {"/dev/ttyS0", "/dev/ttyS1"};
     const QString page = html(handler.handle({"GET", kPage, {}, {}}));
     // Listed in full, one option a line: a drop-down would cut the names.
-    EXPECT_TRUE(page.contains("<input type=\"radio\" name=\"gDevice\" value=\"0\" checked> "
-                              "Keep /dev/serial/by-id/usb-FTDI-port0 (not present)</label>"))
+    EXPECT_TRUE(
+        page.contains("<input type=\"radio\" name=\"gDevice\" value=\"0\" checked> "
+                      "Keep /dev/serial/by-id/usb-FTDI-port0 (not present)</label>"))
         << page.toStdString();
     EXPECT_TRUE(page.contains("<input type=\"radio\" name=\"gDevice\" value=\"2\"> /dev/ttyS1</label>"));
     post(formAsShown({{"MaxIncTF", "500"}}));
@@ -133,8 +135,7 @@ TEST_F(SetupPage, OnlyTheDriversOwnPageMayPost) {
     };
     for (const Case& c : cases) {
         const alpaca::Reply reply = post(formAsShown({}), c.sender);
-        EXPECT_EQ(reply.httpStatus, c.status) << c.sender.origin.toStdString() << " "
-                                              << c.sender.referer.toStdString();
+        EXPECT_EQ(reply.httpStatus, c.status) << c.sender.origin.toStdString() << " " << c.sender.referer.toStdString();
     }
 }
 

@@ -38,8 +38,7 @@ TEST(CommandLine, WindowsIsAcceptedAndExcludesHeadless) {
     const CommandLine windowed = parseCommandLine({"--windows", "--simulate"});
     EXPECT_TRUE(windowed.error.isEmpty()) << windowed.error.toStdString();
     EXPECT_FALSE(windowed.headless);
-    for (const QStringList& both :
-         {QStringList{"--headless", "--windows"}, QStringList{"--windows", "--headless"}})
+    for (const QStringList& both : {QStringList{"--headless", "--windows"}, QStringList{"--windows", "--headless"}})
         EXPECT_EQ(parseCommandLine(both).error, "--headless and --windows exclude each other")
             << both.join(' ').toStdString();
 }
@@ -62,8 +61,8 @@ TEST(CommandLine, VerboseIsAnOptionAndHelpNamesTheLog) {
 // --help is where a person starting from indiserver looks first.
 TEST(CommandLine, HelpTellsOfIndiModeAndWhereItsOptionsComeFrom) {
     const QString help = commandLineHelp();
-    for (const char* words : {"--quiet-start", "INDI mode", "indi_varno_dravo", "VARNO_DRAVO_OPTIONS",
-                              "--windows", "Exit status", "varno-dravo(1)"})
+    for (const char* words : {"--quiet-start", "INDI mode", "indi_varno_dravo", "VARNO_DRAVO_OPTIONS", "--windows",
+                              "Exit status", "varno-dravo(1)"})
         EXPECT_TRUE(help.contains(words)) << words;
 }
 

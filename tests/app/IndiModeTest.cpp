@@ -65,8 +65,7 @@ TEST(IndiModeCommandLine, HeadlessUnlessTheOptionsAskForTheWindows) {
         OptionsVariable options(c.variable);
         const CommandLine line = parseProgramCommandLine("/usr/bin/indi_varno_dravo", c.arguments);
         EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();
-        EXPECT_EQ(line.headless, c.headless)
-            << c.variable.constData() << " " << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.headless, c.headless) << c.variable.constData() << " " << c.arguments.join(' ').toStdString();
     }
 }
 

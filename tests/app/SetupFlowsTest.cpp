@@ -40,9 +40,7 @@ protected:
     QString stored(const QString& key, const QString& subkey = {}) {
         return d.profile.readValue(kDriverId, key, subkey);
     }
-    static QStringList batch(const QStringList& transcript) {
-        return transcript.filter(QRegularExpression("^:C"));
-    }
+    static QStringList batch(const QStringList& transcript) { return transcript.filter(QRegularExpression("^:C")); }
 
     TestDriver d;
     std::deque<Step> steps;
@@ -161,8 +159,7 @@ TEST_F(SetupFlows, AcceptedValuesReachTheStateTheSettingsAndTheController) {
     EXPECT_EQ(stored("StepTimeOff"), "2");
     EXPECT_EQ(stored("AlwaysOnTop"), "False");
     EXPECT_FALSE(d.windows.handBox->topMost());
-    EXPECT_EQ(batch(d.takeTranscript()).mid(0, 4),
-              (QStringList{":CO080#", ":CW0#", ":CF002#", ":CS012#"}));
+    EXPECT_EQ(batch(d.takeTranscript()).mid(0, 4), (QStringList{":CO080#", ":CW0#", ":CF002#", ":CS012#"}));
     EXPECT_EQ(d.s.g_lStepTimeOffLast, 2);
 }
 

@@ -1,5 +1,5 @@
-#include "core/SettingsKeys.h"
 #include "app/Startup.h"
+#include "core/SettingsKeys.h"
 #include "device/ClientMoves.h"
 #include "device/Protocol.h"
 #include "driver/Focuser.h"
@@ -17,20 +17,33 @@ constexpr int kTwipsPerPixel = 15;  // the virtual runtime's screen
 TEST(Startup, NewStoreShowsEveryTraceInOrderAndOpensTheWindow) {
     TestDriver d;
     d.start();
-    const QStringList expected{
-        "VARNO DRAVO entered Main", "VARNO DRAVO Init 1", "VARNO DRAVO Init 2",
-        "VARNO DRAVO Init 2", "VARNO DRAVO calling self REG",
-        "VARNO DRAVO Init Checking ASCOM profile", "VARNO DRAVO Init Initing ASCOM profile",
-        "VARNO DRAVO loading from ASCOM profile", "VARNO DRAVO loadfrmhandbox",
-        "VARNO DRAVO Init loading descriptions", "VARNO DRAVO Read Pos0 returned <No description>",
-        "VARNO DRAVO assigned Pos0 ", "VARNO DRAVO assigned all Pos text ",
-        "VARNO DRAVO about to set StepsSecond to 50", "VARNO DRAVO about to set slider",
-        "VARNO DRAVO disabling dependencies", "VARNO DRAVO loading frmSetup",
-        "VARNO DRAVO initing handbox data", "VARNO DRAVO load frmsetup 2",
-        "VARNO DRAVO loadfrmhandbox", "VARNO DRAVO setting dependencies",
-        "VARNO DRAVO checking screen position", "VARNO DRAVO checking run state",
-        "VARNO DRAVO priming temps", "VARNO DRAVO handbox show", "VARNO DRAVO starting timer",
-        "VARNO DRAVO Done open"};
+    const QStringList expected{"VARNO DRAVO entered Main",
+                               "VARNO DRAVO Init 1",
+                               "VARNO DRAVO Init 2",
+                               "VARNO DRAVO Init 2",
+                               "VARNO DRAVO calling self REG",
+                               "VARNO DRAVO Init Checking ASCOM profile",
+                               "VARNO DRAVO Init Initing ASCOM profile",
+                               "VARNO DRAVO loading from ASCOM profile",
+                               "VARNO DRAVO loadfrmhandbox",
+                               "VARNO DRAVO Init loading descriptions",
+                               "VARNO DRAVO Read Pos0 returned <No description>",
+                               "VARNO DRAVO assigned Pos0 ",
+                               "VARNO DRAVO assigned all Pos text ",
+                               "VARNO DRAVO about to set StepsSecond to 50",
+                               "VARNO DRAVO about to set slider",
+                               "VARNO DRAVO disabling dependencies",
+                               "VARNO DRAVO loading frmSetup",
+                               "VARNO DRAVO initing handbox data",
+                               "VARNO DRAVO load frmsetup 2",
+                               "VARNO DRAVO loadfrmhandbox",
+                               "VARNO DRAVO setting dependencies",
+                               "VARNO DRAVO checking screen position",
+                               "VARNO DRAVO checking run state",
+                               "VARNO DRAVO priming temps",
+                               "VARNO DRAVO handbox show",
+                               "VARNO DRAVO starting timer",
+                               "VARNO DRAVO Done open"};
     EXPECT_EQ(d.runtime.messages(), expected);
 
     frmHandBoxT& hb = *d.windows.handBox;
@@ -155,16 +168,15 @@ TEST(Startup, DescriptionsThatCannotBeLoadedAreReset) {
     VirtualRuntime runtime;
     FailingOnce profile;
     sim::Controller controller([&] { return runtime.nowMs(); });
-    sim::InProcessPort port(controller, [&] { return runtime.nowMs(); },
-                            [&](qint64 ms) { runtime.advanceTo(ms); });
+    sim::InProcessPort port(
+        controller, [&] { return runtime.nowMs(); }, [&](qint64 ms) { runtime.advanceTo(ms); });
     RecordingDesktop desktop;
     Gate gate(runtime, port);
     DriverContext ctx(runtime, profile, port, desktop, gate);
     ClientMoves moves(ctx);
     DriverWindows windows(ctx);
     Main(ctx, windows, true);
-    for (ui::TextBox* box : windows.handBox->descriptionBoxes())
-        EXPECT_EQ(box->text(), "Enter position description");
+    for (ui::TextBox* box : windows.handBox->descriptionBoxes()) EXPECT_EQ(box->text(), "Enter position description");
     EXPECT_EQ(runtime.messages().count("VARNO DRAVO Read Pos0 returned <No description>"), 1);
     EXPECT_EQ(runtime.messages().count("VARNO DRAVO Read Pos0 returned <Enter position description>"), 1);
 }

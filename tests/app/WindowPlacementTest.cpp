@@ -21,7 +21,10 @@ TEST(WindowPlacement, BesideTheOwnerAndInsideTheScreenFrameIncluded) {
     const Case cases[] = {
         {"room on the right", {100, 100, 157, 439}, screen, 100 + 157 + kFrameWidth, 100},
         {"no room on the right: on the left", {1400, 100, 157, 439}, screen, 1400 - kWidth - kFrameWidth, 100},
-        {"low on the screen: up until the frame's bottom fits", {100, 900, 157, 439}, screen, 265,
+        {"low on the screen: up until the frame's bottom fits",
+         {100, 900, 157, 439},
+         screen,
+         265,
          1000 - kHeight - kFrameHeight},
         {"above the screen: down to its top", {100, -300, 157, 439}, screen, 265, 0},
         {"a panel at the top and left", {0, 0, 157, 439}, {40, 30, 1560, 970}, 165, 30},

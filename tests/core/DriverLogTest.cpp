@@ -82,10 +82,10 @@ TEST_F(RunLog, ALinkAndAMoveAreWrittenWithEveryExchangeStampedToTheMillisecond) 
     const std::vector<Line> log = lines();
     const QStringList t = texts(log);
     expectInOrder(t, {"message: VARNO DRAVO entered Main", "message: VARNO DRAVO Done open",
-                      "traffic: Link: False -> True", "serial opened COM2 on simulated controller",
-                      "serial > #", "serial > \\x06", "serial < S", "serial > :RQ0", "serial < +000000",
-                      "serial > :CP+000000#", "traffic: Link: False -> True (done)", "traffic: Move: 100",
-                      "serial > :F10100#", "serial > :RP", "serial < +000100"});
+                      "traffic: Link: False -> True", "serial opened COM2 on simulated controller", "serial > #",
+                      "serial > \\x06", "serial < S", "serial > :RQ0", "serial < +000000", "serial > :CP+000000#",
+                      "traffic: Link: False -> True (done)", "traffic: Move: 100", "serial > :F10100#", "serial > :RP",
+                      "serial < +000100"});
     EXPECT_TRUE(std::is_sorted(log.begin(), log.end(), [](const Line& a, const Line& b) { return a.ms < b.ms; }));
     const auto stampOf = [&](const QString& text) { return log[size_t(t.indexOf(text))].ms; };
     EXPECT_EQ(stampOf("traffic: Link: False -> True"), linkStart);

@@ -1,6 +1,6 @@
+#include "core/SettingsStore.h"
 #include "core/DriverError.h"
 #include "core/SettingsKeys.h"
-#include "core/SettingsStore.h"
 #include "support/TestDriver.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,8 @@ TEST_F(SettingsStore, NewStoreGetsEveryDefaultAndLoadsThem) {
     EXPECT_EQ(d.runtime.messages(), QStringList{"VARNO DRAVO Init Initing ASCOM profile"});
     QStringList expected;
     for (const SettingKey* k : settingKeys())
-        expected << (k->section == Section::Capabilities ? "Capabilities/" : "") + k->name() + "=" + k->firstTimeDefault;
+        expected << (k->section == Section::Capabilities ? "Capabilities/" : "") + k->name() + "=" +
+                        k->firstTimeDefault;
     EXPECT_EQ(d.profile.writes(), expected);
     EXPECT_TRUE(expected.contains("Capabilities/CanTempComp=False"));
     EXPECT_EQ(d.s.g_lPosition, 20000);
@@ -192,9 +193,10 @@ TEST_F(SettingsStore, AStoreResetToTheDefaultsIsKeptFirstWithOneWarning) {
         QString regVer;
         QString warning;  // empty: nothing kept, nothing said
     };
-    const QString reset = ", so every setting is reset to its first-time default; the file as it was is kept as "
-                          "copy 1.before-6.0.0, with Absolute=True, MaxStep=12345. A file written by hand needs "
-                          "RegVer=6.0.0 to keep its values.";
+    const QString reset =
+        ", so every setting is reset to its first-time default; the file as it was is kept as "
+        "copy 1.before-6.0.0, with Absolute=True, MaxStep=12345. A file written by hand needs "
+        "RegVer=6.0.0 to keep its values.";
     const Case cases[] = {
         {"written by hand", "", "varno-dravo: the settings file has no RegVer" + reset},
         {"of another version", "5.0.9", "varno-dravo: the settings file is of version RegVer=5.0.9" + reset},

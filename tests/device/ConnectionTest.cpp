@@ -1,5 +1,5 @@
-#include "core/SettingsKeys.h"
 #include "device/Connection.h"
+#include "core/SettingsKeys.h"
 #include "handbox/HandBox.h"
 #include "setup/SetupDialog.h"
 #include "support/TestDriver.h"
@@ -32,9 +32,9 @@ TEST_F(Connection, Dravo2IsConfiguredAndItsValuesShown) {
     d.connect();
     EXPECT_TRUE(d.runtime.messages().isEmpty()) << d.runtime.messages().join('|').toStdString();
     EXPECT_EQ(d.takeTranscript(),
-              (QStringList{"#", "\x06", ":CS010#", ":RQ0", ":RQ1", ":RQ2", ":RQ3", ":RQ4", ":RA",
-                           ":RB", ":RE", ":RG", ":RH", ":RI", ":RT", ":RT", ":RT", ":CO050#",
-                           ":CW0#", ":CF010#", ":CS010#", ":CC1#", ":RP", ":CP+001234#"}));
+              (QStringList{"#",   "\x06",    ":CS010#", ":RQ0",    ":RQ1",    ":RQ2",  ":RQ3", ":RQ4",
+                           ":RA", ":RB",     ":RE",     ":RG",     ":RH",     ":RI",   ":RT",  ":RT",
+                           ":RT", ":CO050#", ":CW0#",   ":CF010#", ":CS010#", ":CC1#", ":RP",  ":CP+001234#"}));
     EXPECT_TRUE(d.port.connected());
     EXPECT_EQ(d.simPort.speed(), 9600);
     EXPECT_EQ(d.simPort.portNumber(), 2);
@@ -68,9 +68,8 @@ TEST_F(Connection, PollTicksWaitUntilTheStoredValuesAreRead) {
     for (int i = 0; i < 12; ++i) d.runtime.clientInput.push_back([&] { ++served; });
     d.connect();
     EXPECT_EQ(served, 12);
-    EXPECT_EQ(d.takeTranscript().mid(0, 14),
-              (QStringList{"#", "\x06", ":CS010#", ":RQ0", ":RQ1", ":RQ2", ":RQ3", ":RQ4", ":RA",
-                           ":RB", ":RE", ":RG", ":RH", ":RI"}));
+    EXPECT_EQ(d.takeTranscript().mid(0, 14), (QStringList{"#", "\x06", ":CS010#", ":RQ0", ":RQ1", ":RQ2", ":RQ3",
+                                                          ":RQ4", ":RA", ":RB", ":RE", ":RG", ":RH", ":RI"}));
 }
 
 TEST_F(Connection, EmptyPortIsStoredAsTwo) {
@@ -171,8 +170,9 @@ TEST_F(PlainConnection, ControllerWithoutStoredValuesHidesThem) {
     EXPECT_TRUE(d.port.connected());
     EXPECT_FALSE(hb().cmdPositions.enabled());
     EXPECT_EQ(hb().cmdPositions.caption(), "No Dravo2 ");
-    for (ui::Control* c : {static_cast<ui::Control*>(&hb().DescriptionPosition0), static_cast<ui::Control*>(&hb().SavePosition4),
-                           static_cast<ui::Control*>(&hb().Comp_Timer_Value), static_cast<ui::Control*>(&hb().Save_Temp_Comp)})
+    for (ui::Control* c :
+         {static_cast<ui::Control*>(&hb().DescriptionPosition0), static_cast<ui::Control*>(&hb().SavePosition4),
+          static_cast<ui::Control*>(&hb().Comp_Timer_Value), static_cast<ui::Control*>(&hb().Save_Temp_Comp)})
         EXPECT_FALSE(c->enabled()) << c->name().toStdString();
     const QStringList t = d.takeTranscript();
     EXPECT_EQ(t.count(":RT"), 1);  // the second reading does not ask a controller without probe

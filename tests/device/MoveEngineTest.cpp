@@ -91,12 +91,9 @@ TEST_F(MoveEngine, ButtonMoveIsSentWholeAndBookedAtOnce) {
         qint32 positionAfter;
     };
     const Case cases[] = {
-        {true, false, false, false, 120, ":F10020#", 120},
-        {true, true, false, false, 150, ":F00050#", 50},
-        {true, false, true, false, 120, ":F11020#", 120},
-        {true, false, true, true, 120, ":F12020#", 120},
-        {false, false, false, false, 1500, ":F101500#", 1600},
-        {false, false, false, false, -30, ":F00030#", 70},
+        {true, false, false, false, 120, ":F10020#", 120},     {true, true, false, false, 150, ":F00050#", 50},
+        {true, false, true, false, 120, ":F11020#", 120},      {true, false, true, true, 120, ":F12020#", 120},
+        {false, false, false, false, 1500, ":F101500#", 1600}, {false, false, false, false, -30, ":F00030#", 70},
     };
     for (const Case& c : cases) {
         untilIdle();
@@ -151,7 +148,8 @@ TEST_F(MoveEngine, SilentControllerIsRetriedThenTheLinkDropped) {
     QStringList expected;
     for (int i = 1; i <= 5; ++i)
         expected << "VARNO DRAVO did not respond to RP/S command on Comm Port = 2 will retry 5 times, "
-                    "retry count = " + QString::number(i);
+                    "retry count = " +
+                        QString::number(i);
     expected << "VARNO DRAVO did not respond to move command on Comm Port = 2 Disconnecting";
     ASSERT_GE(d.runtime.messages().size(), 6);
     EXPECT_EQ(d.runtime.messages().mid(0, 6), expected);

@@ -15,9 +15,7 @@ protected:
         placeAt(1000);
         compensatedAt(10.0);
     }
-    void compensatedAt(double temperature) {
-        d.s.g_dTemperature = d.s.g_dLastCompTemp = temperature;
-    }
+    void compensatedAt(double temperature) { d.s.g_dTemperature = d.s.g_dLastCompTemp = temperature; }
     // The moves the next read of this temperature brings.
     QStringList movesForReading(double celsius) {
         d.controller.setTemperature(celsius);
@@ -44,11 +42,7 @@ TEST_F(PollCompensation, DeltaTIsReachedAtEquality) {
         QStringList moves;
     };
     const Case cases[] = {
-        {1.0, 9.0, {":F00020#"}},
-        {1.0, 11.0, {":F10020#"}},
-        {1.0, 9.5, {}},
-        {0.0, 9.0, {}},
-        {-1.0, 9.0, {}},
+        {1.0, 9.0, {":F00020#"}}, {1.0, 11.0, {":F10020#"}}, {1.0, 9.5, {}}, {0.0, 9.0, {}}, {-1.0, 9.0, {}},
     };
     for (const Case& c : cases) {
         untilIdle();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "handbox/HandBox.h"
 #include "device/PollCycle.h"
+#include "handbox/HandBox.h"
 #include "support/TestDriver.h"
 #include "traffic/TrafficWindow.h"
 
@@ -13,8 +13,7 @@
 // to catch traces.
 class PollFixture : public ::testing::Test {
 protected:
-    explicit PollFixture(sim::Options options = {.model = sim::Model::Plain, .speed = 10})
-        : d(options) {
+    explicit PollFixture(sim::Options options = {.model = sim::Model::Plain, .speed = 10}) : d(options) {
         d.startConnected();
     }
 
@@ -42,9 +41,7 @@ protected:
         d.s.g_lPosition = position;
     }
 
-    static QStringList moveCommands(const QStringList& transcript) {
-        return TestDriver::moveCommands(transcript);
-    }
+    static QStringList moveCommands(const QStringList& transcript) { return TestDriver::moveCommands(transcript); }
 
     TestDriver d;
 };

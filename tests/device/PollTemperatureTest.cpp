@@ -9,8 +9,9 @@ namespace {
 using PollTemperature = PollFixture;
 
 QString retryMessage(const char* exchange, int count) {
-    return QString("VARNO DRAVO did not respond to %1 command on Comm Port = 2 will retry 5 times, "
-                   "retry count = %2")
+    return QString(
+               "VARNO DRAVO did not respond to %1 command on Comm Port = 2 will retry 5 times, "
+               "retry count = %2")
         .arg(exchange)
         .arg(count);
 }
@@ -161,8 +162,7 @@ TEST_F(PollTemperature, FailedReadOfAKnownSensorDropsTheLink) {
         ASSERT_TRUE(d.s.g_bCanTemp) << c.fault;
         c.inject(d);
         slowPollTick();
-        EXPECT_EQ(d.runtime.messages(),
-                  (QStringList{retryMessage("read temp1", 1), disconnectMessage("read temp2")}))
+        EXPECT_EQ(d.runtime.messages(), (QStringList{retryMessage("read temp1", 1), disconnectMessage("read temp2")}))
             << c.fault;
         EXPECT_TRUE(d.takeTranscript().contains("###")) << c.fault;
         EXPECT_FALSE(d.port.connected()) << c.fault;

@@ -130,8 +130,7 @@ TEST_F(PollTick, TickDueInsideAClientMoveLeavesTheControllerAlone) {
     hb().timer.onTimer = poll;
 
     EXPECT_GT(busyAfterNestedTick.size(), 100u);
-    EXPECT_TRUE(std::all_of(busyAfterNestedTick.begin(), busyAfterNestedTick.end(),
-                            [](bool busy) { return busy; }));
+    EXPECT_TRUE(std::all_of(busyAfterNestedTick.begin(), busyAfterNestedTick.end(), [](bool busy) { return busy; }));
     EXPECT_TRUE(trace().contains("Startup g_bmoving true!"));
     const QStringList t = d.takeTranscript();
     EXPECT_EQ(moveCommands(t), (QStringList{":F10999#", ":F10999#", ":F10502#"}));

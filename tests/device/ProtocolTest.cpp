@@ -50,8 +50,7 @@ TEST(Protocol, RepliesParseAsSignedDecimals) {
     EXPECT_EQ(parseNumber("0215"), 215);
     EXPECT_EQ(parseTenths("0215"), 21.5);
     EXPECT_EQ(parseTenths("-015"), -1.5);
-    for (const char* bad : {"????", "", "-", "12a4", "+-12", "1.5"})
-        EXPECT_EQ(parseNumber(bad), std::nullopt) << bad;
+    for (const char* bad : {"????", "", "-", "12a4", "+-12", "1.5"}) EXPECT_EQ(parseNumber(bad), std::nullopt) << bad;
 }
 
 }  // namespace

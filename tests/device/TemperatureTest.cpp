@@ -90,7 +90,8 @@ TEST_F(Temperature, SilentControllerIsRetriedThenDropped) {
     QStringList expected;
     for (int i = 1; i <= 5; ++i)
         expected << "VARNO DRAVO did not respond to read temp5 command on Comm Port = 2 will retry 5 "
-                    "times, retry count = " + QString::number(i);
+                    "times, retry count = " +
+                        QString::number(i);
     expected << "VARNO DRAVO did not respond to read temp6 command on Comm Port = 2 Disconnecting";
     EXPECT_EQ(d.runtime.messages(), expected);
     EXPECT_EQ(d.takeTranscript().count("###"), 4);

@@ -11,8 +11,7 @@ namespace {
 
 QString retries(const QString& text, int from, int to) {
     QStringList lines;
-    for (int n = from; n <= to; ++n)
-        lines << text + " will retry 5 times, retry count = " + QString::number(n);
+    for (int n = from; n <= to; ++n) lines << text + " will retry 5 times, retry count = " + QString::number(n);
     return lines.join('|');
 }
 
@@ -45,8 +44,8 @@ TEST(VanishedDevice, EachExchangeKindDropsTheLinkThroughItsOwnPath) {
              d.windows.handBox->timer.setEnabled(true);
              d.run(60000);
          },
-         retries("VARNO DRAVO did not respond to RP/S" + port, 1, 5) +
-             "|VARNO DRAVO did not respond to move" + port + " Disconnecting"},
+         retries("VARNO DRAVO did not respond to RP/S" + port, 1, 5) + "|VARNO DRAVO did not respond to move" + port +
+             " Disconnecting"},
     };
     for (const Case& c : cases) {
         TestDriver d;

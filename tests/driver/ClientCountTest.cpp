@@ -18,15 +18,13 @@ protected:
 
 void disableManualControls(frmHandBoxT& hb) {
     for (ui::Control* c : std::initializer_list<ui::Control*>{&hb.cmdIn, &hb.cmdOut, &hb.ContIN, &hb.ContOut,
-                                                              &hb.ManStepSize, &hb.sldFocusRate,
-                                                              &hb.AllowTempCompCB})
+                                                              &hb.ManStepSize, &hb.sldFocusRate, &hb.AllowTempCompCB})
         c->setEnabled(false);
 }
 
 bool manualControlsEnabled(frmHandBoxT& hb) {
     for (ui::Control* c : std::initializer_list<ui::Control*>{&hb.cmdIn, &hb.cmdOut, &hb.ContIN, &hb.ContOut,
-                                                              &hb.ManStepSize, &hb.sldFocusRate,
-                                                              &hb.AllowTempCompCB})
+                                                              &hb.ManStepSize, &hb.sldFocusRate, &hb.AllowTempCompCB})
         if (!c->enabled()) return false;
     return true;
 }

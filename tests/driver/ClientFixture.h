@@ -20,8 +20,7 @@
 // traffic window is open to catch traces.
 class ClientFixture : public ::testing::Test {
 protected:
-    explicit ClientFixture(bool standalone = true,
-                           sim::Options options = {.model = sim::Model::Plain, .speed = 10})
+    explicit ClientFixture(bool standalone = true, sim::Options options = {.model = sim::Model::Plain, .speed = 10})
         : d(options) {
         d.profile.preset("RegVer", "6.0.0");
         d.profile.preset("Position", "0");

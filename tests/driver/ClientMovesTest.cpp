@@ -53,8 +53,7 @@ TEST_F(ClientMoves, TargetIsKeptWithinTheRange) {
 
 TEST_F(ClientMoves, RelativeMoveBeyondMaxIncrementIsRefusedAtTheCall) {
     d.s.g_bAbsolute = false;
-    EXPECT_EQ(thrown([&] { f().Move(-1000); }),
-              (DriverError{0x80040405, "Move: The property value is out of range"}));
+    EXPECT_EQ(thrown([&] { f().Move(-1000); }), (DriverError{0x80040405, "Move: The property value is out of range"}));
     EXPECT_FALSE(f().IsMoving());
     f().Move(999);
     untilStill();
@@ -78,8 +77,7 @@ TEST_F(ClientMoves, MoveThePollLoopRefusesReachesItsClientOnce) {
     d.run(100);
     d.s.g_bAbsolute = true;
     EXPECT_EQ(thrown([&] { other.Position(); }), std::nullopt);
-    EXPECT_EQ(thrown([&] { f().Position(); }),
-              (DriverError{0x80040405, "Move: The property value is out of range"}));
+    EXPECT_EQ(thrown([&] { f().Position(); }), (DriverError{0x80040405, "Move: The property value is out of range"}));
     EXPECT_EQ(thrown([&] { f().Position(); }), std::nullopt);
     EXPECT_FALSE(f().IsMoving());
     EXPECT_TRUE(moveCommands(d.takeTranscript()).isEmpty());

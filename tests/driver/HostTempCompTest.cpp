@@ -31,9 +31,7 @@ protected:
         f().do_tempcomp();
         return moveCommands(d.takeTranscript());
     }
-    QStringList tempLines() {
-        return trace().split("\r\n").filter(QRegularExpression("^Temp|^Timer"));
-    }
+    QStringList tempLines() { return trace().split("\r\n").filter(QRegularExpression("^Temp|^Timer")); }
     qint32 restingPosition() {
         while (d.controller.moving()) d.runtime.run(10);
         return d.controller.position();
@@ -53,8 +51,8 @@ TEST_F(HostTempComp, ChangeMustExceedAPositiveDeltaT) {
         double temperature;
         const char* shown;
     };
-    for (const Case& c : {Case{0.5, 20.5, "20.5"}, Case{0.0, 21.2, "21.2"}, Case{-1.0, 21.2, "21.2"},
-                          Case{0.5, -99.9, "--.-"}}) {
+    for (const Case& c :
+         {Case{0.5, 20.5, "20.5"}, Case{0.0, 21.2, "21.2"}, Case{-1.0, 21.2, "21.2"}, Case{0.5, -99.9, "--.-"}}) {
         at(5000, 20.0);
         d.s.g_dTempMax = c.deltaT;
         EXPECT_TRUE(correctFor(c.temperature).isEmpty()) << c.deltaT << " " << c.temperature;
@@ -98,8 +96,7 @@ TEST_F(HostTempComp, BacklashIsTakenUpFromTheChosenSide) {
         d.s.g_bAbsolute = c.absolute;
         d.s.g_bBacklashDir = c.backlashIn;
         d.s.g_bTempCompActive = c.active;
-        EXPECT_EQ(correctFor(c.temperature), c.moves)
-            << c.absolute << c.backlashIn << c.active << " " << c.temperature;
+        EXPECT_EQ(correctFor(c.temperature), c.moves) << c.absolute << c.backlashIn << c.active << " " << c.temperature;
         EXPECT_EQ(restingPosition(), c.end);
     }
     // With the backlash move left out, its line still tells where it would have gone.

@@ -70,22 +70,19 @@ protected:
         EXPECT_EQ(driver.exitCode(), 0) << stderrText.toStdString();
     }
 
-    void start(const QStringList& simulatorOptions,
-               const QByteArray& settings = "RegVer=6.0.0\nAbsolute=True\n") {
+    void start(const QStringList& simulatorOptions, const QByteArray& settings = "RegVer=6.0.0\nAbsolute=True\n") {
         {
             QFile file(dir.filePath("settings.ini"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(settings);
         }
-        port = startHeadlessDriver(driver, dir.filePath("settings.ini"), simulatorOptions, stderrText,
-                                   kStartMs);
+        port = startHeadlessDriver(driver, dir.filePath("settings.ini"), simulatorOptions, stderrText, kStartMs);
         ASSERT_NE(port, 0) << stderrText.toStdString();
     }
 
     HttpAnswer send(const QString& verb, const QString& path, const QByteArray& form = {}) {
         QNetworkRequest request(QUrl("http://127.0.0.1:" + QString::number(port) + path));
-        if (verb == "PUT")
-            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        if (verb == "PUT") request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         QNetworkReply* reply = verb == "PUT" ? network.put(request, form) : network.get(request);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -199,8 +196,7 @@ TEST_F(AlpacaProgram, SimulatorStartsAtTheStoredPosition) {
 // The status page names the device really in use, not the stored mapping.
 TEST_F(AlpacaProgram, StatusPageShowsTheSimulatorsTerminal) {
     ASSERT_NO_FATAL_FAILURE(start({}, "RegVer=6.0.0\nAbsolute=True\nCOM PortF=2\n[Ports]\nCOM2=/dev/ttyUSB7\n"));
-    const QRegularExpressionMatch terminal =
-        QRegularExpression("simulated controller on (\\S+)").match(stderrText);
+    const QRegularExpressionMatch terminal = QRegularExpression("simulated controller on (\\S+)").match(stderrText);
     ASSERT_TRUE(terminal.hasMatch()) << stderrText.toStdString();
     const QString page = QString::fromUtf8(send("GET", "/setup").body);
     EXPECT_TRUE(page.contains("COM2 = " + terminal.captured(1))) << page.toStdString();
@@ -213,8 +209,8 @@ TEST_F(AlpacaProgram, FailedConnectTellsTheClientWhy) {
     {
         QFile file(dir.filePath("settings.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("RegVer=6.0.0\nAbsolute=True\nCOM PortF=2\n[Ports]\nCOM2=" +
-                   dir.filePath("no-adapter").toUtf8() + "\n");
+        file.write("RegVer=6.0.0\nAbsolute=True\nCOM PortF=2\n[Ports]\nCOM2=" + dir.filePath("no-adapter").toUtf8() +
+                   "\n");
     }
     startDriver(driver,
                 {"--headless", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
@@ -228,9 +224,9 @@ TEST_F(AlpacaProgram, FailedConnectTellsTheClientWhy) {
     EXPECT_EQ(failed.value(), false);
     EXPECT_EQ(failed.errorNumber(), 0x500);
     const QString why = failed.json()["ErrorMessage"].toString();
-    for (const QString& part : {QString("Could not open VARNO DRAVO serial on Comm Port = 2"),
-                                dir.filePath("no-adapter"), QString("the device is missing"),
-                                QString("map the adapter to this port")})
+    for (const QString& part :
+         {QString("Could not open VARNO DRAVO serial on Comm Port = 2"), dir.filePath("no-adapter"),
+          QString("the device is missing"), QString("map the adapter to this port")})
         EXPECT_TRUE(why.contains(part)) << why.toStdString();
     EXPECT_EQ(get("connected").errorNumber(), 0);
 }
@@ -447,9 +443,10 @@ TEST_F(AlpacaProgram, OverLongBodyIsRefusedUnread) {
     QTcpSocket connection;
     connection.connectToHost(QHostAddress::LocalHost, quint16(port));
     ASSERT_TRUE(connection.waitForConnected(kRequestMs));
-    connection.write("PUT /api/v1/focuser/0/move HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                     QByteArray::number(kBody) + "\r\n\r\n" + QByteArray(kBody, 'x'));
+    connection.write(
+        "PUT /api/v1/focuser/0/move HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        QByteArray::number(kBody) + "\r\n\r\n" + QByteArray(kBody, 'x'));
     QByteArray answer;
     EXPECT_TRUE(waitFor(
         [&] {
@@ -472,8 +469,10 @@ TEST_F(AlpacaProgram, OverLongBodyIsRefusedUnread) {
 // connection ends in order, not in a reset that loses the answer.
 TEST_F(AlpacaProgram, RefusalsReachAClientThatSendsItsWholeRequestFirst) {
     const QByteArray body(1024 * 1024, 'x');
-    const QByteArray headers = "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    const QByteArray headers =
+        "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+        QByteArray::number(body.size()) + "\r\n";
     struct Case {
         const char* name;
         QByteArray head;

@@ -84,8 +84,7 @@ public:
                                                             : QStringLiteral("the browser wrote no DevToolsActivePort");
         }
 
-        QObject::connect(&socket_, &QWebSocket::textMessageReceived,
-                         [this](const QString& text) { received(text); });
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) { received(text); });
         socket_.open(QUrl(address));
         if (!waitFor([&] { return socket_.state() == QAbstractSocket::ConnectedState; }, timeoutMs))
             return "cannot connect to " + address + ": " + socket_.errorString();
@@ -95,8 +94,7 @@ public:
     // Sends one command, to the browser or to an attached page's session,
     // and waits for its answer.
     CdpReply call(const QString& method, const QJsonObject& params, const QString& session, int timeoutMs) {
-        if (socket_.state() != QAbstractSocket::ConnectedState)
-            return {{}, method + ": not connected to the browser"};
+        if (socket_.state() != QAbstractSocket::ConnectedState) return {{}, method + ": not connected to the browser"};
         const int id = ++lastId_;
         QJsonObject message{{"id", id}, {"method", method}, {"params", params}};
         if (!session.isEmpty()) message["sessionId"] = session;

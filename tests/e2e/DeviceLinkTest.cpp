@@ -28,11 +28,8 @@ struct RealDriver {
     explicit RealDriver(const QStringList& simulatorArguments)
         : profile(dir.filePath("settings.ini")),
           devicePath(simulator.start(simulatorArguments, binDir() + "/sim/varno-dravo-sim")),
-          serial([this](int) { return devicePath; }),
-          gate(runtime, serial),
-          ctx(runtime, profile, serial, desktop, gate),
-          moves(ctx),
-          windows(ctx) {
+          serial([this](int) { return devicePath; }), gate(runtime, serial),
+          ctx(runtime, profile, serial, desktop, gate), moves(ctx), windows(ctx) {
         profile.writeValue(kDriverId, "RegVer", "6.0.0");
         Main(ctx, windows, true);
         windows.handBox->ManualConnect.toggle();
@@ -98,11 +95,13 @@ TEST(DeviceLink, ControllerThatStopsAnsweringIsDropped) {
     d.simulator.control("mute");
     ASSERT_TRUE(waitFor([&] { return !d.serial.connected(); }, kConnectMs));
     const QString messages = d.runtime.messages.join('|');
-    EXPECT_TRUE(messages.contains("VARNO DRAVO did not respond to read temp1 command on Comm Port = 2 "
-                                  "will retry 5 times, retry count = 1"))
+    EXPECT_TRUE(
+        messages.contains("VARNO DRAVO did not respond to read temp1 command on Comm Port = 2 "
+                          "will retry 5 times, retry count = 1"))
         << messages.toStdString();
-    EXPECT_TRUE(messages.contains("VARNO DRAVO did not respond to read temp2 command on Comm Port = 2 "
-                                  "Disconnecting"))
+    EXPECT_TRUE(
+        messages.contains("VARNO DRAVO did not respond to read temp2 command on Comm Port = 2 "
+                          "Disconnecting"))
         << messages.toStdString();
     EXPECT_EQ(d.windows.handBox->ManualConnect.value(), 0);
     EXPECT_TRUE(d.windows.handBox->ManualConnect.enabled());

@@ -61,7 +61,8 @@ protected:
         {
             QFile file(dir.filePath("settings.ini"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("RegVer=6.0.0\nCOM PortF=2\n" + extraSettings + "\n[Ports]\nCOM2=" + device.toLocal8Bit() + "\n");
+            file.write("RegVer=6.0.0\nCOM PortF=2\n" + extraSettings + "\n[Ports]\nCOM2=" + device.toLocal8Bit() +
+                       "\n");
         }
         ::startDriver(driver, {"--headless", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"});
         static const QRegularExpression serving("hand box page on (http://127\\.0\\.0\\.1:\\d+/handbox)");
@@ -110,8 +111,8 @@ protected:
     }
 
     QJsonValue evaluate(const QString& session, const QString& script) {
-        const CdpReply reply = browser.call(
-            "Runtime.evaluate", {{"expression", script}, {"returnByValue", true}}, session, kCommandMs);
+        const CdpReply reply =
+            browser.call("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}}, session, kCommandMs);
         EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
         return reply.result["result"].toObject()["value"];
     }
@@ -122,16 +123,17 @@ protected:
 
     // An Alpaca call of a client, made from the page to the server that
     // serves it: the answer's Value, or its error's number and message.
-    QJsonObject alpaca(const QString& session, const QString& verb, const QString& member,
-                       const QString& form = {}) {
+    QJsonObject alpaca(const QString& session, const QString& verb, const QString& member, const QString& form = {}) {
         const QString clientForm = (form.isEmpty() ? "" : form + "&") + "ClientID=7";
         const QString url = "/api/v1/focuser/0/" + member + (verb == "GET" ? "?" + clientForm : QString());
-        const QString options = verb == "GET" ? "{}" : "{method: 'PUT', body: new URLSearchParams('" + clientForm + "')}";
-        const CdpReply reply = browser.call(
-            "Runtime.evaluate",
-            {{"expression", "fetch('" + url + "', " + options + ").then(r => r.json())"},
-             {"awaitPromise", true}, {"returnByValue", true}},
-            session, kCommandMs);
+        const QString options =
+            verb == "GET" ? "{}" : "{method: 'PUT', body: new URLSearchParams('" + clientForm + "')}";
+        const CdpReply reply =
+            browser.call("Runtime.evaluate",
+                         {{"expression", "fetch('" + url + "', " + options + ").then(r => r.json())"},
+                          {"awaitPromise", true},
+                          {"returnByValue", true}},
+                         session, kCommandMs);
         EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
         return reply.result["result"].toObject()["value"].toObject();
     }
@@ -143,10 +145,11 @@ protected:
     // From now on the page keeps every state line it shows, in
     // window.lines, as "class: text".
     void keepStateLines(const QString& session) {
-        evaluate(session, "window.lines = []; { const line = document.getElementById('state');"
-                          "  new MutationObserver(() => lines.push(line.className + ': ' + line.textContent))"
-                          "    .observe(line, {subtree: true, childList: true, characterData: true, attributes: true}); }"
-                          " true");
+        evaluate(session,
+                 "window.lines = []; { const line = document.getElementById('state');"
+                 "  new MutationObserver(() => lines.push(line.className + ': ' + line.textContent))"
+                 "    .observe(line, {subtree: true, childList: true, characterData: true, attributes: true}); }"
+                 " true");
     }
 
     QStringList stateLines(const QString& session) {
@@ -163,7 +166,8 @@ protected:
     // Opens the stored positions and the compensation panel.
     void widen(const QString& session) {
         press(session, "cmdPositions", 50);
-        ASSERT_TRUE(waitUntil(session, "document.getElementById('frmHandBoxT.Label6')?.style.display === ''", kFollowMs))
+        ASSERT_TRUE(
+            waitUntil(session, "document.getElementById('frmHandBoxT.Label6')?.style.display === ''", kFollowMs))
             << "the hand box did not widen";
     }
 
@@ -181,9 +185,10 @@ protected:
 
     // The middle of a control on the screen, for a mouse or a finger.
     QPointF centre(const QString& session, const QString& name) {
-        const QJsonArray xy = evaluate(session, "(() => { const r = document.getElementById('frmHandBoxT." + name +
-                                                    "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-                                  .toArray();
+        const QJsonArray xy =
+            evaluate(session, "(() => { const r = document.getElementById('frmHandBoxT." + name +
+                                  "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                .toArray();
         return {xy[0].toDouble(), xy[1].toDouble()};
     }
 
@@ -196,7 +201,8 @@ protected:
     }
 
     void touch(const QString& session, const char* type, QPointF at) {
-        const QJsonArray points = QString(type) == "touchEnd" ? QJsonArray{} : QJsonArray{QJsonObject{{"x", at.x()}, {"y", at.y()}}};
+        const QJsonArray points =
+            QString(type) == "touchEnd" ? QJsonArray{} : QJsonArray{QJsonObject{{"x", at.x()}, {"y", at.y()}}};
         const CdpReply reply =
             browser.call("Input.dispatchTouchEvent", {{"type", type}, {"touchPoints", points}}, session, kCommandMs);
         EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
@@ -219,7 +225,8 @@ protected:
             << "the link did not come up; the page says: "
             << evaluate(session, "document.getElementById('status').textContent").toString().toStdString() << "\n"
             << (said += QString::fromLocal8Bit(driver.readAllStandardError())).toStdString();
-        ASSERT_TRUE(waitUntil(session, "document.querySelector('#frmHandBoxT\\\\.ManualConnect input').checked", kFollowMs));
+        ASSERT_TRUE(
+            waitUntil(session, "document.querySelector('#frmHandBoxT\\\\.ManualConnect input').checked", kFollowMs));
         ASSERT_TRUE(waitFor(
             [&] {
                 const auto status = simulator.status();
@@ -236,7 +243,8 @@ protected:
         return waitFor(
             [&] {
                 const auto now = simulator.status();
-                const bool still = before && now && !before->moving && !now->moving && before->position == now->position;
+                const bool still =
+                    before && now && !before->moving && !now->moving && before->position == now->position;
                 before = now;
                 if (!still) waitFor([] { return false; }, kStillMs);
                 return still;
@@ -330,7 +338,8 @@ TEST_F(HandBoxBrowser, TwoPagesStayInStepAndBothShowTheDriversNotices) {
     // A step size refused: its message box is a notice on both pages, each with its OK.
     evaluate(first, selectStepSize);
     browser.call("Input.insertText", {{"text", "0"}}, first, kCommandMs);
-    const QString notice = "document.querySelector('#notices .notice span')?.textContent === 'Manual stepsize must be >0'";
+    const QString notice =
+        "document.querySelector('#notices .notice span')?.textContent === 'Manual stepsize must be >0'";
     for (const QString& page : {first, second}) EXPECT_TRUE(waitUntil(page, notice, kFollowMs));
     evaluate(second, "document.querySelector('#notices .notice button').click(); true");
     EXPECT_TRUE(waitUntil(second, "!document.querySelector('#notices .notice')", kFollowMs));
@@ -378,26 +387,30 @@ TEST_F(HandBoxBrowser, OnAPhoneTheWidenedWindowReflowsAtTouchSizeAndAtDesktopWid
         const double scale = box(page, "cmdIn")[2].toDouble() / (540.0 / 15);
         return (b[axis].toDouble() - a[axis].toDouble()) / scale * 15;
     };
-    EXPECT_EQ(evaluate(page, "document.getElementById('form:frmHandBoxT').querySelectorAll('.area').length").toInt(), 1);
+    EXPECT_EQ(evaluate(page, "document.getElementById('form:frmHandBoxT').querySelectorAll('.area').length").toInt(),
+              1);
     EXPECT_NEAR(twipsApart("cmdIn", "Position0", 0), 3480 - 240, 15);
     EXPECT_NEAR(twipsApart("cmdIn", "Position0", 1), 960 - 840, 15);
 
     showAt(page, kPhone);
-    ASSERT_TRUE(waitUntil(page, "document.getElementById('form:frmHandBoxT').querySelectorAll('.area').length > 2", kFollowMs));
+    ASSERT_TRUE(
+        waitUntil(page, "document.getElementById('form:frmHandBoxT').querySelectorAll('.area').length > 2", kFollowMs));
     EXPECT_LE(evaluate(page, "document.documentElement.scrollWidth").toInt(), kPhone.width);
     const QString tooSmall =
         "Array.from(document.querySelectorAll('#forms [data-shape], #bar button, section.form header button'))"
         ".filter(e => e.style.display !== 'none' && (!e.dataset.shape || /^(button|check|option|text|slider|combo)/"
         ".test(e.dataset.shape)))"
         ".filter(e => { const r = e.getBoundingClientRect(); return r.height < 44 || r.left < 0 || r.right > " +
-        QString::number(kPhone.width) + "; })"
+        QString::number(kPhone.width) +
+        "; })"
         ".map(e => (e.id || e.textContent) + ' ' + Math.round(e.getBoundingClientRect().height) + 'px').join(', ')";
     EXPECT_EQ(evaluate(page, tooSmall).toString(), "");
     // The hand box itself, at its places, above the rest.
     EXPECT_NEAR(twipsApart("cmdIn", "ContIN", 1), 2040 - 840, 15);
     EXPECT_NEAR(twipsApart("cmdIn", "cmdOut", 0), 1440 - 240, 15);
     EXPECT_GE(box(page, "cmdIn")[3].toDouble(), 44);
-    const QJsonArray logo = box(page, "picASCOM"), goTo = box(page, "GotoPosition4"), saveT = box(page, "Save_Temp_Comp");
+    const QJsonArray logo = box(page, "picASCOM"), goTo = box(page, "GotoPosition4"),
+                     saveT = box(page, "Save_Temp_Comp");
     EXPECT_GT(goTo[1].toDouble(), logo[1].toDouble() + logo[3].toDouble()) << "the stored positions below the hand box";
     EXPECT_GT(saveT[1].toDouble(), goTo[1].toDouble() + goTo[3].toDouble()) << "the panel below the stored positions";
 
@@ -405,8 +418,8 @@ TEST_F(HandBoxBrowser, OnAPhoneTheWidenedWindowReflowsAtTouchSizeAndAtDesktopWid
     simulator.takeCommands();
     evaluate(page, "document.getElementById('frmHandBoxT.GotoPosition0').scrollIntoView({block: 'center'}); true");
     press(page, "GotoPosition0", 50);
-    EXPECT_TRUE(waitFor([&] { return !simulator.takeCommands().filter(QRegularExpression("^:G0")).isEmpty(); },
-                        kFollowMs));
+    EXPECT_TRUE(
+        waitFor([&] { return !simulator.takeCommands().filter(QRegularExpression("^:G0")).isEmpty(); }, kFollowMs));
 
     // Narrowed again, the window shows its manual part only.
     evaluate(page, "document.getElementById('frmHandBoxT.cmdPositions').scrollIntoView({block: 'center'}); true");
@@ -514,8 +527,8 @@ TEST_F(HandBoxBrowser, ScreenshotsAtDesktopAndPhoneSizesByDayAndAtNightFitTheScr
             showAt(page, size);
             waitFor([] { return false; }, 300);
             EXPECT_LE(evaluate(page, "document.documentElement.scrollWidth").toInt(), size.width) << size.name;
-            const CdpReply shot = browser.call(
-                "Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}}, page, kCommandMs);
+            const CdpReply shot = browser.call("Page.captureScreenshot",
+                                               {{"format", "png"}, {"captureBeyondViewport", true}}, page, kCommandMs);
             ASSERT_TRUE(shot.ok()) << shot.error.toStdString();
             QFile file(binDir() + "/handbox-" + size.name + "-" + look + ".png");
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

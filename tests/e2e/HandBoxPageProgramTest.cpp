@@ -112,7 +112,9 @@ protected:
 
     std::unique_ptr<PageSocket> openPage() {
         auto page = std::make_unique<PageSocket>();
-        EXPECT_TRUE(page->open(socketPort, httpPort)) << "the page did not open: " << page->socket.errorString().toStdString() << "\n" << output();
+        EXPECT_TRUE(page->open(socketPort, httpPort))
+            << "the page did not open: " << page->socket.errorString().toStdString() << "\n"
+            << output();
         return page;
     }
 
@@ -121,7 +123,8 @@ protected:
     // How long the motor went on moving, on clock: the time of its last step
     // once it has stood still for kStillMs, doing meanwhile what a page
     // does (its beats); -1 when it does not come to rest in kStopMs.
-    qint64 msUntilAtRest(QElapsedTimer clock, const std::function<void()>& meanwhile = [] {}) {
+    qint64 msUntilAtRest(
+        QElapsedTimer clock, const std::function<void()>& meanwhile = [] {}) {
         qint64 lastStep = clock.elapsed();
         std::optional<qint32> last;
         while (clock.elapsed() < kStopMs + kStillMs) {
@@ -185,8 +188,8 @@ TEST_F(HandBoxPageProgram, ThePageThatOpenedSetupCancelsIt) {
     page->input("click", "cmdSetup");
     ASSERT_TRUE(page->waitFor([](const QJsonObject& m) { return shows(m, "frmSetup"); }, kFollowMs));
     page->send({{"type", "click"}, {"form", "frmSetup"}, {"control", "cmdCancel"}});
-    EXPECT_TRUE(page->waitFor([](const QJsonObject& m) { return m["type"] == "gone" && m["form"] == "frmSetup"; },
-                              kFollowMs));
+    EXPECT_TRUE(
+        page->waitFor([](const QJsonObject& m) { return m["type"] == "gone" && m["form"] == "frmSetup"; }, kFollowMs));
 }
 
 // Holds a button from a page for ms, beating as the page's script does.
@@ -216,7 +219,8 @@ TEST_F(HandBoxPageProgram, ASigtermWhileAPageHasSetupOpenEndsTheDriverAndApplies
     pause(kBeatMs);
     driver.terminate();
     EXPECT_TRUE(driver.waitForFinished(kExitMs)) << "the driver did not end\n" << output();
-    EXPECT_FALSE(QString::fromUtf8(output()).contains("invalid input in Max Increment")) << "the dialog was taken as OK";
+    EXPECT_FALSE(QString::fromUtf8(output()).contains("invalid input in Max Increment"))
+        << "the dialog was taken as OK";
 }
 
 // A held button is let go of page by page and button: whatever another
@@ -316,9 +320,11 @@ struct RawConnection {
         socket.waitForConnected(kFollowMs);
     }
     void handshake(quint16 httpPort) {
-        socket.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: "
-                     "http://127.0.0.1:" + QByteArray::number(httpPort) + "\r\n\r\n");
+        socket.write(
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: "
+            "http://127.0.0.1:" +
+            QByteArray::number(httpPort) + "\r\n\r\n");
         ::waitFor([&] { return (read += socket.readAll()).contains("\r\n\r\n"); }, kFollowMs);
     }
     bool closedWithin(int ms) {
@@ -352,8 +358,8 @@ TEST_F(HandBoxPageProgram, ANewcomerTakesThePlaceOfThePageSilentLongestThatHolds
     // fill the server.
     std::vector<std::unique_ptr<RawConnection>> halfOpen;
     for (int i = 0; int(halfOpen.size()) + kPerAddress < kPages; ++i)
-        halfOpen.push_back(std::make_unique<RawConnection>(qPrintable(QString("127.0.0.%1").arg(2 + i / kPerAddress)),
-                                                           socketPort));
+        halfOpen.push_back(
+            std::make_unique<RawConnection>(qPrintable(QString("127.0.0.%1").arg(2 + i / kPerAddress)), socketPort));
     auto last = openPage();
     EXPECT_TRUE(last->connected()) << "a newcomer at the cap";
     EXPECT_TRUE(halfOpen.front()->closedWithin(kFollowMs)) << "the connection silent longest keeps its place";

@@ -50,8 +50,7 @@ QString simulatedOptions(const QTemporaryDir& dir) {
 // cleanly.
 bool endsWithItsInput(QProcess& driver) {
     driver.closeWriteChannel();
-    return driver.waitForFinished(kEndMs) && driver.exitStatus() == QProcess::NormalExit &&
-           driver.exitCode() == 0;
+    return driver.waitForFinished(kEndMs) && driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
 }
 
 // A client's first request; true once the answer describes the device,
@@ -89,14 +88,16 @@ TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
     const auto saidSoFar = [&] { return said += driver.readAllStandardOutput(); };
 
     ASSERT_TRUE(describesItsDevice(driver, said)) << readAll(dir.filePath("stderr.txt")).toStdString();
-    driver.write("<newSwitchVector device='VARNO DRAVO' name='CONNECTION'>"
-                 "<oneSwitch name='CONNECT'>On</oneSwitch></newSwitchVector>");
+    driver.write(
+        "<newSwitchVector device='VARNO DRAVO' name='CONNECTION'>"
+        "<oneSwitch name='CONNECT'>On</oneSwitch></newSwitchVector>");
     static const QRegularExpression connected("setSwitchVector[^>]*name=\"CONNECTION\"[^>]*state=\"Ok\"");
     ASSERT_TRUE(waitFor([&] { return connected.match(QString::fromUtf8(saidSoFar())).hasMatch(); }, kConnectMs))
         << said.toStdString();
-    driver.write("<newNumberVector device='VARNO DRAVO' name='ABS_FOCUS_POSITION'>"
-                 "<oneNumber name='FOCUS_ABSOLUTE_POSITION'>" + QByteArray::number(kTarget) +
-                 "</oneNumber></newNumberVector>");
+    driver.write(
+        "<newNumberVector device='VARNO DRAVO' name='ABS_FOCUS_POSITION'>"
+        "<oneNumber name='FOCUS_ABSOLUTE_POSITION'>" +
+        QByteArray::number(kTarget) + "</oneNumber></newNumberVector>");
     ASSERT_TRUE(waitFor([&] { return simulator.status().value_or(SimulatorProgram::Status{}).moving; }, kStartMs));
 
     driver.closeWriteChannel();
@@ -107,7 +108,8 @@ TEST(IndiProgram, InputEndingDuringAMoveStopsTheMotorAndStoresWhereItStopped) {
     EXPECT_FALSE(status->moving) << "the motor ran on";
     EXPECT_LT(status->position, kTarget);
     EXPECT_TRUE(readAll(settings).contains(QStringLiteral("\nPosition=%1\n").arg(status->position)))
-        << "controller at " << status->position << ", settings:\n" << readAll(settings).toStdString();
+        << "controller at " << status->position << ", settings:\n"
+        << readAll(settings).toStdString();
 }
 
 // KStars starts indiserver on the desktop: without --windows the driver

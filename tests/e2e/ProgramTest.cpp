@@ -104,15 +104,16 @@ TEST(Program, TheAlpacaPortComesFromTheSettingsFileWhenNoOptionGivesIt) {
     const QString said = QString::fromLocal8Bit(refused.readAllStandardError());
     EXPECT_TRUE(said.contains(QString("The Alpaca port %1 on 127.0.0.1 cannot be used").arg(holder.serverPort())))
         << said.toStdString();
-    EXPECT_TRUE(said.contains("set Port=N in the [Alpaca] section of " + settings + ", or start this one with "
+    EXPECT_TRUE(said.contains("set Port=N in the [Alpaca] section of " + settings +
+                              ", or start this one with "
                               "--alpaca-port N"))
         << said.toStdString();
 
     QProcess driver;
     QString output;
     startWithPort(0, driver);
-    const QRegularExpressionMatch serving = waitForError(
-        driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), output, kStartMs);
+    const QRegularExpressionMatch serving =
+        waitForError(driver, QRegularExpression("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/"), output, kStartMs);
     ASSERT_TRUE(serving.hasMatch()) << output.toStdString();
     EXPECT_NE(serving.captured(1), "11111");
     driver.terminate();
@@ -134,8 +135,7 @@ TEST(Program, SettingsFileThatCannotBeWrittenIsReportedOnce) {
     ASSERT_TRUE(driver.waitForFinished(kStartMs));
     output += QString::fromLocal8Bit(driver.readAllStandardError());
     EXPECT_EQ(driver.exitCode(), 0) << output.toStdString();
-    EXPECT_EQ(output.count("Cannot write the settings file " + blocker + "/settings.ini"), 1)
-        << output.toStdString();
+    EXPECT_EQ(output.count("Cannot write the settings file " + blocker + "/settings.ini"), 1) << output.toStdString();
     EXPECT_TRUE(output.contains("goes on with its settings in memory")) << output.toStdString();
 }
 
@@ -203,8 +203,8 @@ TEST(Program, ASecondDriverOnTheSameSettingsFileNamesTheFirstAndEnds) {
         ASSERT_TRUE(second.waitForFinished(kStartMs));
         const QString said = QString::fromLocal8Bit(second.readAllStandardError());
         EXPECT_EQ(second.exitCode(), 1) << said.toStdString();
-        EXPECT_TRUE(said.contains(QString("another VARNO DRAVO driver (process %1) already uses the settings file")
-                                      .arg(first.processId())))
+        EXPECT_TRUE(said.contains(
+            QString("another VARNO DRAVO driver (process %1) already uses the settings file").arg(first.processId())))
             << said.toStdString();
         EXPECT_TRUE(messagesIn(said).isEmpty()) << said.toStdString();
         EXPECT_FALSE(said.contains("simulated controller on")) << said.toStdString();
@@ -278,8 +278,8 @@ TEST(Program, ADisplayThatCannotBeOpenedIsNoDisplay) {
     for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}) env.remove(name);
     env.insert("DISPLAY", stale);
     QTemporaryDir dir;
-    const QStringList options{"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"),
-                              "--alpaca-port", "0"};
+    const QStringList options{
+        "--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"};
     QProcess windows;
     startDriver(windows, options + QStringList{"--windows"}, env);
     ASSERT_TRUE(windows.waitForFinished(kStartMs));

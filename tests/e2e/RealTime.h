@@ -59,8 +59,8 @@ inline QRegularExpressionMatch waitForError(QProcess& program, const QRegularExp
 // Starts the program headless on its simulated controller with this
 // settings file and waits until it serves Alpaca: the port it serves, or 0
 // when it does not (what it said is in output).
-inline int startHeadlessDriver(QProcess& driver, const QString& settingsFile,
-                               const QStringList& options, QString& output, int timeoutMs) {
+inline int startHeadlessDriver(QProcess& driver, const QString& settingsFile, const QStringList& options,
+                               QString& output, int timeoutMs) {
     startDriver(driver,
                 QStringList{"--headless", "--simulate", "--settings", settingsFile, "--alpaca-port", "0"} + options);
     static const QRegularExpression serving("Alpaca server on http://127\\.0\\.0\\.1:(\\d+)/");

@@ -57,28 +57,28 @@ namespace {
 
 constexpr int kClients = 6;
 constexpr int kPageClients = 2;
-constexpr int kBeatMs = 150;           // a page's heartbeat while it holds a button, as the page's script
-constexpr int kHoldMinMs = 200;        // how long a page holds a button
+constexpr int kBeatMs = 150;     // a page's heartbeat while it holds a button, as the page's script
+constexpr int kHoldMinMs = 200;  // how long a page holds a button
 constexpr int kHoldMaxMs = 2000;
-constexpr int kSilentMinMs = 600;      // a page fallen silent with a button held, before it goes
+constexpr int kSilentMinMs = 600;  // a page fallen silent with a button held, before it goes
 constexpr int kSilentMaxMs = 1500;
-constexpr int kPageAwayMaxMs = 1000;   // a page's pause before it comes back
+constexpr int kPageAwayMaxMs = 1000;  // a page's pause before it comes back
 constexpr int kSimulatorStartMs = 5000;
-constexpr int kStartMs = 30000;        // the program's start-up, slower under the sanitizers
-constexpr int kQuickLinkMs = 12000;    // on-time replies until a client has linked, at most this long
+constexpr int kStartMs = 30000;      // the program's start-up, slower under the sanitizers
+constexpr int kQuickLinkMs = 12000;  // on-time replies until a client has linked, at most this long
 constexpr int kLateMinMs = 1000;
 constexpr int kLateMaxMs = 2500;
 constexpr int kLateChangeMinMs = 500;  // how long one lateness lasts
 constexpr int kLateChangeMaxMs = 2000;
-constexpr int kSigtermMinMs = 2000;    // after the controller turned slow
+constexpr int kSigtermMinMs = 2000;  // after the controller turned slow
 constexpr int kSigtermMaxMs = 8000;
-constexpr int kExitMs = 15000;         // from the SIGTERM to the program's end
-constexpr int kQuitMs = 3000;          // the simulator's own end
-constexpr int kStacksMs = 10000;       // gdb's look at a program that did not end
-constexpr int kGraceMs = 10000;        // then how long it may still take, for the report
-constexpr int kPauseMaxMs = 200;       // a client's pause between two requests
-constexpr int kHeadMaxBytes = 16384;   // an answer's status line and headers
-constexpr int kBudgetMs = 20000;       // no round starts later than this into the test
+constexpr int kExitMs = 15000;        // from the SIGTERM to the program's end
+constexpr int kQuitMs = 3000;         // the simulator's own end
+constexpr int kStacksMs = 10000;      // gdb's look at a program that did not end
+constexpr int kGraceMs = 10000;       // then how long it may still take, for the report
+constexpr int kPauseMaxMs = 200;      // a client's pause between two requests
+constexpr int kHeadMaxBytes = 16384;  // an answer's status line and headers
+constexpr int kBudgetMs = 20000;      // no round starts later than this into the test
 constexpr int kMaxRounds = 3;
 constexpr int kMaxStep = 36000;
 constexpr int kShownProblems = 20;
@@ -99,7 +99,7 @@ struct Call {
     QByteArray target;  // path and query
     QByteArray form;    // the body of PUT and POST
     Expect expect;
-    QString name;       // in reports: "PUT move"
+    QString name;  // in reports: "PUT move"
     quint32 transaction = 0;
     QByteArray host{};  // another Host header than the server's own
     QByteArray origin{};
@@ -119,7 +119,7 @@ struct Round {
     QStringList problems;
     int sent = 0;
     int answered = 0;
-    int cutByExit = 0;  // sent, and the program ended before answering
+    int cutByExit = 0;               // sent, and the program ended before answering
     QMap<QString, int> pageActions;  // "hold ContOut" -> how many
     qint64 slowestMs = 0;
     QString slowestCall;
@@ -140,8 +140,8 @@ struct FormField {
     enum class Kind { Text, Hidden, Check, Choice };
     Kind kind;
     QString name;
-    QString value;      // empty for an unticked box
-    int choices = 0;    // options of a list
+    QString value;    // empty for an unticked box
+    int choices = 0;  // options of a list
 };
 
 QMap<QString, QString> attributesOf(const QString& tag) {
@@ -207,14 +207,19 @@ class Client : public QObject {
 public:
     Client(int id, Round& round, quint32 seed) : id_(id), round_(round), random_(seed) {
         // Queued: a socket can report from inside connectToHost or write.
-        const auto check = [this] { QMetaObject::invokeMethod(this, [this] { lost(); }, Qt::QueuedConnection); };
+        const auto check = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { lost(); }, Qt::QueuedConnection);
+        };
         connect(&socket_, &QTcpSocket::connected, this, [this] { write(); });
         connect(&socket_, &QTcpSocket::readyRead, this, [this] { read(); });
         connect(&socket_, &QTcpSocket::disconnected, this, check);
         connect(&socket_, &QTcpSocket::errorOccurred, this, check);
     }
 
-    void start() { later([this] { next(); }); }
+    void start() {
+        later([this] { next(); });
+    }
     // The request waiting for its answer, if any.
     QString pending() const { return call_ && written_ ? call_->name : QString(); }
     void stop() {
@@ -245,8 +250,12 @@ private:
 
     Call put(const QByteArray& member, const QByteArray& form = {}) {
         const quint32 t = ++transactions_;
-        return {"PUT", "/api/v1/focuser/0/" + member, form + (form.isEmpty() ? "" : "&") + ids(t),
-                Expect::Alpaca, "PUT " + member, t};
+        return {"PUT",
+                "/api/v1/focuser/0/" + member,
+                form + (form.isEmpty() ? "" : "&") + ids(t),
+                Expect::Alpaca,
+                "PUT " + member,
+                t};
     }
 
     Call management(const QByteArray& member) {
@@ -264,8 +273,7 @@ private:
         std::vector<size_t> changeable;
         for (size_t i = 0; i < fields.size(); ++i)
             // A port or device of its own would take the link off the simulator.
-            if (fields[i].kind != FormField::Kind::Hidden && fields[i].name != "gPort" &&
-                fields[i].name != "gDevice")
+            if (fields[i].kind != FormField::Kind::Hidden && fields[i].name != "gPort" && fields[i].name != "gDevice")
                 changeable.push_back(i);
         QString changed = "as shown";
         if (!changeable.empty() && chance(50)) {
@@ -282,8 +290,10 @@ private:
                 const int number = f.value.toInt(&whole);
                 bool real = false;
                 const double value = f.value.toDouble(&real);
-                if (whole) f.value = QString::number(std::max(0, number + draw(-5, 5)));
-                else if (real) f.value = QString::number(value + draw(-5, 5) / 10.0, 'f', 2);
+                if (whole)
+                    f.value = QString::number(std::max(0, number + draw(-5, 5)));
+                else if (real)
+                    f.value = QString::number(value + draw(-5, 5) / 10.0, 'f', 2);
             }
         }
         QByteArray body = encoded(fields);
@@ -300,8 +310,14 @@ private:
         case 2: return {"GET", "/api/v1/focuser/1/position?" + ids(t), {}, Expect::Refusal, "GET focuser 1"};
         case 3: return {"GET", "/nosuchpage", {}, Expect::Refusal, "GET nosuchpage"};
         case 4: return {"PUT", "/management/apiversions", ids(t), Expect::Refusal, "PUT apiversions"};
-        case 5: return {"GET", "/api/v1/focuser/0/position?" + ids(t), {}, Expect::Refusal,
-                        "GET position for another host", t, "intruder.example"};
+        case 5:
+            return {"GET",
+                    "/api/v1/focuser/0/position?" + ids(t),
+                    {},
+                    Expect::Refusal,
+                    "GET position for another host",
+                    t,
+                    "intruder.example"};
         default: {
             Call post = form_.empty() ? Call{"POST", kSetupPath, "cmdOK=1", Expect::Refusal, {}} : setupPost();
             post.expect = Expect::Refusal;
@@ -313,8 +329,8 @@ private:
     }
 
     Call choose() {
-        static const QByteArrayList reads{"position", "ismoving", "temperature", "connected", "devicestate",
-                                          "connecting"};
+        static const QByteArrayList reads{"position",  "ismoving",    "temperature",
+                                          "connected", "devicestate", "connecting"};
         static const QByteArrayList managed{"apiversions", "v1/description", "v1/configureddevices"};
         // Weights, in the order of the cases below.
         static const std::vector<int> weights{4, 1, 2, 1, 3, 2, 2, 8, 2, 2, 4, 1};
@@ -519,13 +535,17 @@ public:
         connect(&socket_, &QWebSocket::connected, this, [this] { later([this] { act(); }); });
         connect(&socket_, &QWebSocket::textMessageReceived, this, [this](const QString& text) { read(text); });
         // Queued: a socket can report from inside open or abort.
-        connect(&socket_, &QWebSocket::disconnected, this,
-                [this] { QMetaObject::invokeMethod(this, [this] { lost(); }, Qt::QueuedConnection); });
+        connect(&socket_, &QWebSocket::disconnected, this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { lost(); }, Qt::QueuedConnection);
+        });
         beat_.setInterval(kBeatMs);
         connect(&beat_, &QTimer::timeout, this, [this] { send({{"type", "beat"}}); });
     }
 
-    void start() { later([this] { open(); }); }
+    void start() {
+        later([this] { open(); });
+    }
     void stop() {
         stopped_ = true;
         beat_.stop();
@@ -562,7 +582,8 @@ private:
     void read(const QString& text) {
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
         const QString type = document.object().value("type").toString();
-        if (!document.isObject() || type.isEmpty()) return problem("a message that is no typed object: " + text.left(200));
+        if (!document.isObject() || type.isEmpty())
+            return problem("a message that is no typed object: " + text.left(200));
         const auto names = [&] {
             QStringList found;
             const QJsonObject m = document.object();
@@ -585,34 +606,40 @@ private:
             did("hold " + button);
             input("press", "frmHandBoxT", button);
             beat_.start();
-            later([this, button] {
-                beat_.stop();
-                input("release", "frmHandBoxT", button);
-                later([this] { act(); });
-            }, draw(kHoldMinMs, kHoldMaxMs));
+            later(
+                [this, button] {
+                    beat_.stop();
+                    input("release", "frmHandBoxT", button);
+                    later([this] { act(); });
+                },
+                draw(kHoldMinMs, kHoldMaxMs));
             return;
         }
         case 2: {
             did("fall silent holding ContOut");
             input("press", "frmHandBoxT", "ContOut");
             beat_.start();
-            later([this] {
-                beat_.stop();
-                later([this] { leave(true); }, draw(kSilentMinMs, kSilentMaxMs));
-            }, draw(kHoldMinMs, kHoldMaxMs));
+            later(
+                [this] {
+                    beat_.stop();
+                    later([this] { leave(true); }, draw(kSilentMinMs, kSilentMaxMs));
+                },
+                draw(kHoldMinMs, kHoldMaxMs));
             return;
         }
         case 3:
             did("Setup");
             input("click", "frmHandBoxT", "cmdSetup");
-            later([this] {
-                if (setupShown_ && draw(0, 1) == 0) {
-                    did("Setup cancelled");
-                    input("click", "frmSetup", "cmdCancel");
-                    return later([this] { act(); });
-                }
-                leave(draw(0, 1) == 0);
-            }, draw(kHoldMinMs, kHoldMaxMs));
+            later(
+                [this] {
+                    if (setupShown_ && draw(0, 1) == 0) {
+                        did("Setup cancelled");
+                        input("click", "frmSetup", "cmdCancel");
+                        return later([this] { act(); });
+                    }
+                    leave(draw(0, 1) == 0);
+                },
+                draw(kHoldMinMs, kHoldMaxMs));
             return;
         case 4: return leave(true);
         case 5: return leave(false);
@@ -727,7 +754,8 @@ void tortureRound(quint32 seed) {
     ASSERT_TRUE(waitFor([&] { return simulator.canReadLine() || simulator.state() == QProcess::NotRunning; },
                         kSimulatorStartMs));
     const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
-    ASSERT_TRUE(device.startsWith("/dev/")) << device.toStdString() << fileText(dir.filePath("simulator-stderr.txt")).toStdString();
+    ASSERT_TRUE(device.startsWith("/dev/"))
+        << device.toStdString() << fileText(dir.filePath("simulator-stderr.txt")).toStdString();
     const auto endSimulator = qScopeGuard([&] {
         simulator.write("quit\n");
         if (!simulator.waitForFinished(kQuitMs)) simulator.kill();
@@ -785,8 +813,8 @@ void tortureRound(quint32 seed) {
     std::mt19937 lateRandom(random());
     int changes = 0;
     QObject::connect(&lateness, &QTimer::timeout, [&] {
-        simulator.write("late " + QByteArray::number(std::uniform_int_distribution(kLateMinMs, kLateMaxMs)(lateRandom)) +
-                        "\n");
+        simulator.write("late " +
+                        QByteArray::number(std::uniform_int_distribution(kLateMinMs, kLateMaxMs)(lateRandom)) + "\n");
         ++changes;
         lateness.start(std::uniform_int_distribution(kLateChangeMinMs, kLateChangeMaxMs)(lateRandom));
     });
@@ -814,8 +842,8 @@ void tortureRound(quint32 seed) {
     if (!ended) {
         stacks = stacksOf(driver.processId());
         if (waitFor([&] { return !running(); }, kGraceMs)) {
-            afterBound = QString("with its clients gone it ended %1 ms after the SIGTERM")
-                             .arg(clock.elapsed() - sigtermAt);
+            afterBound =
+                QString("with its clients gone it ended %1 ms after the SIGTERM").arg(clock.elapsed() - sigtermAt);
         } else {
             afterBound = QString("with its clients gone it still ran %1 ms after the SIGTERM, and was killed")
                              .arg(clock.elapsed() - sigtermAt);
@@ -848,8 +876,9 @@ void tortureRound(quint32 seed) {
 
     const std::string tail = afterStart.right(6000).toStdString();
     EXPECT_TRUE(ranUntilSigterm) << "the program ended before the SIGTERM\n" << tail;
-    EXPECT_TRUE(ended) << "still running " << kExitMs << " ms after the SIGTERM; " << afterBound.toStdString()
-                       << "\n" << tail << "\nwhere it stood:\n" << stacks.toStdString();
+    EXPECT_TRUE(ended) << "still running " << kExitMs << " ms after the SIGTERM; " << afterBound.toStdString() << "\n"
+                       << tail << "\nwhere it stood:\n"
+                       << stacks.toStdString();
     if (driver.exitStatus() == QProcess::CrashExit && afterBound.endsWith("killed")) {
         // Killed here: its exit says nothing more.
     } else if (driver.exitStatus() == QProcess::CrashExit) {
@@ -861,9 +890,8 @@ void tortureRound(quint32 seed) {
     EXPECT_TRUE(sanitizer.isEmpty()) << sanitizer.toStdString();
     const QString simulatorReport = sanitizerReport(fileText(dir.filePath("simulator-stderr.txt")));
     EXPECT_TRUE(simulatorReport.isEmpty()) << "in the simulator:\n" << simulatorReport.toStdString();
-    EXPECT_TRUE(round.problems.isEmpty())
-        << round.problems.size() << " bad answers, the first of them:\n"
-        << round.problems.mid(0, kShownProblems).join('\n').toStdString();
+    EXPECT_TRUE(round.problems.isEmpty()) << round.problems.size() << " bad answers, the first of them:\n"
+                                          << round.problems.mid(0, kShownProblems).join('\n').toStdString();
     EXPECT_GT(round.answered, 0) << "no request was answered";
 
     QFile stored(settings);
@@ -883,8 +911,7 @@ TEST(ReentrancyTorture, ClientsOfASlowControllerThenSigterm) {
     for (int i = 0;; ++i) {
         if (asked > 0 ? i >= asked : (i > 0 && (i >= kMaxRounds || budget.elapsed() > kBudgetMs))) break;
         const quint32 seed = first + quint32(i);
-        report("torture round %d, seed %u (again: DRAVO_TORTURE_SEED=%u DRAVO_TORTURE_ROUNDS=1)\n", i + 1, seed,
-               seed);
+        report("torture round %d, seed %u (again: DRAVO_TORTURE_SEED=%u DRAVO_TORTURE_ROUNDS=1)\n", i + 1, seed, seed);
         SCOPED_TRACE("seed " + std::to_string(seed));
         tortureRound(seed);
         if (HasFailure()) break;

@@ -86,8 +86,8 @@ protected:
 
     // Runs a script in the page and gives back its value.
     QJsonValue evaluate(const QString& script) {
-        const CdpReply reply = browser.call(
-            "Runtime.evaluate", {{"expression", script}, {"returnByValue", true}}, session, kCommandMs);
+        const CdpReply reply =
+            browser.call("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}}, session, kCommandMs);
         EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
         EXPECT_FALSE(reply.result.contains("exceptionDetails"))
             << script.toStdString() << ": "
@@ -99,16 +99,21 @@ protected:
         browser.forgetEvents(session);
         const CdpReply reply = browser.call("Page.navigate", {{"url", url}}, session, kCommandMs);
         ASSERT_TRUE(reply.ok()) << reply.error.toStdString();
-        ASSERT_TRUE(reply.result["errorText"].toString().isEmpty()) << reply.result["errorText"].toString().toStdString();
-        ASSERT_TRUE(browser.waitForEvent("Page.loadEventFired", session, kPageMs)) << url.toStdString() << " did not load";
+        ASSERT_TRUE(reply.result["errorText"].toString().isEmpty())
+            << reply.result["errorText"].toString().toStdString();
+        ASSERT_TRUE(browser.waitForEvent("Page.loadEventFired", session, kPageMs))
+            << url.toStdString() << " did not load";
     }
 
     // Types a value into the Max Increment box and clicks OK, as a person
     // would, and waits until the answer to the post has replaced the page.
     // A script may first point the form elsewhere.
     void submitMaxIncrement(const QString& value, const QString& before = {}) {
-        ASSERT_EQ(evaluate(before + "; window.beforePost = true; "
-                           "document.getElementById('MaxIncTF').value = '" + value + "'; "
+        ASSERT_EQ(evaluate(before +
+                           "; window.beforePost = true; "
+                           "document.getElementById('MaxIncTF').value = '" +
+                           value +
+                           "'; "
                            "document.getElementById('MaxIncTF').value")
                       .toString(),
                   value);
@@ -149,8 +154,9 @@ protected:
 
     // The position the page's status table shows.
     QString positionShown() {
-        return evaluate("Array.from(document.querySelectorAll('tr')).find(r => r.cells[0].textContent === 'Position')"
-                        ".cells[1].textContent")
+        return evaluate(
+                   "Array.from(document.querySelectorAll('tr')).find(r => r.cells[0].textContent === 'Position')"
+                   ".cells[1].textContent")
             .toString();
     }
 
@@ -173,10 +179,10 @@ protected:
 
     // The colour scheme the browser says the person prefers.
     void prefer(const char* scheme) {
-        const CdpReply media = browser.call(
-            "Emulation.setEmulatedMedia",
-            {{"features", QJsonArray{QJsonObject{{"name", "prefers-color-scheme"}, {"value", scheme}}}}}, session,
-            kCommandMs);
+        const CdpReply media =
+            browser.call("Emulation.setEmulatedMedia",
+                         {{"features", QJsonArray{QJsonObject{{"name", "prefers-color-scheme"}, {"value", scheme}}}}},
+                         session, kCommandMs);
         ASSERT_TRUE(media.ok()) << media.error.toStdString();
     }
 
@@ -184,8 +190,8 @@ protected:
 
     // Keeps the page as screenshots/<name>.png in the build folder.
     void screenshot(const QString& name) {
-        const CdpReply shot = browser.call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}},
-                                           session, kCommandMs);
+        const CdpReply shot = browser.call("Page.captureScreenshot",
+                                           {{"format", "png"}, {"captureBeyondViewport", true}}, session, kCommandMs);
         ASSERT_TRUE(shot.ok()) << shot.error.toStdString();
         const QString folder = qEnvironmentVariable("DRAVO_BIN_DIR", QDir::tempPath()) + "/screenshots";
         QDir().mkpath(folder);
@@ -196,8 +202,9 @@ protected:
 
     // The messages shown with the Max Increment box.
     QString maxIncrementMessages() {
-        return evaluate("Array.from(document.getElementById('MaxIncTF').closest('.field')"
-                        ".querySelectorAll('span.message')).map(e => e.textContent.trim()).join(' ').trim()")
+        return evaluate(
+                   "Array.from(document.getElementById('MaxIncTF').closest('.field')"
+                   ".querySelectorAll('span.message')).map(e => e.textContent.trim()).join(' ').trim()")
             .toString();
     }
 
@@ -260,19 +267,22 @@ TEST_F(SetupPageBrowser, OnAPhoneTheFormFitsAndEachMessageIsUnderItsBox) {
     EXPECT_LE(evaluate("document.documentElement.scrollWidth").toInt(), kPhoneWidth);
     const QString width = QString::number(kPhoneWidth);
     EXPECT_EQ(evaluate("Array.from(document.querySelectorAll('input:not([type=hidden]),select,button'))"
-                       ".filter(e => e.getBoundingClientRect().right > " + width + ").map(e => e.name).join(' ')")
+                       ".filter(e => e.getBoundingClientRect().right > " +
+                       width + ").map(e => e.name).join(' ')")
                   .toString(),
               "");
     EXPECT_EQ(evaluate("Array.from(document.querySelectorAll('.message')).filter(m => {"
                        "  const box = m.closest('.field').querySelector('input,select').getBoundingClientRect();"
                        "  const r = m.getBoundingClientRect();"
-                       "  return r.top < box.bottom - 1 || r.left < 0 || r.right > " + width + "; }).length")
+                       "  return r.top < box.bottom - 1 || r.left < 0 || r.right > " +
+                       width + "; }).length")
                   .toInt(-1),
               0);
-    const QJsonArray devices = evaluate("Array.from(document.querySelectorAll('#gDevice label')).map(l => {"
-                                        "  const r = l.getBoundingClientRect();"
-                                        "  return [l.textContent.trim(), r.right <= " + width +
-                                        " && l.scrollWidth <= l.clientWidth]; })")
+    const QJsonArray devices = evaluate(
+                                   "Array.from(document.querySelectorAll('#gDevice label')).map(l => {"
+                                   "  const r = l.getBoundingClientRect();"
+                                   "  return [l.textContent.trim(), r.right <= " +
+                                   width + " && l.scrollWidth <= l.clientWidth]; })")
                                    .toArray();
     ASSERT_FALSE(devices.isEmpty());
     EXPECT_TRUE(devices[0][0].toString().startsWith("Keep /dev/")) << devices[0][0].toString().toStdString();
@@ -297,8 +307,9 @@ TEST_F(SetupPageBrowser, ResetPositionAsksOnThePageAndActsOnlyOnYes) {
         waitFor([] { return false; }, 500);
         EXPECT_FALSE(posted()) << "Reset Position alone sends nothing";
         if (QString(answer) == "No") {
-            evaluate("Array.from(document.querySelectorAll('#confirmReset button')).find(b => b.textContent === 'No')"
-                     ".click(); true");
+            evaluate(
+                "Array.from(document.querySelectorAll('#confirmReset button')).find(b => b.textContent === 'No')"
+                ".click(); true");
             EXPECT_FALSE(evaluate(question).toBool());
         }
     }
@@ -360,8 +371,7 @@ TEST_F(SetupPageBrowser, APostFromAPageOfAnotherSiteIsRefusedAndChangesNothing) 
     ASSERT_NO_FATAL_FAILURE(navigate(elsewhere));
     ASSERT_EQ(evaluate("document.getElementById('MaxIncTF').value").toString(), "999");
 
-    ASSERT_NO_FATAL_FAILURE(
-        submitMaxIncrement("500", "document.querySelector('form').action = '" + setupUrl + "'"));
+    ASSERT_NO_FATAL_FAILURE(submitMaxIncrement("500", "document.querySelector('form').action = '" + setupUrl + "'"));
     EXPECT_EQ(post.url, setupUrl);
     EXPECT_EQ(post.origin + kSetupPath, elsewhere);
     EXPECT_EQ(post.status, 403);

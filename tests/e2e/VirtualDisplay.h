@@ -24,8 +24,7 @@ public:
     // run at the same time never share one.
     bool start() {
         server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!waitFor([&] { return server_.canReadLine() || server_.state() == QProcess::NotRunning; },
-                     kStartMs) ||
+        if (!waitFor([&] { return server_.canReadLine() || server_.state() == QProcess::NotRunning; }, kStartMs) ||
             !server_.canReadLine())
             return false;
         name_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
@@ -55,9 +54,7 @@ public:
 
     // A property of the root window, or of a window, as xprop prints its value.
     QString rootProperty(const QString& name) const { return property({"-root"}, name); }
-    QString windowProperty(const QString& window, const QString& name) const {
-        return property({"-id", window}, name);
-    }
+    QString windowProperty(const QString& window, const QString& name) const { return property({"-id", window}, name); }
 
     ~VirtualDisplay() {
         if (windowManager_.state() != QProcess::NotRunning) {

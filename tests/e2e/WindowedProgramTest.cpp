@@ -7,8 +7,8 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRect>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -189,8 +189,8 @@ TEST_F(WindowedProgram, TheSetupDialogOpensOverTheHandBoxStaysThereAndEscapeCanc
 TEST_F(WindowedProgram, ASecondStartBringsTheFirstForward) {
     if (!VirtualDisplay::windowManagerAvailable()) GTEST_SKIP() << "needs openbox and xprop";
     ASSERT_TRUE(display.startWindowManager()) << display.windowManagerOutput().toStdString();
-    const QStringList options{"--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"),
-                              "--alpaca-port", "0"};
+    const QStringList options{
+        "--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"};
     startDriver(driver, options, display.environment());
     const QString handBox = waitForQuietStart();
     ASSERT_FALSE(handBox.isEmpty()) << readOutput().toStdString();

@@ -38,15 +38,9 @@ TEST_F(ControlView, EachControlHasItsWidgetAtItsTwipPlace) {
         QString text;  // caption shown, where the widget has one
     };
     const Case cases[] = {
-        {form.lbl, "QLabel", "Name:"},
-        {form.cmd, "QPushButton", "Go"},
-        {form.chk, "QCheckBox", "Switch on"},
-        {form.optA, "QRadioButton", "A"},
-        {form.optB, "QRadioButton", "B"},
-        {form.txt, "QLineEdit", ""},
-        {form.sld, "QSlider", ""},
-        {form.cbo, "QComboBox", ""},
-        {form.pic, "QLabel", ""},
+        {form.lbl, "QLabel", "Name:"},    {form.cmd, "QPushButton", "Go"},  {form.chk, "QCheckBox", "Switch on"},
+        {form.optA, "QRadioButton", "A"}, {form.optB, "QRadioButton", "B"}, {form.txt, "QLineEdit", ""},
+        {form.sld, "QSlider", ""},        {form.cbo, "QComboBox", ""},      {form.pic, "QLabel", ""},
     };
     for (const Case& c : cases) {
         const QWidget* widget = view.widgetFor(c.control);
@@ -81,10 +75,8 @@ TEST_F(ControlView, ModelChangesShowInTheWidgetWithoutRunningHandlersAgain) {
          [&] { return widgetOf<QPushButton>(view, form.cmd)->text() == "Stop"; }},
         {"label caption", [&] { form.lbl.setCaption("1234"); },
          [&] { return widgetOf<QLabel>(view, form.lbl)->text() == "1234"; }},
-        {"enabled", [&] { form.cmd.setEnabled(false); },
-         [&] { return !view.widgetFor(form.cmd)->isEnabled(); }},
-        {"visible", [&] { form.lbl.setVisible(false); },
-         [&] { return view.widgetFor(form.lbl)->isHidden(); }},
+        {"enabled", [&] { form.cmd.setEnabled(false); }, [&] { return !view.widgetFor(form.cmd)->isEnabled(); }},
+        {"visible", [&] { form.lbl.setVisible(false); }, [&] { return view.widgetFor(form.lbl)->isHidden(); }},
         {"check value", [&] { form.chk.setValue(ui::CheckBox::Checked); },
          [&] { return widgetOf<QCheckBox>(view, form.chk)->checkState() == Qt::Checked; }},
         {"greyed value", [&] { form.chk.setValueQuietly(ui::CheckBox::Grayed); },
@@ -96,20 +88,15 @@ TEST_F(ControlView, ModelChangesShowInTheWidgetWithoutRunningHandlersAgain) {
          }},
         {"text", [&] { form.txt.setText("250"); },
          [&] { return widgetOf<QLineEdit>(view, form.txt)->text() == "250"; }},
-        {"slider", [&] { form.sld.setValue(120); },
-         [&] { return widgetOf<QSlider>(view, form.sld)->value() == 120; }},
+        {"slider", [&] { form.sld.setValue(120); }, [&] { return widgetOf<QSlider>(view, form.sld)->value() == 120; }},
         {"slider range", [&] { form.sld.setMax(999); },
          [&] { return widgetOf<QSlider>(view, form.sld)->maximum() == 999; }},
         {"list index", [&] { form.cbo.setListIndex(2); },
          [&] { return widgetOf<QComboBox>(view, form.cbo)->currentIndex() == 2; }},
         {"back colour", [&] { form.cmd.setBackColor(0x123456); },
-         [&] {
-             return view.widgetFor(form.cmd)->palette().color(QPalette::Button) == QColor(0x123456);
-         }},
+         [&] { return view.widgetFor(form.cmd)->palette().color(QPalette::Button) == QColor(0x123456); }},
         {"text colour", [&] { form.lbl.setForeColor(ui::kRed); },
-         [&] {
-             return view.widgetFor(form.lbl)->palette().color(QPalette::WindowText) == Qt::red;
-         }},
+         [&] { return view.widgetFor(form.lbl)->palette().color(QPalette::WindowText) == Qt::red; }},
         {"font",
          [&] {
              form.lbl.setFont({"Courier", 9.75, true});

@@ -21,8 +21,8 @@ constexpr double kTwipsPerPixel = 15;  // 96 dpi, the offscreen screen
 
 QRect expectedRect(const ui::Control& c) {
     const ui::Place& p = c.place();
-    return {qRound(p.left / kTwipsPerPixel), qRound(p.top / kTwipsPerPixel),
-            qRound(p.width / kTwipsPerPixel), qRound(p.height / kTwipsPerPixel)};
+    return {qRound(p.left / kTwipsPerPixel), qRound(p.top / kTwipsPerPixel), qRound(p.width / kTwipsPerPixel),
+            qRound(p.height / kTwipsPerPixel)};
 }
 
 QRect modelRect(const ui::Control& c) {
@@ -30,8 +30,8 @@ QRect modelRect(const ui::Control& c) {
 }
 
 bool near(const QRect& a, const QRect& b) {
-    return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
-           std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+    return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1 &&
+           std::abs(a.height() - b.height()) <= 1;
 }
 
 // Every control has its widget at its place; two shown widgets overlap only

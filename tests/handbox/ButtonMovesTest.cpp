@@ -35,8 +35,7 @@ TEST_F(ButtonMoves, InAsksForAPositionOrAStepCountByMode) {
         bool absolute;
         const char* traced;
     };
-    for (const Case& c : {Case{true, "Move: 70\r\ndelta move1: -30"},
-                          Case{false, "Move: -30\r\ndelta move1: -30"}}) {
+    for (const Case& c : {Case{true, "Move: 70\r\ndelta move1: -30"}, Case{false, "Move: -30\r\ndelta move1: -30"}}) {
         placeAt(100);
         d.s.g_bAbsolute = c.absolute;
         d.windows.trafficWindow()->cmdClear.click();

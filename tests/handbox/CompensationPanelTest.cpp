@@ -84,8 +84,8 @@ TEST_F(CompensationPanel, ReadBacksShowWhatTheControllerSays) {
     EXPECT_EQ(hb().Comp_State_Value.text(), "Unknown");
 
     // An unknown mode cannot be sent back: SaveT stops before ":TA".
-    for (ui::TextBox* box : {&hb().Comp_Temp_Value, &hb().Comp_Move_Value, &hb().Comp_Backlash_Value,
-                             &hb().Comp_Timer_Value})
+    for (ui::TextBox* box :
+         {&hb().Comp_Temp_Value, &hb().Comp_Move_Value, &hb().Comp_Backlash_Value, &hb().Comp_Timer_Value})
         box->setText("10");
     d.takeTranscript();
     hb().Save_Temp_Comp.click();
@@ -126,8 +126,8 @@ TEST_F(CompensationPanel, ManualModeNeedsPrimingFirst) {
 TEST_F(CompensationPanel, HostCompensationLocksThePanelAndRefusesADeviceMode) {
     hb().AllowTempCompCB.setChecked(true);
     for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &hb().Save_Temp_Comp, &hb().Prime_For_Manual, &hb().Comp_Temp_Value, &hb().CompOff,
-             &hb().CompAuto, &hb().CompManual, &hb().SavePosition0, &hb().GotoPosition0, &hb().cmdIn})
+             &hb().Save_Temp_Comp, &hb().Prime_For_Manual, &hb().Comp_Temp_Value, &hb().CompOff, &hb().CompAuto,
+             &hb().CompManual, &hb().SavePosition0, &hb().GotoPosition0, &hb().cmdIn})
         EXPECT_FALSE(c->enabled()) << c->name().toStdString();
 
     hb().CompAuto.setChecked(true);  // as a read-back of mode "2" would
@@ -135,8 +135,8 @@ TEST_F(CompensationPanel, HostCompensationLocksThePanelAndRefusesADeviceMode) {
     EXPECT_FALSE(hb().CompAuto.checked());
 
     hb().AllowTempCompCB.setChecked(false);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&hb().Save_Temp_Comp, &hb().CompAuto,
-                                                              &hb().SavePosition0, &hb().cmdIn})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&hb().Save_Temp_Comp, &hb().CompAuto, &hb().SavePosition0, &hb().cmdIn})
         EXPECT_TRUE(c->enabled()) << c->name().toStdString();
 }
 

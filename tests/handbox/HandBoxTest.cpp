@@ -43,9 +43,15 @@ TEST_F(HandBox, StepSizeBoxTakesOnlyWholeStepsFrom1To999) {
         qint32 stored;
     };
     const Case cases[] = {
-        {"0", mustBePositive, 30},   {"-", mustBePositive, 30},    {"-5", mustBePositive, 30},
-        {"1000", mustBeBelow1000, 30}, {"999.1", mustBeBelow1000, 30}, {"x", mustBeNumeric, 30},
-        {"", {}, 30},                {"999", {}, 999},             {"12.5", {}, 12},
+        {"0", mustBePositive, 30},
+        {"-", mustBePositive, 30},
+        {"-5", mustBePositive, 30},
+        {"1000", mustBeBelow1000, 30},
+        {"999.1", mustBeBelow1000, 30},
+        {"x", mustBeNumeric, 30},
+        {"", {}, 30},
+        {"999", {}, 999},
+        {"12.5", {}, 12},
         {"13.5", {}, 14},
     };
     for (const Case& c : cases) {

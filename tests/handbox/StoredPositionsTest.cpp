@@ -52,8 +52,8 @@ TEST_F(StoredPositions, GotoSendsOnlyTheMoveAndThePollLoopFollows) {
 TEST_F(StoredPositions, EveryChangeOfADescriptionIsWritten) {
     d.profile.clearWrites();
     for (const char* typed : {"a", "ab", "abc"}) hb().DescriptionPosition3.setText(typed);
-    EXPECT_EQ(d.profile.writes(), (QStringList{"DescriptionPosition3=a", "DescriptionPosition3=ab",
-                                               "DescriptionPosition3=abc"}));
+    EXPECT_EQ(d.profile.writes(),
+              (QStringList{"DescriptionPosition3=a", "DescriptionPosition3=ab", "DescriptionPosition3=abc"}));
 }
 
 // Typed on the desktop or on the page, the box is the same model: a text

@@ -2,8 +2,7 @@
 
 namespace {
 
-const QString kNoBrowser =
-    "It doesn't appear that you have a web browser installed on your system.";
+const QString kNoBrowser = "It doesn't appear that you have a web browser installed on your system.";
 const QString kAscomSite = "https://ascom-standards.org/";
 
 using WebLinks = Dravo2Fixture;
@@ -22,8 +21,7 @@ TEST_F(WebLinks, MakerLogoOpensBothPagesAndWarnsForEachWithoutABrowser) {
     d.profile.preset("ControllerMakerPage", "https://controller.example/", "Links");
     d.desktop.browserAvailable = false;
     hb().imgQuindale.click();
-    EXPECT_EQ(d.desktop.openedUrls,
-              (QStringList{"https://maker.example/", "https://controller.example/"}));
+    EXPECT_EQ(d.desktop.openedUrls, (QStringList{"https://maker.example/", "https://controller.example/"}));
     EXPECT_EQ(d.runtime.messages(), (QStringList{kNoBrowser, kNoBrowser}));
     EXPECT_EQ(d.runtime.warningTitles(), (QStringList{"VARNO_DRAVO", "VARNO_DRAVO"}));
 }

@@ -16,8 +16,7 @@ std::vector<SeenElement> elementsOf(const INDI::Property& property) {
     std::vector<SeenElement> elements;
     if (auto* numbers = property.getNumber())
         for (const auto& e : *numbers)
-            elements.push_back(
-                {.name = e.getName(), .number = e.getValue(), .min = e.getMin(), .max = e.getMax()});
+            elements.push_back({.name = e.getName(), .number = e.getValue(), .min = e.getMin(), .max = e.getMax()});
     if (auto* switches = property.getSwitch())
         for (const auto& e : *switches) elements.push_back({.name = e.getName(), .on = e.getState() == ISS_ON});
     if (auto* texts = property.getText())
@@ -36,8 +35,8 @@ SeenProperty seen(const INDI::Property& property) {
 }  // namespace
 
 const SeenElement* SeenProperty::element(const std::string& elementName) const {
-    const auto found = std::find_if(elements.begin(), elements.end(),
-                                    [&](const SeenElement& e) { return e.name == elementName; });
+    const auto found =
+        std::find_if(elements.begin(), elements.end(), [&](const SeenElement& e) { return e.name == elementName; });
     return found == elements.end() ? nullptr : &*found;
 }
 
@@ -74,8 +73,7 @@ size_t IndiClient::heardCount() const {
     return heard_.size();
 }
 
-std::optional<Heard> IndiClient::waitFor(size_t from, const std::function<bool(const Heard&)>& matches,
-                                         int timeoutMs) {
+std::optional<Heard> IndiClient::waitFor(size_t from, const std::function<bool(const Heard&)>& matches, int timeoutMs) {
     std::unique_lock lock(mutex_);
     std::optional<Heard> found;
     heardMore_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {

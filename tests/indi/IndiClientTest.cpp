@@ -5,8 +5,8 @@
 // indiserver listens on every address, so this runs in a network
 // namespace of its own (see CMakeLists.txt).
 
-#include "e2e/SimulatorProgram.h"
 #include "indi/IndiClient.h"
+#include "e2e/SimulatorProgram.h"
 #include "indi/IndiServerProcess.h"
 
 #include <QFile>
@@ -33,10 +33,10 @@ constexpr double kFarTarget = 30'000;
 // How far the motor has gone before the test ends such a move, steps.
 constexpr qint32 kUnderWay = 500;
 
-const std::vector<std::string> kMainControl = {
-    "ABS_FOCUS_POSITION", "REL_FOCUS_POSITION", "FOCUS_MOTION",      "FOCUS_MAX",
-    "FOCUS_SYNC",         "FOCUS_ABORT_MOTION", "FOCUS_TEMPERATURE", "FOCUS_REVERSE_MOTION",
-    "FOCUS_BACKLASH_TOGGLE", "FOCUS_BACKLASH_STEPS"};
+const std::vector<std::string> kMainControl = {"ABS_FOCUS_POSITION",  "REL_FOCUS_POSITION",   "FOCUS_MOTION",
+                                               "FOCUS_MAX",           "FOCUS_SYNC",           "FOCUS_ABORT_MOTION",
+                                               "FOCUS_TEMPERATURE",   "FOCUS_REVERSE_MOTION", "FOCUS_BACKLASH_TOGGLE",
+                                               "FOCUS_BACKLASH_STEPS"};
 const std::vector<std::pair<std::string, std::string>> kOtherFocuserGroups = {
     {"TEMPERATURE_COMPENSATION", "Temperature Compensation"},
     {"STEP_SIZE", "Step Size and Increment"},
@@ -93,9 +93,9 @@ protected:
                            .arg(how.absolute ? "True" : "False", port)
                            .toLocal8Bit());
         settings.close();
-        ASSERT_TRUE(server_.start(home_.path(), QStringLiteral("--headless --alpaca-port %1 --settings '%2'")
-                                                    .arg(kAlpacaPort)
-                                                    .arg(settingsPath())));
+        ASSERT_TRUE(server_.start(
+            home_.path(),
+            QStringLiteral("--headless --alpaca-port %1 --settings '%2'").arg(kAlpacaPort).arg(settingsPath())));
         ASSERT_TRUE(client_.connectWithin(kAnswerMs)) << server_.log().toStdString();
         ASSERT_TRUE(defined("CONNECTION")) << server_.log().toStdString();
     }
@@ -192,8 +192,8 @@ protected:
         client_.setNumber("ABS_FOCUS_POSITION", "FOCUS_ABSOLUTE_POSITION", kFarTarget);
         ASSERT_EQ(stateOf(reaches("ABS_FOCUS_POSITION", IPS_BUSY, from)), "Busy")
             << joined(client_.messagesSince(from));
-        ASSERT_TRUE(waitFor(
-            [&] { return sim_.status().value_or(SimulatorProgram::Status{}).position > kUnderWay; }, kMoveMs));
+        ASSERT_TRUE(
+            waitFor([&] { return sim_.status().value_or(SimulatorProgram::Status{}).position > kUnderWay; }, kMoveMs));
     }
     double position() const {
         const auto absolute = client_.property("ABS_FOCUS_POSITION");
@@ -442,10 +442,7 @@ TEST_F(IndiClientTest, StoresAPresetAndGoesToIt) {
     ASSERT_NO_FATAL_FAILURE(start({.model = "dravo2"}));
     ASSERT_NO_FATAL_FAILURE(connectFocuser());
     const std::vector<std::pair<const char*, const char*>> presets = {
-        {"Presets", "PRESET_"},
-        {"Goto", "Preset "},
-        {"PRESET_SAVE", "SAVE_"},
-        {"PRESET_DESCRIPTIONS", "DESCRIPTION_"}};
+        {"Presets", "PRESET_"}, {"Goto", "Preset "}, {"PRESET_SAVE", "SAVE_"}, {"PRESET_DESCRIPTIONS", "DESCRIPTION_"}};
     for (const auto& [name, element] : presets) {
         const auto property = defined(name);
         ASSERT_TRUE(property) << name;

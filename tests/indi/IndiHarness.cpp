@@ -10,8 +10,7 @@ SentElement convert(XMLEle* element) {
     for (XMLAtt* a = nextXMLAtt(element, 1); a; a = nextXMLAtt(element, 0))
         sent.attributes.insert(QString::fromUtf8(nameXMLAtt(a)), QString::fromUtf8(valuXMLAtt(a)));
     for (XMLEle* m = nextXMLEle(element, 1); m; m = nextXMLEle(element, 0))
-        sent.members.insert(QString::fromUtf8(findXMLAttValu(m, "name")),
-                            QString::fromUtf8(pcdataXMLEle(m)).trimmed());
+        sent.members.insert(QString::fromUtf8(findXMLAttValu(m, "name")), QString::fromUtf8(pcdataXMLEle(m)).trimmed());
     return sent;
 }
 
@@ -22,8 +21,7 @@ IndiHarness::IndiHarness(bool absolute, sim::Options options) : d(options) {
     d.profile.preset("Absolute", absolute ? "True" : "False");
     d.profile.preset("Position", "0");
     d.start(false);
-    device = std::make_unique<indi::FocuserDevice>(d.ctx,
-                                                   [this](const QByteArray& bytes) {
+    device = std::make_unique<indi::FocuserDevice>(d.ctx, [this](const QByteArray& bytes) {
         output_ += bytes;
         sentAtMs_.push_back(d.runtime.nowMs());
     });

@@ -40,8 +40,8 @@ public:
     // Motor speed factor of the simulated controller: moves take a tenth of their time.
     static constexpr double kFastMotor = 10;
 
-    explicit IndiHarness(bool absolute = true, sim::Options options = {.model = sim::Model::Plain,
-                                                                        .speed = kFastMotor});
+    explicit IndiHarness(bool absolute = true,
+                         sim::Options options = {.model = sim::Model::Plain, .speed = kFastMotor});
     ~IndiHarness();
 
     void send(const QString& xml);

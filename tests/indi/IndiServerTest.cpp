@@ -32,8 +32,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("RegVer=6.0.0\nAbsolute=True\nPosition=0\n");
         file.close();
-        ASSERT_TRUE(
-            server_.start(home_.path(), "--simulate --sim-speed 20 --headless --settings '" + settings + "'"));
+        ASSERT_TRUE(server_.start(home_.path(), "--simulate --sim-speed 20 --headless --settings '" + settings + "'"));
     }
 
     QString run(const QString& tool, const QStringList& arguments) {
@@ -75,9 +74,9 @@ TEST_F(IndiServerTest, ListsConnectsMovesAbortsReadsTemperatureBesideAnAlpacaCli
     setprop("CONNECTION.CONNECT=On");
     ASSERT_TRUE(reads("CONNECTION.CONNECT", "On", kConnectTimeoutMs));
     const QString all = getprop("*.*");
-    for (const char* element : {"ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=", "REL_FOCUS_POSITION.FOCUS_RELATIVE_POSITION=",
-                                "FOCUS_MOTION.FOCUS_INWARD=", "FOCUS_MAX.FOCUS_MAX_VALUE=36000",
-                                "FOCUS_ABORT_MOTION.ABORT=Off"})
+    for (const char* element :
+         {"ABS_FOCUS_POSITION.FOCUS_ABSOLUTE_POSITION=", "REL_FOCUS_POSITION.FOCUS_RELATIVE_POSITION=",
+          "FOCUS_MOTION.FOCUS_INWARD=", "FOCUS_MAX.FOCUS_MAX_VALUE=36000", "FOCUS_ABORT_MOTION.ABORT=Off"})
         EXPECT_TRUE(all.contains(kDevice + "." + element)) << element << "\n" << all.toStdString();
     EXPECT_TRUE(reads("FOCUS_TEMPERATURE.TEMPERATURE", "20", kToolTimeoutMs));
 
@@ -136,7 +135,8 @@ TEST(IndiServerReadme, TheExampleWorksOnANewSettingsFile) {
                                               home.filePath("settings.ini") + "'"));
     const auto getprop = [](const QString& element) {
         QProcess tool;
-        tool.start("indi_getprop", {"-p", QString::number(IndiServerProcess::kPort), "-t", "2", kDevice + "." + element});
+        tool.start("indi_getprop",
+                   {"-p", QString::number(IndiServerProcess::kPort), "-t", "2", kDevice + "." + element});
         tool.waitForFinished(kToolTimeoutMs);
         return QString::fromLocal8Bit(tool.readAllStandardOutput());
     };

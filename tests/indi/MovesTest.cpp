@@ -46,8 +46,8 @@ TEST_F(IndiMoves, AnAbsoluteMoveIsBusyAtOnceReportsItsPositionEverySecondAndEnds
     const std::vector<SentElement> reports = about(take(), kAbsolutePosition);
     ASSERT_GE(reports.size(), 3u);
     for (std::size_t i = 1; i < reports.size(); ++i)
-        EXPECT_LE(reports[i].atMs - reports[i - 1].atMs, indi::FocuserDevice::kMovingReportMs +
-                                                             indi::FocuserDevice::kPublishIntervalMs)
+        EXPECT_LE(reports[i].atMs - reports[i - 1].atMs,
+                  indi::FocuserDevice::kMovingReportMs + indi::FocuserDevice::kPublishIntervalMs)
             << "report " << i;
     EXPECT_LT(reports.front().members.value(kAbsoluteElement).toInt(),
               reports[reports.size() / 2].members.value(kAbsoluteElement).toInt());
@@ -96,9 +96,8 @@ TEST(IndiRefusals, RefusedRequestsAreAlertsWithTheReason) {
     };
     const QString outOfRange = "Move: The property value is out of range";
     const Case cases[] = {
-        {"beyond the travel",
-         [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "36001"); }, kAbsolutePosition,
-         outOfRange},
+        {"beyond the travel", [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "36001"); },
+         kAbsolutePosition, outOfRange},
         {"below zero", [](IndiHarness& t) { t.newNumber(kAbsolutePosition, kAbsoluteElement, "-1"); },
          kAbsolutePosition, outOfRange},
         {"a relative move beyond the travel",
@@ -282,8 +281,7 @@ TEST_F(IndiMoves, AMoveEndedByAnotherClientIsIdleWithTheReason) {
     IndiHarness* harness = nullptr;
     const Case cases[] = {
         {"a halt", [](Focuser& other) { other.Halt(); }, "[WARNING] Move: another client halted the move at "},
-        {"a move", [](Focuser& other) { other.Move(25000); },
-         "[WARNING] Move: another client's move took over at "},
+        {"a move", [](Focuser& other) { other.Move(25000); }, "[WARNING] Move: another client's move took over at "},
         {"the person's Stop", [&harness](Focuser&) { PersonStop(harness->d.ctx); },
          "[WARNING] Move: the person's Stop halted the move at "},
     };
@@ -298,8 +296,8 @@ TEST_F(IndiMoves, AMoveEndedByAnotherClientIsIdleWithTheReason) {
         t.run(4000);
         t.untilStill();
         const std::vector<SentElement> position = IndiHarness::about(t.take(), kAbsolutePosition);
-        const auto ended = std::find_if(position.begin(), position.end(),
-                                        [](const SentElement& e) { return e.state() != "Busy"; });
+        const auto ended =
+            std::find_if(position.begin(), position.end(), [](const SentElement& e) { return e.state() != "Busy"; });
         ASSERT_NE(ended, position.end()) << c.what;
         EXPECT_EQ(ended->state(), "Idle") << c.what;
         EXPECT_TRUE(ended->message().startsWith(c.message)) << c.what << ": " << qPrintable(ended->message());
@@ -324,8 +322,8 @@ TEST(IndiTakeOver, AMoveTheHandBoxTookOverIsIdleWithTheReason) {
         t.run(6000);
         t.untilStill();
         const std::vector<SentElement> position = IndiHarness::about(t.take(), kAbsolutePosition);
-        const auto ended = std::find_if(position.begin(), position.end(),
-                                        [](const SentElement& e) { return !e.message().isEmpty(); });
+        const auto ended =
+            std::find_if(position.begin(), position.end(), [](const SentElement& e) { return !e.message().isEmpty(); });
         ASSERT_NE(ended, position.end()) << requestAtMs;
         EXPECT_EQ(ended->state(), "Idle") << requestAtMs;
         const QString at = ended->members.value(kAbsoluteElement);
@@ -348,8 +346,8 @@ TEST_F(IndiMoves, AMoveACompensationStepTookOverIsIdleWithTheReason) {
     Interruption compensate(d.runtime, 1000, [&] { other.do_tempcomp(); });
     untilStill();
     const std::vector<SentElement> position = about(take(), kAbsolutePosition);
-    const auto ended = std::find_if(position.begin(), position.end(),
-                                    [](const SentElement& e) { return e.state() != "Busy"; });
+    const auto ended =
+        std::find_if(position.begin(), position.end(), [](const SentElement& e) { return e.state() != "Busy"; });
     ASSERT_NE(ended, position.end());
     EXPECT_EQ(ended->state(), "Idle");
     const QString at = ended->members.value(kAbsoluteElement);
@@ -397,8 +395,8 @@ TEST_F(IndiMoves, AMoveWhoseLinkIsLostEndsInAlertWithTheReason) {
     for (const SentElement& e : sent)
         if (e.message().startsWith("[ERROR] Move: ")) errors << e.message();
     ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join('\n'));
-    const QString lost = "[ERROR] Move: the link was lost; the last position read was " +
-                         QString::number(d.s.g_lPosition);
+    const QString lost =
+        "[ERROR] Move: the link was lost; the last position read was " + QString::number(d.s.g_lPosition);
     EXPECT_TRUE(errors[0] == lost || errors[0].startsWith(lost + " (")) << qPrintable(errors[0]);
     const std::vector<SentElement> connection = about(sent, kConnection);
     ASSERT_FALSE(connection.empty());

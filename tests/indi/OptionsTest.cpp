@@ -26,7 +26,9 @@ protected:
             if (e.tag == "delProperty") return true;
         return false;
     }
-    QString stored(const QString& key, const QString& subkey = {}) { return d.profile.readValue(kDriverId, key, subkey); }
+    QString stored(const QString& key, const QString& subkey = {}) {
+        return d.profile.readValue(kDriverId, key, subkey);
+    }
     void settle() { run(2 * indi::FocuserDevice::kPublishIntervalMs); }
 };
 

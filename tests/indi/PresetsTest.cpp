@@ -81,8 +81,9 @@ TEST_F(IndiPresets, GotoAndSaveAreRefusedWhileTheFocuserMoves) {
 
 TEST_F(IndiPresets, DescriptionsAreStoredAndShownInTheHandBox) {
     connect();
-    send("<newTextVector device='VARNO DRAVO' name='PRESET_DESCRIPTIONS'>"
-         "<oneText name='DESCRIPTION_2'>Jupiter, L filter</oneText></newTextVector>");
+    send(
+        "<newTextVector device='VARNO DRAVO' name='PRESET_DESCRIPTIONS'>"
+        "<oneText name='DESCRIPTION_2'>Jupiter, L filter</oneText></newTextVector>");
     EXPECT_EQ(last(take(), kPresetDescriptions).members.value("DESCRIPTION_2"), "Jupiter, L filter");
     EXPECT_EQ(d.profile.readValue(kDriverId, "DescriptionPosition1"), "Jupiter, L filter");
     EXPECT_EQ(d.windows.handBox->descriptionBoxes()[1]->text(), "Jupiter, L filter");
@@ -93,10 +94,11 @@ TEST_F(IndiPresets, DescriptionsAreStoredAndShownInTheHandBox) {
 TEST_F(IndiPresets, ARefusedDescriptionIsAlertWithTheReason) {
     d.profile.preset("DescriptionPosition1", "Jupiter");
     connect();
-    send("<newTextVector device='VARNO DRAVO' name='PRESET_DESCRIPTIONS'>"
-         "<oneText name='DESCRIPTION_1'>Moon</oneText>"
-         "<oneText name='DESCRIPTION_2'>" +
-         QString(300, u'j') + "</oneText></newTextVector>");
+    send(
+        "<newTextVector device='VARNO DRAVO' name='PRESET_DESCRIPTIONS'>"
+        "<oneText name='DESCRIPTION_1'>Moon</oneText>"
+        "<oneText name='DESCRIPTION_2'>" +
+        QString(300, u'j') + "</oneText></newTextVector>");
     const SentElement answer = last(take(), kPresetDescriptions);
     EXPECT_EQ(answer.state(), "Alert");
     EXPECT_EQ(answer.message(),

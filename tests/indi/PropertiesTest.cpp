@@ -58,10 +58,9 @@ TEST_F(IndiProperties, TheFocuserPropertiesAreDefinedWhileConnected) {
     connect();
     getProperties();
     sent = take();
-    const QStringList focuser{kAbsolutePosition, kRelativePosition, kMotion,          kMax,
-                              kSync,             kAbort,            kTemperature,     kTempComp,
-                              kReverse,          kBacklashToggle,   kBacklashSteps,   kStepSize,
-                              kMaxIncrement};
+    const QStringList focuser{
+        kAbsolutePosition, kRelativePosition, kMotion,         kMax,           kSync,     kAbort,       kTemperature,
+        kTempComp,         kReverse,          kBacklashToggle, kBacklashSteps, kStepSize, kMaxIncrement};
     EXPECT_EQ(names(sent), always + focuser);
     EXPECT_EQ(find(sent, kMax)->members.value(kMaxElement), "36000");
     EXPECT_EQ(find(sent, kAbsolutePosition)->attributes.value("perm"), "rw");
@@ -227,8 +226,10 @@ TEST_F(IndiProperties, RequestsAroundBadInputAreServed) {
         int messages = 0;
         QStringList answered;
         for (const SentElement& e : sent) {
-            if (e.tag == "message") ++messages;
-            else answered << e.attributes.value("name");
+            if (e.tag == "message")
+                ++messages;
+            else
+                answered << e.attributes.value("name");
         }
         EXPECT_EQ(messages, c.messages) << c.what;
         EXPECT_EQ(answered.count(kConnection), c.input.count(ask) + 1) << c.what;
@@ -260,8 +261,9 @@ TEST_F(IndiProperties, UnknownPropertiesAndDevicesChangeNothing) {
     take();
     newSwitch("NO_SUCH_SWITCH", "X");
     newNumber("FOCUS_MAX", kMaxElement, "5");
-    send("<newSwitchVector device='Another Focuser' name='CONNECTION'><oneSwitch name='CONNECT'>On</oneSwitch>"
-         "</newSwitchVector>");
+    send(
+        "<newSwitchVector device='Another Focuser' name='CONNECTION'><oneSwitch name='CONNECT'>On</oneSwitch>"
+        "</newSwitchVector>");
     const std::vector<SentElement> sent = take();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].tag, "message");

@@ -42,7 +42,8 @@ TEST(IndiRelink, ASilentControllerThatComesBackIsLinkedAgainWithThePositionOk) {
     EXPECT_TRUE(t.d.ctx.serial.connected());
     const std::vector<SentElement> sent = t.take();
     const QStringList connection = statesOf(sent, kConnection);
-    EXPECT_TRUE(connection.join(' ').contains("setSwitchVector:Busy setSwitchVector:Ok")) << qPrintable(connection.join(' '));
+    EXPECT_TRUE(connection.join(' ').contains("setSwitchVector:Busy setSwitchVector:Ok"))
+        << qPrintable(connection.join(' '));
     const QStringList position = statesOf(sent, kAbsolutePosition);
     ASSERT_FALSE(position.empty());
     EXPECT_EQ(position.front(), "defNumberVector:Ok") << qPrintable(position.join(' '));

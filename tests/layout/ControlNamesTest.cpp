@@ -21,27 +21,48 @@ struct Named {
 // The names other code finds the controls by, with their kinds.
 std::vector<Named> handBoxControls() {
     std::vector<Named> list = {
-        {"cmdIn", Kind::Button},           {"cmdOut", Kind::Button},
-        {"sldFocusRate", Kind::Slider},    {"ManStepSize", Kind::TextBox},
-        {"ContIN", Kind::Button},          {"ContOut", Kind::Button},
-        {"SliderSpeed", Kind::Slider},     {"StepsSecond", Kind::TextBox},
-        {"ManualConnect", Kind::CheckBox}, {"TempCompCB", Kind::CheckBox},
-        {"AllowTempCompCB", Kind::CheckBox}, {"cmdSetup", Kind::Button},
-        {"cmdTraffic", Kind::Button},      {"picASCOM", Kind::Picture},
-        {"imgQuindale", Kind::Picture},    {"cmdPositions", Kind::Button},
-        {"FastMode", Kind::CheckBox},      {"timer", Kind::Timer},
-        {"PositionTF", Kind::Label},       {"TempTF", Kind::Label},
-        {"TempL", Kind::Label},            {"PositionL", Kind::Label},
-        {"StepSizeL", Kind::Label},        {"Label1", Kind::Label},
-        {"Label7", Kind::Label},           {"Label6", Kind::Label},
-        {"Label2", Kind::Label},           {"Label3", Kind::Label},
-        {"Label5", Kind::Label},           {"Label10", Kind::Label},
-        {"Label4", Kind::Label},           {"Label9", Kind::Label},
-        {"Comp_Temp_Value", Kind::TextBox}, {"Comp_Move_Value", Kind::TextBox},
-        {"Comp_Backlash_Value", Kind::TextBox}, {"Comp_Timer_Value", Kind::TextBox},
-        {"Comp_State_Value", Kind::TextBox}, {"CompOff", Kind::CheckBox},
-        {"CompAuto", Kind::CheckBox},      {"CompManual", Kind::CheckBox},
-        {"Prime_For_Manual", Kind::Button}, {"Save_Temp_Comp", Kind::Button},
+        {"cmdIn", Kind::Button},
+        {"cmdOut", Kind::Button},
+        {"sldFocusRate", Kind::Slider},
+        {"ManStepSize", Kind::TextBox},
+        {"ContIN", Kind::Button},
+        {"ContOut", Kind::Button},
+        {"SliderSpeed", Kind::Slider},
+        {"StepsSecond", Kind::TextBox},
+        {"ManualConnect", Kind::CheckBox},
+        {"TempCompCB", Kind::CheckBox},
+        {"AllowTempCompCB", Kind::CheckBox},
+        {"cmdSetup", Kind::Button},
+        {"cmdTraffic", Kind::Button},
+        {"picASCOM", Kind::Picture},
+        {"imgQuindale", Kind::Picture},
+        {"cmdPositions", Kind::Button},
+        {"FastMode", Kind::CheckBox},
+        {"timer", Kind::Timer},
+        {"PositionTF", Kind::Label},
+        {"TempTF", Kind::Label},
+        {"TempL", Kind::Label},
+        {"PositionL", Kind::Label},
+        {"StepSizeL", Kind::Label},
+        {"Label1", Kind::Label},
+        {"Label7", Kind::Label},
+        {"Label6", Kind::Label},
+        {"Label2", Kind::Label},
+        {"Label3", Kind::Label},
+        {"Label5", Kind::Label},
+        {"Label10", Kind::Label},
+        {"Label4", Kind::Label},
+        {"Label9", Kind::Label},
+        {"Comp_Temp_Value", Kind::TextBox},
+        {"Comp_Move_Value", Kind::TextBox},
+        {"Comp_Backlash_Value", Kind::TextBox},
+        {"Comp_Timer_Value", Kind::TextBox},
+        {"Comp_State_Value", Kind::TextBox},
+        {"CompOff", Kind::CheckBox},
+        {"CompAuto", Kind::CheckBox},
+        {"CompManual", Kind::CheckBox},
+        {"Prime_For_Manual", Kind::Button},
+        {"Save_Temp_Comp", Kind::Button},
         {"Last_Comp_Temp", Kind::Label},
     };
     for (int n = 0; n < 5; ++n) {
@@ -56,30 +77,25 @@ std::vector<Named> handBoxControls() {
 
 std::vector<Named> setupControls() {
     std::vector<Named> list = {
-        {"gPort", Kind::ComboBox},          {"cmdResetPos", Kind::Button},
-        {"picASCOM", Kind::Picture},        {"chkAlwaysTop", Kind::CheckBox},
-        {"cmdAdvanced", Kind::Button},      {"cmdCancel", Kind::Button},
-        {"cmdOK", Kind::Button},            {"optType(0)", Kind::Option},
-        {"optType(1)", Kind::Option},       {"lblDriverInfo", Kind::Label},
+        {"gPort", Kind::ComboBox},        {"cmdResetPos", Kind::Button}, {"picASCOM", Kind::Picture},
+        {"chkAlwaysTop", Kind::CheckBox}, {"cmdAdvanced", Kind::Button}, {"cmdCancel", Kind::Button},
+        {"cmdOK", Kind::Button},          {"optType(0)", Kind::Option},  {"optType(1)", Kind::Option},
+        {"lblDriverInfo", Kind::Label},
     };
     for (const char* box :
-         {"MaxStepTF", "MaxIncTF", "FastModeDelayTF", "StepTimeTF", "StepTimeOffTF", "StepSizeTF",
-          "phaseSelectTF", "TempCurTF", "TempMaxTF", "TempStepsTF", "BacklashCompTF",
-          "TempAvgCntTF", "Joystick_slopeTF", "Joystick_interceptTF", "Thermistor_ATF",
-          "Thermistor_BTF", "Thermistor_CTF"})
+         {"MaxStepTF", "MaxIncTF", "FastModeDelayTF", "StepTimeTF", "StepTimeOffTF", "StepSizeTF", "phaseSelectTF",
+          "TempCurTF", "TempMaxTF", "TempStepsTF", "BacklashCompTF", "TempAvgCntTF", "Joystick_slopeTF",
+          "Joystick_interceptTF", "Thermistor_ATF", "Thermistor_BTF", "Thermistor_CTF"})
         list.push_back({box, Kind::TextBox});
-    for (const char* box :
-         {"chkReverse", "chkHalfStep", "chkFullTorque", "chkCoilsOff", "chkCanTemp",
-          "chkCanTempComp", "chkCanStepSize", "chkSynchronous", "chkCanHalt", "chkBacklashDir",
-          "chkCentigrade"})
+    for (const char* box : {"chkReverse", "chkHalfStep", "chkFullTorque", "chkCoilsOff", "chkCanTemp", "chkCanTempComp",
+                            "chkCanStepSize", "chkSynchronous", "chkCanHalt", "chkBacklashDir", "chkCentigrade"})
         list.push_back({box, Kind::CheckBox});
     return list;
 }
 
 std::vector<Named> trafficControls() {
-    return {{"chkMove", Kind::CheckBox},  {"chkMoving", Kind::CheckBox},
-            {"chkTemp", Kind::CheckBox},  {"chkOther", Kind::CheckBox},
-            {"cmdDisable", Kind::Button}, {"cmdClear", Kind::Button},
+    return {{"chkMove", Kind::CheckBox},  {"chkMoving", Kind::CheckBox}, {"chkTemp", Kind::CheckBox},
+            {"chkOther", Kind::CheckBox}, {"cmdDisable", Kind::Button},  {"cmdClear", Kind::Button},
             {"txtTraffic", Kind::TextBox}};
 }
 
@@ -88,7 +104,9 @@ struct FormCase {
     std::function<std::vector<Named>()> expected;
 };
 
-void PrintTo(const FormCase& c, std::ostream* os) { *os << c.form; }
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.form;
+}
 
 class ControlNames : public testing::TestWithParam<FormCase> {};
 
@@ -113,8 +131,7 @@ TEST_P(ControlNames, NoTwoControlsShareAName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ControlNames,
-                         testing::Values(FormCase{"frmHandBoxT", handBoxControls},
-                                         FormCase{"frmSetup", setupControls},
+                         testing::Values(FormCase{"frmHandBoxT", handBoxControls}, FormCase{"frmSetup", setupControls},
                                          FormCase{"frmShowT", trafficControls}),
                          [](const auto& info) { return std::string(info.param.form); });
 

@@ -51,7 +51,9 @@ struct Design {
     std::optional<ui::Place> place;  // none where the layout is ours to choose
 };
 
-void PrintTo(const Design& d, std::ostream* os) { *os << d.form << '.' << d.control; }
+void PrintTo(const Design& d, std::ostream* os) {
+    *os << d.form << '.' << d.control;
+}
 
 class DesignedControl : public testing::TestWithParam<Design> {};
 
@@ -74,38 +76,56 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Design{"frmHandBoxT", "cmdIn", "In", "Click to move focuser IN", {{240, 840, 540, 390}}},
         Design{"frmHandBoxT", "ContOut", "COut", "Continious focus OUT", {{1440, 2040, 540, 390}}},
-        Design{"frmHandBoxT", "ManualConnect", "      Connect to  VARNOStepper",
-               "Connect to VARNO Dravo", {{120, 3240, 1935, 495}}},
+        Design{"frmHandBoxT",
+               "ManualConnect",
+               "      Connect to  VARNOStepper",
+               "Connect to VARNO Dravo",
+               {{120, 3240, 1935, 495}}},
         Design{"frmHandBoxT", "TempL", "Temp :", "", {{120, 3720, 1245, 225}}},
-        Design{"frmHandBoxT", "AllowTempCompCB", "Allow Auto Temperature compensation",
-               "Turn on/off temperature compensation", {{120, 4440, 1935, 615}}},
-        Design{"frmHandBoxT", "cmdPositions", "Position->",
-               "If using an Dravo2, open to saved positions display", {{1200, 5520, 945, 330}}},
-        Design{"frmHandBoxT", "FastMode", "Fast Mode", "Enable PALMOR Fast Mode",
-               {{7080, 2640, 1335, 495}}},
+        Design{"frmHandBoxT",
+               "AllowTempCompCB",
+               "Allow Auto Temperature compensation",
+               "Turn on/off temperature compensation",
+               {{120, 4440, 1935, 615}}},
+        Design{"frmHandBoxT",
+               "cmdPositions",
+               "Position->",
+               "If using an Dravo2, open to saved positions display",
+               {{1200, 5520, 945, 330}}},
+        Design{"frmHandBoxT", "FastMode", "Fast Mode", "Enable PALMOR Fast Mode", {{7080, 2640, 1335, 495}}},
         Design{"frmHandBoxT", "Position4Label", "Position 4:", "", {{2520, 3000, 885, 195}}},
         Design{"frmHandBoxT", "Position0", "", "Saved focus position 0", {{3480, 960, 1050, 315}}},
-        Design{"frmHandBoxT", "SavePosition1", "Save", "You describe what position 0 means",
-               {{4680, 1440, 540, 375}}},
-        Design{"frmHandBoxT", "SavePosition3", "Save",
+        Design{"frmHandBoxT", "SavePosition1", "Save", "You describe what position 0 means", {{4680, 1440, 540, 375}}},
+        Design{"frmHandBoxT",
+               "SavePosition3",
+               "Save",
                "Click to save current position in position 3 for recall later",
                {{4680, 2400, 540, 375}}},
-        Design{"frmHandBoxT", "GotoPosition4", "Goto", "Click to move focuser to saved position 4",
+        Design{"frmHandBoxT",
+               "GotoPosition4",
+               "Goto",
+               "Click to move focuser to saved position 4",
                {{5400, 2880, 540, 375}}},
-        Design{"frmHandBoxT", "DescriptionPosition2", "", "You describe what position 2 means",
-               {{6120, 1920, 1290, 315}}},
-        Design{"frmHandBoxT", "Label6", "Dravo -Internal Temperature Compensation Setup", "",
-               {{3360, 3360, 4005, 555}}},
-        Design{"frmHandBoxT", "Comp_Temp_Value", "",
+        Design{
+            "frmHandBoxT", "DescriptionPosition2", "", "You describe what position 2 means", {{6120, 1920, 1290, 315}}},
+        Design{
+            "frmHandBoxT", "Label6", "Dravo -Internal Temperature Compensation Setup", "", {{3360, 3360, 4005, 555}}},
+        Design{"frmHandBoxT",
+               "Comp_Temp_Value",
+               "",
                "Delta T(degC) for Temp change of focus, fixed poitn 015 = 1.5C",
                {{3840, 3960, 1050, 315}}},
-        Design{"frmHandBoxT", "Comp_State_Value", "",
+        Design{"frmHandBoxT",
+               "Comp_State_Value",
+               "",
                "Current state of temp comp, 0 - Off, 1 = Manual, 2 = Auto",
                {{3840, 6120, 1170, 315}}},
-        Design{"frmHandBoxT", "Prime_For_Manual", "Prime for manual",
-               "Click to load values for Temp comp to device", {{5280, 5400, 900, 495}}},
-        Design{"frmHandBoxT", "Last_Comp_Temp", "0", "Last temperature compensated for",
-               {{6480, 4320, 720, 255}}}),
+        Design{"frmHandBoxT",
+               "Prime_For_Manual",
+               "Prime for manual",
+               "Click to load values for Temp comp to device",
+               {{5280, 5400, 900, 495}}},
+        Design{"frmHandBoxT", "Last_Comp_Temp", "0", "Last temperature compensated for", {{6480, 4320, 720, 255}}}),
     caseName<Design>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,15 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Design{"frmSetup", "lblPort", "DRAVO   Serial Port:", "", {}},
         Design{"frmSetup", "MaxIncTF", "", "Programatic limit for the  move method", {}},
-        Design{"frmSetup", "cmdAdvanced", "Advanced >>", "", {}},
-        Design{"frmSetup", "cmdCancel", "&Cancel", "", {}},
+        Design{"frmSetup", "cmdAdvanced", "Advanced >>", "", {}}, Design{"frmSetup", "cmdCancel", "&Cancel", "", {}},
         Design{"frmSetup", "cmdOK", "&OK", "", {}},
         Design{"frmSetup", "optType(0)", "Absolute", "Simulate on absolute focuser", {}},
         Design{"frmSetup", "optType(1)", "Relative", "Simulate a relative focuser", {}},
         Design{"frmSetup", "lblPhaseSelect", "Phase  Select", "", {}},
-        Design{"frmSetup", "chkSynchronous", "Appy Backlash on Temp comp",
-               "If temp comp then also apply backlash", {}},
-        Design{"frmSetup", "chkBacklashDir", "Backlash Dir = IN",
+        Design{"frmSetup", "chkSynchronous", "Appy Backlash on Temp comp", "If temp comp then also apply backlash", {}},
+        Design{"frmSetup",
+               "chkBacklashDir",
+               "Backlash Dir = IN",
                "If checked w/Backlash enabled then backilash on IN direction, else OUT direction",
                {}},
         Design{"frmSetup", "TempStepsTF", "", "Focuser position change perDelta T change", {}},
@@ -129,14 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         Design{"frmSetup", "lblThermistor", "Steinhart Thermistor Coeficients:", "", {}}),
     caseName<Design>);
 
-INSTANTIATE_TEST_SUITE_P(
-    Traffic, DesignedControl,
-    testing::Values(
-        Design{"frmShowT", "chkMove", "Move / Halt", "", {{120, 120, 1785, 195}}},
-        Design{"frmShowT", "chkOther", "Other Calls", "", {{2160, 480, 1755, 195}}},
-        Design{"frmShowT", "cmdClear", "Clear", "", {{4200, 480, 915, 255}}},
-        Design{"frmShowT", "txtTraffic", "", "", {{90, 840, 5115, 4845}}}),
-    caseName<Design>);
+INSTANTIATE_TEST_SUITE_P(Traffic, DesignedControl,
+                         testing::Values(Design{"frmShowT", "chkMove", "Move / Halt", "", {{120, 120, 1785, 195}}},
+                                         Design{"frmShowT", "chkOther", "Other Calls", "", {{2160, 480, 1755, 195}}},
+                                         Design{"frmShowT", "cmdClear", "Clear", "", {{4200, 480, 915, 255}}},
+                                         Design{"frmShowT", "txtTraffic", "", "", {{90, 840, 5115, 4845}}}),
+                         caseName<Design>);
 
 struct InitialState {
     const char* form;
@@ -146,7 +164,9 @@ struct InitialState {
     Align alignment;
 };
 
-void PrintTo(const InitialState& s, std::ostream* os) { *os << s.form << '.' << s.control; }
+void PrintTo(const InitialState& s, std::ostream* os) {
+    *os << s.form << '.' << s.control;
+}
 
 class DesignedState : public testing::TestWithParam<InitialState> {};
 
@@ -160,40 +180,38 @@ TEST_P(DesignedState, StartsEnabledVisibleAndAlignedAsDesigned) {
     EXPECT_EQ(c->alignment(), s.alignment);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HandBox, DesignedState,
-    testing::Values(InitialState{"frmHandBoxT", "ManStepSize", false, true, Align::Right},
-                    InitialState{"frmHandBoxT", "StepsSecond", false, true, Align::Right},
-                    InitialState{"frmHandBoxT", "PositionTF", true, true, Align::Right},
-                    InitialState{"frmHandBoxT", "cmdPositions", false, true, Align::Left},
-                    InitialState{"frmHandBoxT", "FastMode", true, false, Align::Left},
-                    InitialState{"frmHandBoxT", "timer", false, false, Align::Left},
-                    InitialState{"frmHandBoxT", "Position0", false, true, Align::Center},
-                    InitialState{"frmHandBoxT", "Position4", false, true, Align::Center},
-                    InitialState{"frmHandBoxT", "SavePosition2", true, true, Align::Left},
-                    InitialState{"frmHandBoxT", "DescriptionPosition3", true, true, Align::Left},
-                    InitialState{"frmHandBoxT", "Comp_Timer_Value", true, true, Align::Center},
-                    InitialState{"frmHandBoxT", "Comp_State_Value", false, true, Align::Center},
-                    InitialState{"frmHandBoxT", "CompAuto", true, true, Align::Left},
-                    InitialState{"frmHandBoxT", "CompManual", false, true, Align::Left},
-                    InitialState{"frmHandBoxT", "Last_Comp_Temp", true, true, Align::Right}),
-    caseName<InitialState>);
+INSTANTIATE_TEST_SUITE_P(HandBox, DesignedState,
+                         testing::Values(InitialState{"frmHandBoxT", "ManStepSize", false, true, Align::Right},
+                                         InitialState{"frmHandBoxT", "StepsSecond", false, true, Align::Right},
+                                         InitialState{"frmHandBoxT", "PositionTF", true, true, Align::Right},
+                                         InitialState{"frmHandBoxT", "cmdPositions", false, true, Align::Left},
+                                         InitialState{"frmHandBoxT", "FastMode", true, false, Align::Left},
+                                         InitialState{"frmHandBoxT", "timer", false, false, Align::Left},
+                                         InitialState{"frmHandBoxT", "Position0", false, true, Align::Center},
+                                         InitialState{"frmHandBoxT", "Position4", false, true, Align::Center},
+                                         InitialState{"frmHandBoxT", "SavePosition2", true, true, Align::Left},
+                                         InitialState{"frmHandBoxT", "DescriptionPosition3", true, true, Align::Left},
+                                         InitialState{"frmHandBoxT", "Comp_Timer_Value", true, true, Align::Center},
+                                         InitialState{"frmHandBoxT", "Comp_State_Value", false, true, Align::Center},
+                                         InitialState{"frmHandBoxT", "CompAuto", true, true, Align::Left},
+                                         InitialState{"frmHandBoxT", "CompManual", false, true, Align::Left},
+                                         InitialState{"frmHandBoxT", "Last_Comp_Temp", true, true, Align::Right}),
+                         caseName<InitialState>);
 
-INSTANTIATE_TEST_SUITE_P(
-    Setup, DesignedState,
-    testing::Values(InitialState{"frmSetup", "chkCanTemp", false, true, Align::Left},
-                    InitialState{"frmSetup", "chkCanTempComp", true, true, Align::Left},
-                    InitialState{"frmSetup", "chkCanHalt", true, false, Align::Left},
-                    InitialState{"frmSetup", "StepTimeTF", true, false, Align::Left},
-                    InitialState{"frmSetup", "lblStepTimeOff", true, false, Align::Left},
-                    InitialState{"frmSetup", "StepSizeTF", true, false, Align::Left},
-                    InitialState{"frmSetup", "Joystick_interceptTF", true, false, Align::Left},
-                    InitialState{"frmSetup", "lblJoystick", true, false, Align::Left},
-                    InitialState{"frmSetup", "Thermistor_CTF", true, false, Align::Left},
-                    InitialState{"frmSetup", "lblThermistor", true, false, Align::Left},
-                    InitialState{"frmSetup", "MaxStepTF", true, true, Align::Left},
-                    InitialState{"frmSetup", "lblDriverInfo", true, true, Align::Left}),
-    caseName<InitialState>);
+INSTANTIATE_TEST_SUITE_P(Setup, DesignedState,
+                         testing::Values(InitialState{"frmSetup", "chkCanTemp", false, true, Align::Left},
+                                         InitialState{"frmSetup", "chkCanTempComp", true, true, Align::Left},
+                                         InitialState{"frmSetup", "chkCanHalt", true, false, Align::Left},
+                                         InitialState{"frmSetup", "StepTimeTF", true, false, Align::Left},
+                                         InitialState{"frmSetup", "lblStepTimeOff", true, false, Align::Left},
+                                         InitialState{"frmSetup", "StepSizeTF", true, false, Align::Left},
+                                         InitialState{"frmSetup", "Joystick_interceptTF", true, false, Align::Left},
+                                         InitialState{"frmSetup", "lblJoystick", true, false, Align::Left},
+                                         InitialState{"frmSetup", "Thermistor_CTF", true, false, Align::Left},
+                                         InitialState{"frmSetup", "lblThermistor", true, false, Align::Left},
+                                         InitialState{"frmSetup", "MaxStepTF", true, true, Align::Left},
+                                         InitialState{"frmSetup", "lblDriverInfo", true, true, Align::Left}),
+                         caseName<InitialState>);
 
 struct DesignedCheck {
     const char* form;
@@ -203,12 +221,9 @@ struct DesignedCheck {
 
 TEST(DesignValues, CheckBoxesStartTickedOnlyWhereDesigned) {
     const DesignedCheck table[] = {
-        {"frmHandBoxT", "CompOff", ui::CheckBox::Checked},
-        {"frmHandBoxT", "CompAuto", ui::CheckBox::Unchecked},
-        {"frmHandBoxT", "ManualConnect", ui::CheckBox::Unchecked},
-        {"frmSetup", "chkAlwaysTop", ui::CheckBox::Checked},
-        {"frmSetup", "chkCanTemp", ui::CheckBox::Unchecked},
-        {"frmShowT", "chkMove", ui::CheckBox::Checked},
+        {"frmHandBoxT", "CompOff", ui::CheckBox::Checked},         {"frmHandBoxT", "CompAuto", ui::CheckBox::Unchecked},
+        {"frmHandBoxT", "ManualConnect", ui::CheckBox::Unchecked}, {"frmSetup", "chkAlwaysTop", ui::CheckBox::Checked},
+        {"frmSetup", "chkCanTemp", ui::CheckBox::Unchecked},       {"frmShowT", "chkMove", ui::CheckBox::Checked},
         {"frmShowT", "chkMoving", ui::CheckBox::Unchecked},
     };
     for (const DesignedCheck& row : table) {
@@ -296,8 +311,7 @@ TEST(DesignValues, CaptionsAreWhiteOnBlackAndTextBoxesBlackOnWhite) {
                 EXPECT_EQ(c->foreColor(), ui::kBlack) << where;
                 EXPECT_EQ(c->backColor(), ui::kWhite) << where;
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

@@ -55,11 +55,11 @@ TEST(LayoutGeometry, HandBoxAreasHoldEveryControlWhollyInOneOfThem) {
     EXPECT_LE(areas[0].right(), handbox::HandBoxForm::kNarrowWidth) << "the narrowed window shows the manual part";
 }
 
-const QStringList kAdvancedOnly = {
-    "fraCapabilities", "chkCanTemp", "chkCanTempComp", "chkCanStepSize", "chkSynchronous",
-    "chkBacklashDir",  "fraTemperature", "lblTempCur", "TempCurTF", "lblTempMax", "TempMaxTF",
-    "lblTempSteps",    "TempStepsTF", "lblBacklashComp", "BacklashCompTF", "lblTempAvgCnt",
-    "TempAvgCntTF",    "chkCentigrade", "lblDriverInfo"};
+const QStringList kAdvancedOnly = {"fraCapabilities", "chkCanTemp",      "chkCanTempComp", "chkCanStepSize",
+                                   "chkSynchronous",  "chkBacklashDir",  "fraTemperature", "lblTempCur",
+                                   "TempCurTF",       "lblTempMax",      "TempMaxTF",      "lblTempSteps",
+                                   "TempStepsTF",     "lblBacklashComp", "BacklashCompTF", "lblTempAvgCnt",
+                                   "TempAvgCntTF",    "chkCentigrade",   "lblDriverInfo"};
 
 // A form's width and height are those of the window's inside, so a control
 // is seen when it lies within them.

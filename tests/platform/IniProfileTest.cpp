@@ -72,8 +72,7 @@ TEST_F(IniProfileTest, ValuesReadBackInThisAndInANewProcess) {
     IniProfile reader(path());
     for (IniProfile* profile : {&writer, &reader})
         for (const Setting& s : settings)
-            EXPECT_EQ(profile->readValue(kId, s.key, s.subkey), s.value)
-                << s.subkey << "/" << s.key;
+            EXPECT_EQ(profile->readValue(kId, s.key, s.subkey), s.value) << s.subkey << "/" << s.key;
     EXPECT_EQ(reader.readValue(kId, "NeverWritten"), "");
     EXPECT_EQ(reader.readValue(kId, "TempMax"), "");
     EXPECT_EQ(reader.readValue(kId, "TempMax", "NoSuchSubkey"), "");
@@ -91,9 +90,8 @@ TEST_F(IniProfileTest, FileHoldsRootKeysFirstThenSectionsInFirstWrittenOrder) {
     profile.writeValue(kId, "Absolute", "True");
     profile.writeValue(kId, "Notes", "a\nb\\c");
 
-    EXPECT_EQ(settingLines(), (QStringList{"Absolute=True", "COM PortF= 3", "Notes=a\\nb\\\\c", "",
-                                           "[Capabilities]", "CanHalt=False", "TempMax=5", "",
-                                           "[Ports]", "COM2=/dev/ttyACM0"}));
+    EXPECT_EQ(settingLines(), (QStringList{"Absolute=True", "COM PortF= 3", "Notes=a\\nb\\\\c", "", "[Capabilities]",
+                                           "CanHalt=False", "TempMax=5", "", "[Ports]", "COM2=/dev/ttyACM0"}));
     const QString header = fileText().section(u'\n', 0, 0);
     EXPECT_TRUE(header.startsWith(u'#'));
     EXPECT_TRUE(header.contains(kId));
@@ -133,8 +131,7 @@ TEST_F(IniProfileTest, EveryWriteLeavesTheWholeFileAndNothingElse) {
                            i % 3 ? QString() : QString("Sub%1").arg(i % 2));
         IniProfile reread(path());
         for (int j = 0; j <= i; ++j)
-            ASSERT_EQ(reread.readValue(kId, QString("Key%1").arg(j),
-                                       j % 3 ? QString() : QString("Sub%1").arg(j % 2)),
+            ASSERT_EQ(reread.readValue(kId, QString("Key%1").arg(j), j % 3 ? QString() : QString("Sub%1").arg(j % 2)),
                       QString::number(j * 7))
                 << "after write " << i;
     }
@@ -142,8 +139,7 @@ TEST_F(IniProfileTest, EveryWriteLeavesTheWholeFileAndNothingElse) {
 }
 
 TEST_F(IniProfileTest, DefaultFileIsPerDriverIdUnderXdgConfigHome) {
-    const QString expected =
-        qEnvironmentVariable("XDG_CONFIG_HOME") + "/varno-dravo/" + kId + ".ini";
+    const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME") + "/varno-dravo/" + kId + ".ini";
     ASSERT_FALSE(qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
     EXPECT_EQ(IniProfile::defaultFilePath(kId), expected);
 
@@ -240,13 +236,11 @@ TEST_F(IniProfileTest, AnyValueIsWrittenSoThatTheNextStartReadsEveryKey) {
 TEST_F(IniProfileTest, KeysThatWouldNotReadBackAreRefused) {
     IniProfile profile(path());
     const Setting refused[] = {
-        {"", "", "x"},         {"", "a=b", "x"},       {"", "two\nlines", "x"},
-        {"", "#comment", "x"}, {"", "[section]", "x"}, {"bad]", "key", "x"},
-        {"", "a\x01key", "x"},  {"sub\tkey", "key", "x"},
+        {"", "", "x"},          {"", "a=b", "x"},     {"", "two\nlines", "x"}, {"", "#comment", "x"},
+        {"", "[section]", "x"}, {"bad]", "key", "x"}, {"", "a\x01key", "x"},   {"sub\tkey", "key", "x"},
     };
     for (const Setting& s : refused)
-        EXPECT_THROW(profile.writeValue(kId, s.key, s.value, s.subkey), ProfileError)
-            << s.subkey << "/" << s.key;
+        EXPECT_THROW(profile.writeValue(kId, s.key, s.value, s.subkey), ProfileError) << s.subkey << "/" << s.key;
     EXPECT_FALSE(QFile::exists(path()));
 }
 

@@ -1,8 +1,8 @@
 // The copies of the settings file kept before INDI's defaults replace
 // what it sets: the newest few, however often a client asks.
 
-#include "platform/IniProfile.h"
 #include "platform/KeptCopies.h"
+#include "platform/IniProfile.h"
 
 #include <QDir>
 #include <QFile>

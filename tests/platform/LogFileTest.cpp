@@ -29,8 +29,8 @@ TEST(LogFile, StaysWithinItsBoundKeepingTheNewestLines) {
     }
     EXPECT_EQ(linesIn(path), QStringList({line(40), line(41), line(42), line(43), line(44)}));
     EXPECT_EQ(linesIn(path + ".1").first(), line(30));
-    EXPECT_EQ(linesIn(path + ".2"), QStringList({line(20), line(21), line(22), line(23), line(24), line(25),
-                                                  line(26), line(27), line(28), line(29)}));
+    EXPECT_EQ(linesIn(path + ".2"), QStringList({line(20), line(21), line(22), line(23), line(24), line(25), line(26),
+                                                 line(27), line(28), line(29)}));
     EXPECT_FALSE(QFile::exists(path + ".3"));
     for (const QString& kept : {path, path + ".1", path + ".2"}) EXPECT_LE(QFile(kept).size(), 100);
 

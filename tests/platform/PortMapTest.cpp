@@ -1,5 +1,5 @@
-#include "platform/MemoryProfile.h"
 #include "platform/PortMap.h"
+#include "platform/MemoryProfile.h"
 
 #include <gtest/gtest.h>
 

@@ -40,9 +40,7 @@ public:
         return QFile::link(slavePath_, link) ? link : QString();
     }
 
-    void write(const QByteArray& bytes) {
-        (void)!::write(master_, bytes.constData(), bytes.size());
-    }
+    void write(const QByteArray& bytes) { (void)!::write(master_, bytes.constData(), bytes.size()); }
 
     // What arrives within timeoutMs, up to count bytes.
     QByteArray read(int count, int timeoutMs = 1000) {
@@ -51,8 +49,7 @@ public:
             pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, timeoutMs) <= 0) break;
             char buf[256];
-            const ssize_t n =
-                ::read(master_, buf, std::min<size_t>(sizeof buf, count - got.size()));
+            const ssize_t n = ::read(master_, buf, std::min<size_t>(sizeof buf, count - got.size()));
             if (n <= 0) break;
             got.append(buf, n);
         }

@@ -128,8 +128,7 @@ TEST(QtRuntime, HeadlessMessageBoxIsOneLineOnStandardError) {
     StderrCapture err;
     runtime.messageBox("VARNO DRAVO Init 2", MessageKind::Trail);
     runtime.messageBox("COM2 will retry 5 times\nretry count = 1", MessageKind::Warning);
-    EXPECT_EQ(err.text(),
-              "message: VARNO DRAVO Init 2\nmessage: COM2 will retry 5 times retry count = 1\n");
+    EXPECT_EQ(err.text(), "message: VARNO DRAVO Init 2\nmessage: COM2 will retry 5 times retry count = 1\n");
 }
 
 // INDI mode: nobody may be at the desk, so no box waits for an answer,
@@ -260,7 +259,8 @@ TEST(QtRuntime, ServingClientsDoesNotSpinOnInputNobodyReads) {
         else
             ASSERT_EQ(::write(fds[1], "x", 1), 1);
         const std::clock_t before = std::clock();
-        runtime.serveClients(300, [&](std::vector<int>& clients) { clients.push_back(fds[0]); }, -1);
+        runtime.serveClients(
+            300, [&](std::vector<int>& clients) { clients.push_back(fds[0]); }, -1);
         const double cpuMs = 1000.0 * double(std::clock() - before) / CLOCKS_PER_SEC;
         EXPECT_LT(cpuMs, 100) << c.what;
         ::close(fds[0]);

@@ -53,8 +53,8 @@ TEST(SerialLine, TheTerminalTheDriverRunsInIsNoSerialLine) {
         {
             ::setsid();
             const int fd = ::open(QFile::encodeName(slave).constData(), O_RDWR);
-            const bool told = fd >= 0 && SerialLine::whyNot(slave) ==
-                                             "is the terminal this driver runs in, not a serial line";
+            const bool told =
+                fd >= 0 && SerialLine::whyNot(slave) == "is the terminal this driver runs in, not a serial line";
             ::_exit(told ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

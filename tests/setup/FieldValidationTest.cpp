@@ -21,10 +21,8 @@ struct Case {
 const QString kMaxPos = "invalid input in Maximum Position";
 const QString kMaxPosRange = "invalid input in Maximum Position, must be > 0";
 const QString kMaxInc = "invalid input in Max Increment, must be 1000 > MaxInc > 0";
-const QString kRateRange =
-    "Invalid input in Max Step Rate time, must be: 1 <= MaxStepRate <= 255, now set to 10";
-const QString kRateNaN =
-    "invalid input in Max Step Rate time, must be: 1 <= MaxStepRate <= 255, now set to 10";
+const QString kRateRange = "Invalid input in Max Step Rate time, must be: 1 <= MaxStepRate <= 255, now set to 10";
+const QString kRateNaN = "invalid input in Max Step Rate time, must be: 1 <= MaxStepRate <= 255, now set to 10";
 const QString kOff = "invalid input in OFF time, must be: 1 <= OFFtime <= 250";
 const QString kPhase = "invalid input in Phase select, 0 through 3";
 const QString kAvg = "invalid input in Temp Avg Count";
@@ -54,8 +52,7 @@ const Case kCases[] = {
     {Field::StepTimeOff, "", kRefused, "15", {kOff, kOff}},
     {Field::StepSize, "2.6", 2.6, {}, {}},
     {Field::StepSize, "0", kRefused, "10", {"invalid input in StepSize, must be > 0"}},
-    {Field::StepSize, "?", kRefused, "10",
-     {"invalid input in StepSize", "invalid input in StepSize, must be > 0"}},
+    {Field::StepSize, "?", kRefused, "10", {"invalid input in StepSize", "invalid input in StepSize, must be > 0"}},
     {Field::PhaseSelect, "0", 0, {}, {}},
     {Field::PhaseSelect, "3", 3, {}, {}},
     {Field::PhaseSelect, "4", kRefused, "0", {kPhase}},
@@ -64,8 +61,7 @@ const Case kCases[] = {
     {Field::TempCur, "warm", kRefused, {}, {"invalid input in Current Temp"}},
     {Field::TempMax, "0.25", 0.25, {}, {}},
     {Field::TempMax, "0", kRefused, "5", {"invalid input in Delta T, must be > 0"}},
-    {Field::TempMax, "d", kRefused, "5",
-     {"invalid input in Delta T", "invalid input in Delta T, must be > 0"}},
+    {Field::TempMax, "d", kRefused, "5", {"invalid input in Delta T", "invalid input in Delta T, must be > 0"}},
     {Field::TempAvgCnt, "1", 1, {}, {}},
     {Field::TempAvgCnt, "300", 300, {}, {}},
     {Field::TempAvgCnt, "301", kRefused, {}, {kAvgRange}},
@@ -75,7 +71,10 @@ const Case kCases[] = {
     {Field::BacklashComp, "b", kRefused, {}, {"invalid input in Backlash steps"}},
     {Field::TempSteps, "1", 1, {}, {}},
     {Field::TempSteps, "0", kRefused, {}, {"invalid input in Steps/DeltaT, must be > 0"}},
-    {Field::TempSteps, "s", kRefused, {},
+    {Field::TempSteps,
+     "s",
+     kRefused,
+     {},
      {"invalid input in Steps/DeltaT", "invalid input in Steps/DeltaT, must be > 0"}},
 };
 
@@ -90,10 +89,8 @@ TEST(FieldValidation, EachBoxReadsAsItsRulesSay) {
 }
 
 const QString kRaised = "Step Time On must be: MaxStepRate <= StepTime <= 250, now set to MaxStepRate";
-const QString kStepNaN =
-    "invalid input in Step Time On, must be MaxStepRate <= StepTime <= 250, now set to 73";
-const QString kStepRange =
-    "invalid input in Step Time On, must be: MaxStepRate <= StepTime <= 250, now set to 73";
+const QString kStepNaN = "invalid input in Step Time On, must be MaxStepRate <= StepTime <= 250, now set to 73";
+const QString kStepRange = "invalid input in Step Time On, must be: MaxStepRate <= StepTime <= 250, now set to 73";
 
 TEST(FieldValidation, StepTimeIsRaisedToTheStoredMaxStepRateThenChecked) {
     struct StepCase {

@@ -1,6 +1,6 @@
+#include "setup/SetupDialog.h"
 #include "core/SettingsKeys.h"
 #include "handbox/HandBox.h"
-#include "setup/SetupDialog.h"
 #include "support/TestDriver.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +50,9 @@ TEST_F(SetupDialog, SensorAndBacklashBoxesDecideWhatCanBeEdited) {
 
     d.s.g_bCanTemp = false;  // the probe is gone
     f().chkCanTemp.setChecked(false);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &f().chkCanTempComp, &f().TempCurTF, &f().TempMaxTF, &f().TempStepsTF,
-             &f().chkCentigrade, &f().chkSynchronous})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&f().chkCanTempComp, &f().TempCurTF, &f().TempMaxTF, &f().TempStepsTF,
+                                             &f().chkCentigrade, &f().chkSynchronous})
         EXPECT_FALSE(c->enabled()) << c->name().toStdString();
     EXPECT_FALSE(hb().TempCompCB.checked());
     EXPECT_FALSE(hb().AllowTempCompCB.enabled());
@@ -116,8 +116,9 @@ TEST_F(SetupDialog, ThePortLineShowsTheDeviceThisRunOpens) {
         const char* opened;
         const char* caption;
     };
-    for (const Case& c : {Case{"/dev/ttyUSB1", "COM 2 is /dev/ttyUSB1"},
-                          Case{"/dev/pts/7", "COM 2 opens /dev/pts/7 in this run; its stored device is /dev/ttyUSB1"}}) {
+    for (const Case& c :
+         {Case{"/dev/ttyUSB1", "COM 2 is /dev/ttyUSB1"},
+          Case{"/dev/pts/7", "COM 2 opens /dev/pts/7 in this run; its stored device is /dev/ttyUSB1"}}) {
         d.simPort.device = c.opened;
         f().gPort.setListIndex(0);
         f().gPort.setListIndex(1);
@@ -148,8 +149,8 @@ TEST_F(SetupDialog, ResetPositionTakesHalfOfMaximumPositionOrZero) {
         const char* maxStep;
         qint32 position;
     };
-    for (const Case& c : {Case{false, "36000", 18000}, Case{false, "5", 2}, Case{false, "7", 4},
-                          Case{true, "36000", 0}}) {
+    for (const Case& c :
+         {Case{false, "36000", 18000}, Case{false, "5", 2}, Case{false, "7", 4}, Case{true, "36000", 0}}) {
         d.s.g_lPosition = 123;
         (c.relative ? f().optTypeRelative : f().optTypeAbsolute).select();
         f().MaxStepTF.setText(c.maxStep);

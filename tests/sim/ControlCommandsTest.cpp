@@ -53,20 +53,16 @@ TEST(ControlCommands, OffCommandsUndoTheirFaults) {
 TEST(ControlCommands, StatusQuitAndComplaints) {
     Controller controller([] { return 0; }, {.temperatureC = 12.5});
     sim::applyControlCommand(controller, "position 42");
-    EXPECT_EQ(sim::applyControlCommand(controller, "status").output,
-              "position=42 moving=0 temperature=12.5 probe=on");
+    EXPECT_EQ(sim::applyControlCommand(controller, "status").output, "position=42 moving=0 temperature=12.5 probe=on");
     EXPECT_TRUE(sim::applyControlCommand(controller, "quit").quit);
     EXPECT_EQ(sim::applyControlCommand(controller, "").error, "");
     EXPECT_EQ(sim::applyControlCommand(controller, "late").error, "usage: late MS");
-    EXPECT_EQ(sim::applyControlCommand(controller, "late soon").error,
-              "late: not a number of milliseconds: soon");
+    EXPECT_EQ(sim::applyControlCommand(controller, "late soon").error, "late: not a number of milliseconds: soon");
     EXPECT_EQ(sim::applyControlCommand(controller, "garbage soon").error,
               "garbage: not a number of milliseconds: soon");
-    EXPECT_EQ(sim::applyControlCommand(controller, "temp warm").error,
-              "temp: not a temperature: warm");
+    EXPECT_EQ(sim::applyControlCommand(controller, "temp warm").error, "temp: not a temperature: warm");
     EXPECT_EQ(sim::applyControlCommand(controller, "speed 0").error, "speed: not a speed factor: 0");
-    EXPECT_EQ(sim::applyControlCommand(controller, "fly away").error,
-              "unknown command: fly away (see --help)");
+    EXPECT_EQ(sim::applyControlCommand(controller, "fly away").error, "unknown command: fly away (see --help)");
     EXPECT_EQ(controller.position(), 42);
 }
 

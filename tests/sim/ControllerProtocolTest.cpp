@@ -8,8 +8,7 @@ using sim::Controller;
 using sim::Model;
 
 struct Bench {
-    explicit Bench(sim::Options options = {})
-        : controller([this] { return now; }, withoutWireTime(options)) {}
+    explicit Bench(sim::Options options = {}) : controller([this] { return now; }, withoutWireTime(options)) {}
     static sim::Options withoutWireTime(sim::Options options) {
         options.wireTime = false;
         return options;
@@ -110,9 +109,8 @@ TEST(ControllerProtocol, ReportsTheProbeTemperatureInTenths) {
         double celsius;
         const char* reply;
     };
-    for (const Case& c :
-         {Case{true, 21.5, "0215"}, Case{true, -1.5, "-015"}, Case{true, 0.0, "0000"},
-          Case{true, 123.4, "1234"}, Case{false, 20.0, "-888"}}) {
+    for (const Case& c : {Case{true, 21.5, "0215"}, Case{true, -1.5, "-015"}, Case{true, 0.0, "0000"},
+                          Case{true, 123.4, "1234"}, Case{false, 20.0, "-888"}}) {
         Bench bench;
         bench.controller.setProbe(c.probe);
         bench.controller.setTemperature(c.celsius);

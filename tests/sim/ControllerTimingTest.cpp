@@ -7,8 +7,7 @@ namespace {
 using sim::Controller;
 
 struct Clocked {
-    explicit Clocked(sim::Options options = {.wireTime = false})
-        : controller([this] { return now; }, options) {}
+    explicit Clocked(sim::Options options = {.wireTime = false}) : controller([this] { return now; }, options) {}
     QByteArray sayAt(qint64 ms, const QByteArray& bytes) {
         now = ms;
         controller.input(bytes);
@@ -36,9 +35,8 @@ TEST(ControllerTiming, StepTimeIsTheLongerSettingShortenedByTheSpeedFactor) {
         double speed;
         qint64 msFor10Steps;
     };
-    for (const Case& k :
-         {Case{"", 1, 500}, Case{":CO020#:CS030#", 1, 300}, Case{":CO040#:CS030#", 1, 400},
-          Case{"", 2, 250}, Case{":CO100#", 0.5, 2000}}) {
+    for (const Case& k : {Case{"", 1, 500}, Case{":CO020#:CS030#", 1, 300}, Case{":CO040#:CS030#", 1, 400},
+                          Case{"", 2, 250}, Case{":CO100#", 0.5, 2000}}) {
         Clocked c({.speed = k.speed, .wireTime = false});
         c.sayAt(0, k.settings);
         c.sayAt(0, ":F00010#");

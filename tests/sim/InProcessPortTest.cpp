@@ -11,8 +11,7 @@ struct Wired {
     explicit Wired(sim::Options options = {})
         : controller([this] { return runtime.nowMs(); }, options),
           port(
-              controller, [this] { return runtime.nowMs(); },
-              [this](qint64 ms) { runtime.advanceTo(ms); }) {}
+              controller, [this] { return runtime.nowMs(); }, [this](qint64 ms) { runtime.advanceTo(ms); }) {}
     void open() {
         port.setPortNumber(2);
         port.setSpeed(9600);

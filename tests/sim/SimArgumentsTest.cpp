@@ -20,9 +20,8 @@ TEST(SimArguments, DefaultsServeADravo2WithAProbe) {
 
 TEST(SimArguments, ReadsEveryOption) {
     const sim::SimArguments a = sim::parseSimArguments(
-        {"--model", "plain", "--no-probe", "--temperature=-4.5", "--position", "-1234", "--link",
-         "/tmp/dravo", "--speed", "10", "--late", "1500", "--no-wire-time", "--trace", "--report-stops",
-         "--help", "--version"});
+        {"--model", "plain", "--no-probe", "--temperature=-4.5", "--position", "-1234", "--link", "/tmp/dravo",
+         "--speed", "10", "--late", "1500", "--no-wire-time", "--trace", "--report-stops", "--help", "--version"});
     EXPECT_TRUE(a.error.isEmpty()) << a.error.toStdString();
     EXPECT_EQ(a.controller.model, sim::Model::Plain);
     EXPECT_FALSE(a.controller.probe);
@@ -56,8 +55,7 @@ TEST(SimArguments, RefusesBadOptions) {
         {{"dravo2"}, "unknown option: dravo2"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sim::parseSimArguments(c.arguments).error, c.error)
-            << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(sim::parseSimArguments(c.arguments).error, c.error) << c.arguments.join(' ').toStdString();
 }
 
 TEST(SimArguments, UsageListsOptionsAndControlCommands) {

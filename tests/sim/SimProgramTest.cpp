@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <fcntl.h>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -21,8 +21,7 @@ constexpr int kSilenceMs = 300;
 
 QString programPath() {
     const QByteArray dir = qgetenv("DRAVO_BIN_DIR");
-    const QString base =
-        dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../.." : QString(dir);
+    const QString base = dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../.." : QString(dir);
     return base + "/sim/varno-dravo-sim";
 }
 
@@ -61,18 +60,16 @@ struct Terminal {
     }
     // Sends the command and collects up to count reply bytes within waitMs.
     QByteArray ask(const QByteArray& command, int count, int waitMs = kReplyMs) {
-        if (::write(fd, command.constData(), command.size()) != command.size())
-            return "write failed";
+        if (::write(fd, command.constData(), command.size()) != command.size()) return "write failed";
         QByteArray reply;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         while (reply.size() < count && std::chrono::steady_clock::now() < end) {
             pollfd readable{fd, POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (::poll(&readable, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
             char buffer[64];
-            const ssize_t n =
-                ::read(fd, buffer, std::min<qsizetype>(sizeof buffer, count - reply.size()));
+            const ssize_t n = ::read(fd, buffer, std::min<qsizetype>(sizeof buffer, count - reply.size()));
             if (n > 0) reply.append(buffer, static_cast<int>(n));
         }
         return reply;

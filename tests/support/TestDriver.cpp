@@ -31,20 +31,18 @@ QByteArray FaultyPort::receiveCounted(int count) {
 
 TestDriver::TestDriver(sim::Options options)
     : controller([this] { return runtime.nowMs(); }, options),
-      simPort(controller, [this] { return runtime.nowMs(); },
-              [this](qint64 ms) { runtime.advanceTo(ms); }),
-      port(simPort),
-      log(runtime, {.file = [this](const QString& line) { if (logOutput) logOutput(line); },
-                    .journal = {},
-                    .clockMs = [this] { return logClockOrigin() + runtime.nowMs(); },
-                    .messagesOnStderr = {}}),
-      loggedPort(port, log),
-      gate(runtime, loggedPort),
-      ctxPtr(std::make_unique<DriverContext>(runtime, profile, loggedPort, desktop, gate)),
-      ctx(*ctxPtr),
-      s(ctx.state),
-      moves(ctx),
-      windows(ctx) {
+      simPort(
+          controller, [this] { return runtime.nowMs(); }, [this](qint64 ms) { runtime.advanceTo(ms); }),
+      port(simPort), log(runtime, {.file =
+                                       [this](const QString& line) {
+                                           if (logOutput) logOutput(line);
+                                       },
+                                   .journal = {},
+                                   .clockMs = [this] { return logClockOrigin() + runtime.nowMs(); },
+                                   .messagesOnStderr = {}}),
+      loggedPort(port, log), gate(runtime, loggedPort),
+      ctxPtr(std::make_unique<DriverContext>(runtime, profile, loggedPort, desktop, gate)), ctx(*ctxPtr), s(ctx.state),
+      moves(ctx), windows(ctx) {
     ctx.log = &log;
     log.setDepth([this] { return gate.handlers(); });
 }

@@ -17,11 +17,10 @@ TEST(PageFiles, TheHtmlNamesItsSocketPortAndLoadsItsStylesAndScriptsFromBesideIt
         const char* type;
         const char* content;
     };
-    for (const Case& c : {Case{"handbox.css", "text/css", ".surface"},
-                          Case{"handbox.js", "text/javascript", "new WebSocket("},
-                          Case{"layout.js", "text/javascript", "function layOut("},
-                          Case{"look.css", "text/css", "[data-look=night]"},
-                          Case{"look.js", "text/javascript", "localStorage"}}) {
+    for (const Case& c :
+         {Case{"handbox.css", "text/css", ".surface"}, Case{"handbox.js", "text/javascript", "new WebSocket("},
+          Case{"layout.js", "text/javascript", "function layOut("}, Case{"look.css", "text/css", "[data-look=night]"},
+          Case{"look.js", "text/javascript", "localStorage"}}) {
         EXPECT_TRUE(html.contains(QString("\"/handbox/") + c.name + "\"")) << c.name;
         const std::optional<web::PageFile> file = web::handBoxPageFile(c.name);
         ASSERT_TRUE(file) << c.name;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "handbox/HandBox.h"
 #include "device/PollCycle.h"
+#include "handbox/HandBox.h"
 #include "support/TestDriver.h"
 #include "web/PageHub.h"
 
@@ -39,7 +39,8 @@ struct FakePage {
     // The last state sent of a control of the hand box, from a full form or a change.
     QJsonObject lastState(const QString& control) const {
         for (auto m = received.rbegin(); m != received.rend(); ++m) {
-            if ((*m)["type"] == "control" && (*m)["control"].toObject()["name"] == control) return (*m)["control"].toObject();
+            if ((*m)["type"] == "control" && (*m)["control"].toObject()["name"] == control)
+                return (*m)["control"].toObject();
             QJsonArray forms = (*m)["type"] == "forms" ? (*m)["forms"].toArray() : QJsonArray{(*m)["form"]};
             for (const QJsonValue& form : forms)
                 for (const QJsonValue& c : form.toObject()["controls"].toArray())

@@ -182,13 +182,15 @@ void atWait(TestDriver& d, std::function<bool()> when, std::function<void()> wor
 TEST_F(PageProtocol, WhileTheControllerIsBusyInputWaitsItsTurnAndTheRefreshIsAnswered) {
     FakePage page(*hub);
     bool typingHeld = false, refreshedInside = false;
-    atWait(d, [&] { return d.gate.busy(); }, [&] {
-        page.received.clear();
-        page.send({{"type", "refresh"}});
-        refreshedInside = page.of("forms").size() == 1;
-        page.input("text", "ManStepSize", "33");
-        typingHeld = d.s.g_lManMaxStep == 10;
-    });
+    atWait(
+        d, [&] { return d.gate.busy(); },
+        [&] {
+            page.received.clear();
+            page.send({{"type", "refresh"}});
+            refreshedInside = page.of("forms").size() == 1;
+            page.input("text", "ManStepSize", "33");
+            typingHeld = d.s.g_lManMaxStep == 10;
+        });
     d.run(1500);
     EXPECT_TRUE(refreshedInside);
     EXPECT_TRUE(typingHeld);
@@ -232,7 +234,8 @@ TEST_F(PageProtocol, ADialogShownAfterItsPageHasGoneIsCancelled) {
     hub->setPagesAreTheOnlyView(true);
     hub->follow(d.windows.setupDialog().form());
     auto page = std::make_unique<FakePage>(*hub);
-    atWait(d, [&] { return d.gate.busy(); }, [&] { hub->close(page->id); });
+    atWait(
+        d, [&] { return d.gate.busy(); }, [&] { hub->close(page->id); });
     bool shownToNobody = true;
     d.runtime.onModal = [&](ui::Form& dialog) { shownToNobody = dialog.visible(); };
     page->input("click", "cmdSetup");

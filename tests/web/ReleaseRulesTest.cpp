@@ -26,7 +26,11 @@ TEST_F(ReleaseRules, AHeldButtonMovesWhileItsPageBeatsAndStopsWhenThePageGoes) {
     };
     const std::vector<Case> cases{
         {"connection closed", [&](FakePage& page) { hub->close(page.id); }, 0},
-        {"page hidden", [](FakePage& page) { page.send({{"type", "hidden"}}); }, 0},
+        {"page hidden",
+         [](FakePage& page) {
+             page.send({{"type", "hidden"}});
+         },
+         0},
         {"page silent", [](FakePage&) {}, web::PageHub::kHeartbeatMs + web::PageHub::kCheckMs},
     };
     for (const Case& c : cases) {

@@ -15,9 +15,10 @@ QByteArray head(const QByteArray& lines) {
     return lines + "\r\n";
 }
 
-const QByteArray kGood = "GET / HTTP/1.1\r\nHost: 127.0.0.1:40000\r\nUpgrade: websocket\r\n"
-                         "Connection: keep-alive, Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                         "Sec-WebSocket-Version: 13\r\nOrigin: http://127.0.0.1:11111\r\n";
+const QByteArray kGood =
+    "GET / HTTP/1.1\r\nHost: 127.0.0.1:40000\r\nUpgrade: websocket\r\n"
+    "Connection: keep-alive, Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+    "Sec-WebSocket-Version: 13\r\nOrigin: http://127.0.0.1:11111\r\n";
 
 web::Handshake answer(const QByteArray& received) {
     return web::answerHandshake(received, [](const QString& origin, const QString& host) {
@@ -55,15 +56,16 @@ TEST(SocketHandshake, WhatIsNoWebSocketOfThisComputersPageIsRefusedWithItsReason
         {"no upgrade", head(noUpgrade), "400"},
         {"another version", head(oldVersion), "426"},
         {"a short key", head(shortKey), "400"},
-        {"another site's page", head(kGood + "Origin: http://evil.example\r\n").replace("Origin: http://127.0.0.1:11111\r\n", ""), "403"},
+        {"another site's page",
+         head(kGood + "Origin: http://evil.example\r\n").replace("Origin: http://127.0.0.1:11111\r\n", ""), "403"},
         {"another computer's name", head(QByteArray(kGood).replace("127.0.0.1:40000", "evil.example")), "403"},
         {"a head without end", QByteArray(web::Handshake::kMaxHeadBytes + 1, 'x'), "431"},
     };
     for (const Case& c : cases) {
         const web::Handshake refused = answer(c.request);
         EXPECT_EQ(refused.outcome, web::Handshake::Outcome::Refuse) << c.what;
-        EXPECT_TRUE(refused.response.startsWith(QByteArray("HTTP/1.1 ") + c.status)) << c.what << ": "
-                                                                                     << refused.response.left(40).toStdString();
+        EXPECT_TRUE(refused.response.startsWith(QByteArray("HTTP/1.1 ") + c.status))
+            << c.what << ": " << refused.response.left(40).toStdString();
         EXPECT_TRUE(refused.response.contains("Connection: close")) << c.what;
     }
     EXPECT_TRUE(answer(head(oldVersion)).response.contains("Sec-WebSocket-Version: 13\r\n"));
@@ -108,13 +110,19 @@ TEST(SocketFrames, EachFrameOfAClientBecomesWhatItCarriesOrTheFaultThatEndsTheRe
         {"unmasked", clientFrame(0x1, "hi", true, false), Kind::Fault, {}, FrameReader::kProtocolError},
         {"binary", clientFrame(0x2, "\x01\x02"), Kind::Fault, {}, FrameReader::kUnsupportedData},
         {"not UTF-8", clientFrame(0x1, "\xC3\x28"), Kind::Fault, {}, FrameReader::kInvalidText},
-        {"past the bound, before its bytes", clientFrame(0x1, QByteArray(kMax + 1, 'x')).left(8), Kind::Fault, {},
+        {"past the bound, before its bytes",
+         clientFrame(0x1, QByteArray(kMax + 1, 'x')).left(8),
+         Kind::Fault,
+         {},
          FrameReader::kTooBig},
         {"reserved bits", QByteArray("\xC1\x80\0\0\0\0", 6), Kind::Fault, {}, FrameReader::kProtocolError},
         {"a fragmented ping", clientFrame(0x9, "p", false), Kind::Fault, {}, FrameReader::kProtocolError},
         {"a continuation of nothing", clientFrame(0x0, "x"), Kind::Fault, {}, FrameReader::kProtocolError},
         {"an unknown opcode", clientFrame(0x3, "x"), Kind::Fault, {}, FrameReader::kProtocolError},
-        {"a close with a code not to be sent", clientFrame(0x8, closePayload(1005)), Kind::Fault, {},
+        {"a close with a code not to be sent",
+         clientFrame(0x8, closePayload(1005)),
+         Kind::Fault,
+         {},
          FrameReader::kProtocolError},
     };
     for (const Case& c : cases) {
@@ -151,7 +159,8 @@ TEST(SocketFrames, TheServersFramesAreUnmaskedWithTheLengthInItsShortestForm) {
     EXPECT_EQ(longer.left(4), QByteArray("\x81\x7E\x01\x2C"));
     EXPECT_EQ(longer.size(), 4 + 300);
     EXPECT_EQ(web::pongFrame("p"), QByteArray("\x8A\x01p"));
-    EXPECT_EQ(web::closeFrame(1002, "bad"), QByteArray("\x88\x05\x03\xEA" "bad"));
+    EXPECT_EQ(web::closeFrame(1002, "bad"), QByteArray("\x88\x05\x03\xEA"
+                                                       "bad"));
 }
 
 }  // namespace
