@@ -97,7 +97,10 @@ TEST_F(PageStop, StopsWhateverMovesFromThePageAndTheDesktop) {
         {"a compensation move", [&] { compensate(); }},
     };
     const std::vector<std::pair<const char*, std::function<void()>>> stops{
-        {"the page's Stop", [&] { page->send({{"type", "stop"}}); }},
+        {"the page's Stop",
+         [&] {
+             page->send({{"type", "stop"}});
+         }},
         {"Escape on the hand box", [&] { hb().onEscapeKey(); }},
     };
     for (const auto& [view, stop] : stops) {
@@ -111,8 +114,10 @@ TEST_F(PageStop, StopsWhateverMovesFromThePageAndTheDesktop) {
             stopAfterAWhile(stop);
             const QStringList sent = d.takeTranscript();
             // A held button moves a few steps a tick: letting go is its stop.
-            if (c.move != moves[2].move)
-                EXPECT_FALSE(sent.filter(kStopCommand).isEmpty()) << qPrintable(what) << ": " << qPrintable(sent.join(' '));
+            if (c.move != moves[2].move) {
+                EXPECT_FALSE(sent.filter(kStopCommand).isEmpty())
+                    << qPrintable(what) << ": " << qPrintable(sent.join(' '));
+            }
             EXPECT_FALSE(d.controller.moving()) << qPrintable(what);
             EXPECT_GT(d.controller.position(), 0) << qPrintable(what);
             EXPECT_LT(d.controller.position(), kSlot / 2) << qPrintable(what);
