@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver program: parses the command line and wires the real pieces.
 
 #include "alpaca/AlpacaServer.h"

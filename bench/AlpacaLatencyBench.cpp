@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Latency of GET /api/v1/focuser/0/position over a keep-alive connection:
 // the program (A) against the floor program floor-http (B), a bare
 // QHttpServer answering the same request beside the program's 10 ms timer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // floor-http, the floor of the driver's Alpaca server: the least a Qt
 // program does to do the same job. A QCoreApplication on the driver's event
 // loop with the driver's 10 ms timer and a bare QHttpServer that answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // floor-indi, the floor of an INDI round trip: a QCoreApplication on the
 // driver's event loop with the driver's 10 ms timer, reading its standard
 // input as the driver reads it (a socket notifier, non-blocking reads), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // floor-timer, the lowest floor of an idle driver: a QCoreApplication on the
 // driver's event loop with the driver's 10 ms timer, and nothing else.
 // Prints a line once it runs; runs until terminated.

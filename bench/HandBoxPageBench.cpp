@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand box page's cost, measured on the headless program from outside
 // with the page's own WebSocket (PageClient):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU time of the program while it is linked to the simulator and idle,
 // alone and with a client asking IsMoving ten times a second, read from
 // /proc/<pid>/stat of the varno-dravo process (the simulator not counted).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Instructions per second of the idle, headless program against its
 // floors, each a separate process under callgrind, in alternating rounds:
 // the median of the rounds' ratios and their spread. Instruction counts,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The round trip of an INDI read: a getProperties of ABS_FOCUS_POSITION,
 // sent only when nothing the program sent before is left unread, until the
 // definition it causes has come. The same client reads, each on a pipe of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How soon a client move is over once the motor stops: 2500-step moves,
 // there and back, of the linked program on the simulator program, which
 // names the moment each move's motor stops (--report-stops, on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the poll loop's idle work: one tick with nothing to do, and
 // one of the ticks that read temperature and position about once a second.
 

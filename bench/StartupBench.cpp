@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first Alpaca answer: from the moment the program is
 // started until a GET position, sent as soon as the program names its
 // port, is answered. The program runs headless on its simulated controller

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The distribution's build flags, as dpkg-buildflags gives them with all
 # hardening on (fortified functions, stack protector, read-only relocations
 # bound at start, PIE), for the optimised builds: the Release build the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One static library per layer, so that every layer says what it stands on.
 # dravo_layer(<folder> [DEPENDS <folder>...] [QT <component>...]) makes the
 # library dravo_<folder> from the sources its folder adds, and checks at

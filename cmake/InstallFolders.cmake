@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run at install time, before anything is installed: notes which of the
 # folders the install puts files in (and their parents under the prefix)
 # do not exist yet, so that the uninstall target removes those it emptied

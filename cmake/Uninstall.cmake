@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The uninstall target: removes every file the last install put in place
 # (install_manifest.txt), then the folders that install created, once empty,
 # the deepest first. Folders that were there before the install stay.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a Dravo2 keeps, read and changed over the link. Every read stores the

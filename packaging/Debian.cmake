@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made by CPack's DEB generator from the same install
 # rules as `cmake --install`, into /usr:
 #   cpack -G DEB --config build/CPackConfig.cmake    ->  varno-dravo_<version>_<arch>.deb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the driver's icon (gui/AppIcon.h) at one size into a PNG file. Run
 // by the build for each of the sizes the icon theme takes.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds in build/.
 #   scripts/build.sh              everything: the driver, its simulator and the tests
 #   scripts/build.sh --run-only   the driver and its simulator alone, with only what they need installed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that are missing, for one purpose:
 #   scripts/install-deps.sh run    building and running the driver and its simulator
 #   scripts/install-deps.sh test   that, and building and running every test (the default)

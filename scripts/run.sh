@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and running the driver and its simulator need
 # (no test tools), builds the two and starts the driver against the
 # simulated controller. Extra arguments go to the driver (see

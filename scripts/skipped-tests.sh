@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lists the skipped tests of a CTest JUnit report, each with the reason it
 # gave: GoogleTest's GTEST_SKIP() text, or a "skipped: ..." line of its own.
 #   scripts/skipped-tests.sh build/Testing/results.xml

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs all tests; exits non-zero when any test fails.
 # Skipped tests are listed at the end with their reasons.
 set -euo pipefail

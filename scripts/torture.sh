@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the re-entrancy torture N times (default 10) under AddressSanitizer
 # and UndefinedBehaviorSanitizer, one round with a seed of its own each
 # time, in the build folder build-asan. Prints each run's outcome, keeps

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a network namespace of its own, with loopback up, so a
 # test can use a standard port without meeting the computer's own servers.
 # Where namespaces are not allowed (not root), says so in one line and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // INDI mode's command line: the program's name decides, and its options
 // come from VARNO_DRAVO_OPTIONS, split as a shell splits them.
 

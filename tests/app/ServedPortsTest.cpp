@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ServedPorts.h"
 #include "core/SettingsKeys.h"
 #include "platform/MemoryProfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/WindowPlacement.h"
 #include "handbox/HandBox.h"
 #include "support/TestDriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/Connection.h"
 #include "core/SettingsKeys.h"
 #include "handbox/HandBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the gate runs, and when, of the work that arrives while device work
 // waits, on virtual time: a halt goes ahead of the changes held with it.
 

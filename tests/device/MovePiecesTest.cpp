@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a relative move above Max Increment is cut into pieces.
 
 #include "device/MovePieces.h"

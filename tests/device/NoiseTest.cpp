@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Noise on the line and garbled replies, as a USB serial adapter's burst
 // makes them: the driver waits for a quiet line before each retry, and
 // spaces the retries after garbled replies more and more, so a burst of a

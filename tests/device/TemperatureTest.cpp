@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/Temperature.h"
 #include "handbox/HandBox.h"
 #include "setup/SetupDialog.h"

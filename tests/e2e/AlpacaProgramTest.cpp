@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's Alpaca server over real HTTP on the loopback network, with
 // the program running headless against the simulator program.
 

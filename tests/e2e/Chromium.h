@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A headless Chromium of the test's own, with a fresh profile, driven over

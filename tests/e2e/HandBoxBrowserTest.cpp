@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand box page in a real browser: a headless Chromium loads /handbox
 // from the program, which runs on the simulator program with its command
 // trace; the test clicks, holds and touches as a person would (DevTools

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand box page's sockets against the program: real WebSocket pages
 // and a real Alpaca client on the loopback network, the program headless
 // on the simulator program.

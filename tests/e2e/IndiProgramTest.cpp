@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // indi_varno_dravo as indiserver runs it, on its standard input and output:
 // on the simulator program on a pseudo-terminal of the test's own, so that
 // the test can ask the controller where it is after the driver has ended;

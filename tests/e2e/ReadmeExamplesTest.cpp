@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The README's Alpaca client examples, run as written with curl against the
 // program on a new settings file (a relative focuser): only the port is the
 // test's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A re-entrancy torture: six Alpaca clients, each on a connection of its
 // own, call the program at random while the controller answers late, two
 // people use the hand box page beside them (they press and hold buttons

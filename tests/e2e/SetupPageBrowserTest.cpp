@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's web setup page in a real browser: a headless Chromium loads
 // the page from the program's Alpaca server, fills in the form and posts it
 // the way a person would, and the page that comes back, and the settings

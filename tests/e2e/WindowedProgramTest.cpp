@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in real windows on an X display of its own, driven by key
 // presses and clicks as a person at the desk drives it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backlash as libindi focusers offer it: with it on, a client move from
 // the other side than the set one goes past its target and comes back, so
 // every move ends from one side; the client sees one move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // indi_varno_dravo under the real indiserver, driven as KStars and Ekos
 // drive a focuser: through libindi's own client library. The simulator
 // program serves the controller on a pseudo-terminal of its own, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // indi_varno_dravo under the real indiserver, driven by indi_getprop and
 // indi_setprop, with an Alpaca client on the same process. indiserver
 // listens on every address, so this runs in a network namespace of its

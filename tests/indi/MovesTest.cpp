@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves as INDI clients expect them: Busy at once, positions while the
 // focuser moves, Ok at the end; Alert with the reason for a refusal; the
 // abort; and reads answered while a move runs.

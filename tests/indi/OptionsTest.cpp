@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Connection and Options tabs and the settings behind them, as a KStars
 // user changes them without leaving the INDI panel: the port, the
 // focuser's type, the maximum position, debug messages and the settings file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A move this device did not ask for shows on its position property all
 // the same: Busy while the motor runs, Ok once it is at rest, so a client
 // starts no move of its own into it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Dravo2's five stored positions as INDI presets: read from the
 // controller, saved from the current position, gone to by the controller
 // itself, and described as the hand box describes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an INDI client finds: the standard focuser properties, the link
 // through CONNECTION, message boxes as messages, and a stream it may cut
 // anywhere or get wrong.

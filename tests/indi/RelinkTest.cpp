@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless and in INDI mode a link lost to failures comes back by itself
 // once the controller answers, for the clients that still hold it: INDI
 // clients see CONNECTION Busy, then Ok, the properties defined again and

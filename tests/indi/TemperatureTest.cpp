@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The temperature is a property while a probe answers: defined when one is
 // found, kept up to date, deleted when it stops answering.
 

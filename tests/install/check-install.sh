@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and looks for what a person's
 # desktop needs (the programs, the desktop entry that starts quietly, its
 # AppStream metainfo, the icon, the man pages), what INDI needs

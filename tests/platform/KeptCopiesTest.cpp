@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copies of the settings file kept before INDI's defaults replace
 // what it sets: the newest few, however often a client asks.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/skipped-tests.sh on a CTest JUnit report holding each kind of
 # skip, and tests/alpaca/in-netns.sh where namespaces are refused.
 set -euo pipefail

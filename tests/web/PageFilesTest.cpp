@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's own files, read from the library's resources: the HTML names
 // the WebSocket's port and the styles and scripts it loads beside it, the
 // look that all the driver's pages share among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's protocol on virtual time: the forms out as their models are,
 // every change as it happens, a person's input in as the desktop's model
 // calls, through the gate.

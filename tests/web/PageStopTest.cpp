@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The person's Stop, on the page and on the desktop (Escape on the hand
 // box), on virtual time: whatever moves stops as a client's Halt stops it,
 // the controller is sent its stop, and the moving client reads a move that

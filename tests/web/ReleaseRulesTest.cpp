@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A held continuous button lets go when its page goes away in any of the
 // ways a phone does: its connection closes, it goes hidden, or it falls
 // silent for the heartbeat's time. Virtual time; the poll loop runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who may open the page's WebSocket: the driver's own page on this
 // computer, or a client that names no page; never a page of another site.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages' WebSocket as the server speaks it, without a network: the
 // opening handshake and the frames (RFC 6455), each a table of cases.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pages' state line is told of the driver, on virtual time: a
 // link asked for is Connecting until it is made or fails (with the
 // failure's reason), and every kind of move is Moving until the motor has
