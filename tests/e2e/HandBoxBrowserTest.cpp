@@ -170,6 +170,16 @@ protected:
         ASSERT_TRUE(
             waitUntil(session, "document.getElementById('frmHandBoxT.Label6')?.style.display === ''", kFollowMs))
             << "the hand box did not widen";
+        // The page may scale the window to its new width a frame later: a
+        // control's place is read for a click only once it keeps still.
+        QJsonArray before;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const QJsonArray now = box(session, "cmdTraffic");
+                return std::exchange(before, now) == now;
+            },
+            kFollowMs))
+            << "the widened window did not settle";
     }
 
     // A control's box on the screen: left, top, width, height.
@@ -280,10 +290,24 @@ TEST_F(HandBoxBrowser, ConnectOutAndAHeldCOutMoveTheFocuserAndThePageShowsWhereI
     ASSERT_EQ(step, "5");
     simulator.takeCommands();
 
-    press(page, "cmdOut", 200);
+    // Out held until the controller has its step: a press shorter than two
+    // poll ticks moves nothing, and a loaded machine runs fewer ticks in a
+    // fixed time. Out moves once a press, however long it is held.
+    const QPointF out = centre(page, "cmdOut");
+    mouse(page, "mouseMoved", out);
+    mouse(page, "mousePressed", out);
+    QStringList sent;
+    waitFor(
+        [&] {
+            sent += simulator.takeCommands();
+            return !moves(sent).isEmpty();
+        },
+        kFollowMs);
+    mouse(page, "mouseReleased", out);
     ASSERT_TRUE(atRest());
     waitFor([] { return false; }, 300);
-    EXPECT_EQ(moves(simulator.takeCommands()), QStringList{":F10005#"});
+    sent += simulator.takeCommands();
+    EXPECT_EQ(moves(sent), QStringList{":F10005#"});
     ASSERT_NO_FATAL_FAILURE(expectPageShowsThePosition(page));
 
     // A finger on COut for a second.
