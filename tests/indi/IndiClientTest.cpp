@@ -588,13 +588,15 @@ TEST_F(IndiClientTest, AControllerThatGoesSilentAndComesBackIsLinkedAgainByItsel
     ASSERT_NO_FATAL_FAILURE(start({}));
     ASSERT_NO_FATAL_FAILURE(connectFocuser());
     EXPECT_EQ(stateOf(moveTo(1500)), "Ok");
-    size_t from = mark();
+    const size_t muted = mark();
     sim_.control("mute");
-    ASSERT_EQ(stateOf(reaches("CONNECTION", IPS_ALERT, from, kConnectMs)), "Alert")
-        << joined(client_.messagesSince(from));
-    from = mark();
+    ASSERT_EQ(stateOf(reaches("CONNECTION", IPS_ALERT, muted, kConnectMs)), "Alert")
+        << joined(client_.messagesSince(muted));
+    const size_t from = mark();
     sim_.control("unmute");
-    EXPECT_TRUE(reaches("CONNECTION", IPS_BUSY, from, kConnectMs)) << joined(client_.messagesSince(from));
+    // The attempt that links again may have begun, Busy, before the
+    // controller answered again.
+    EXPECT_TRUE(reaches("CONNECTION", IPS_BUSY, muted, kConnectMs)) << joined(client_.messagesSince(muted));
     EXPECT_EQ(stateOf(reaches("CONNECTION", IPS_OK, from, kConnectMs)), "Ok") << joined(client_.messagesSince(from));
     EXPECT_EQ(stateOf(defined("ABS_FOCUS_POSITION", from)), "Ok");
     EXPECT_TRUE(waitFor([&] { return position() == 1500; }, kAnswerMs)) << position();
