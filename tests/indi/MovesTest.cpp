@@ -48,7 +48,7 @@ TEST_F(IndiMoves, AnAbsoluteMoveIsBusyAtOnceReportsItsPositionEverySecondAndEnds
     ASSERT_GE(reports.size(), 3u);
     for (std::size_t i = 1; i < reports.size(); ++i)
         EXPECT_LE(reports[i].atMs - reports[i - 1].atMs,
-                  indi::FocuserDevice::kMovingReportMs + indi::FocuserDevice::kPublishIntervalMs)
+                  indi::FocusingCore::kMovingReportMs + indi::FocuserDevice::kPublishIntervalMs)
             << "report " << i;
     EXPECT_LT(reports.front().members.value(kAbsoluteElement).toInt(),
               reports[reports.size() / 2].members.value(kAbsoluteElement).toInt());
