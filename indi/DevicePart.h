@@ -33,8 +33,11 @@ public:
     virtual bool carryOut(Vector& asked, const std::function<void()>& call) = 0;
     // The setup dialog's controls changed by its rules, the property Busy meanwhile.
     virtual void changeSetup(Vector& asked, const QHash<QString, QString>& fields) = 0;
-    // Settings changed that decide which properties are shown.
-    virtual void settingsChanged() = 0;
+    // What decides which properties are shown changed (a setting, the
+    // link): once a client asked for them, they come and go to match.
+    virtual void presenceChanged() = 0;
+    // Every part's values as the driver's state holds them now.
+    virtual void refreshValues() = 0;
     virtual bool moving() const = 0;
 
 protected:
@@ -53,12 +56,16 @@ public:
     virtual std::vector<Vector*> changeable() = 0;
     // A client's new values for one of them.
     virtual void change(Vector& vector, const Incoming& request) = 0;
-    // Whether its vectors stay while the focuser is not connected, and
-    // whether they are there now that it is.
-    virtual bool always() const { return true; }
-    virtual bool present() const { return true; }
+    // Whether one of its vectors stays while the focuser is not connected,
+    // and whether it is there now that it is.
+    virtual bool always(const Vector& /*vector*/) const { return true; }
+    virtual bool present(const Vector& /*vector*/) const { return true; }
     // Its values as the driver's state holds them now.
     virtual void refresh() {}
+    // A client asked for the properties: they are given as they are now.
+    virtual void announced() {}
+    // Its share of the device's look for changes, before they go out.
+    virtual void tick() {}
     // What the settings say of it: read when a client asks for the
     // properties and when the device changed them, not at every refresh.
     virtual void readSettings() {}

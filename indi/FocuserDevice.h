@@ -4,10 +4,10 @@
 #include "core/DriverContext.h"
 #include "core/Lifetime.h"
 #include "core/Trace.h"
-#include "device/MotorWatch.h"
 #include "driver/Focuser.h"
 #include "indi/ConnectionTab.h"
 #include "indi/DevicePart.h"
+#include "indi/FocusingCore.h"
 #include "indi/OptionsTab.h"
 #include "indi/PresetsTab.h"
 #include "indi/Vector.h"
@@ -33,17 +33,17 @@ namespace indi {
 // bytes of the INDI stream and the answers go out through send, so the
 // device runs the same on standard input and output and on a test's
 // buffers. Property reads never wait for a move: the values come from the
-// driver's state, which the poll loop keeps up to date. The Connection
-// and Options tabs and the presets are parts of their own; the device
-// is the focusing, and routes each request to the owner of its property.
+// driver's state, which the poll loop keeps up to date. The device is
+// made of parts (the focusing, the Connection and Options tabs, the
+// presets), each owning its properties; it routes each request to the
+// owner of its property, shows and hides the properties as the state
+// says, and sends what changed.
 class FocuserDevice : private PartHost {
 public:
     using Send = std::function<void(const QByteArray&)>;
 
     // How often the device looks for changes to send, ms.
     static constexpr int kPublishIntervalMs = 250;
-    // While a move runs its position goes out at least this often, ms.
-    static constexpr int kMovingReportMs = 1000;
 
     FocuserDevice(DriverContext& ctx, Send send);
     ~FocuserDevice();
@@ -56,12 +56,6 @@ public:
     void message(const QString& text, MessageKind kind) override;
 
 private:
-    enum class Move { None, Absolute, Relative };
-    using Handler = void (FocuserDevice::*)(const Incoming& request);
-    struct Change {
-        Vector* vector;
-        Handler handle;
-    };
     // The vector a request names, and who takes its new values.
     struct Route {
         Vector* vector;
@@ -72,34 +66,14 @@ private:
     void handle(const Incoming& request);
     void getProperties(const Incoming& request);
     void change(const Incoming& request);
-    std::vector<Change> changes();
     QHash<QString, Route> routes();
-
-    // Focusing (FocuserDevice.cpp).
-    void switchConnection(const Incoming& request);
-    void switchMotion(const Incoming& request);
-    void switchAbort(const Incoming& request);
-    void switchTempComp(const Incoming& request);
-    void switchReverse(const Incoming& request);
-    void switchBacklash(const Incoming& request);
-    void setBacklash(const Incoming& request);
-    void moveTo(const Incoming& request);
-    void moveBy(const Incoming& request);
-    void syncTo(const Incoming& request);
-    void connectLink();
-    QString connectFailure() const;
-    void disconnectLink();
-    void startMove(qint32 target, Move kind);
-    std::optional<double> numberOf(Vector& vector, const Incoming& request);
     void refuse(Vector& vector, const QString& reason) override;
     void accept(Vector& vector) override;
     // The client object's call: the property Ok, or Alert with its refusal.
     bool carryOut(Vector& asked, const std::function<void()>& call) override;
 
     // Settings changed by the setup dialog's rules (FocuserSetup.cpp).
-    void setMaxPosition(const Incoming& request);
     void changeSetup(Vector& asked, const QHash<QString, QString>& fields) override;
-    void settingsChanged() override;
 
     // What the settings say of the port and the descriptions: read when a
     // client asks for the properties and when this device changed them,
@@ -108,29 +82,23 @@ private:
 
     // Keeping the clients up to date (FocuserPublication.cpp).
     void tick();
-    void refreshValues();
+    void refreshValues() override;
     void followPresence();
     void removeFocuserProperties();
     // Whether the connected focuser is absolute; nothing while not connected.
     std::optional<bool> typeNow() const;
     void remove(Vector& vector);
-    void followConnection();
-    void attemptStarted();
-    void newLink();
-    void reportMovingPosition();
-    void followOtherMoves();
-    void moveEnded(const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome);
-    QString linkLost(qint32 position) const;
-    void endMove(State state, const QString& message = {}, MessageKind kind = MessageKind::Error);
     void publishChanged();
 
     // For the parts.
     bool connected() const override;
     bool defined(const Vector& vector) const override;
+    void presenceChanged() override;
 
     bool present(const Vector& vector) const;
     // The connection, the driver's description, the Connection and Options tabs.
     bool always(const Vector& vector) const;
+    const DevicePart& owner(const Vector& vector) const;
     bool moving() const override;
     void define(Vector& vector);
     void redefine(Vector& vector) override;
@@ -145,23 +113,9 @@ private:
     std::deque<Incoming> pending_;
     Lifetime lifetime_;
 
-    Vector connection_;
-    Vector info_;
+    FocusingCore core_;
     ConnectionTab connectionTab_;
     OptionsTab optionsTab_;
-    Vector absolute_;
-    Vector relative_;
-    Vector motion_;
-    Vector max_;
-    Vector sync_;
-    Vector abort_;
-    Vector temperature_;
-    Vector tempComp_;
-    Vector reverse_;
-    Vector backlashToggle_;
-    Vector backlashSteps_;
-    Vector stepSize_;
-    Vector maxIncrement_;
     PresetsTab presetsTab_;
     std::vector<DevicePart*> parts_;
 
@@ -174,22 +128,9 @@ private:
     // What was last sent of each property: its values and state, and its limits.
     QHash<QString, QString> sentValues_;
     QHash<QString, QString> sentLimits_;
-    bool connectedShown_ = false;
     // The type the focuser's properties were defined for; none while not connected.
     std::optional<bool> absoluteShown_;
-    Move move_ = Move::None;
-    // The move asked for last, whose end the property shows.
-    ClientMoves::Ticket ticket_;
-    qint64 positionSentMs_ = 0;
-    // Whether the motor runs, and whether the position shows it Busy for a
-    // move this device did not ask for.
-    MotorWatch motor_;
-    bool otherMoveShown_ = false;
     int publishTimer_ = -1;
-    Subscription moveEnds_;
-    Subscription attempts_;
-    // This device's own CONNECT runs; its end is told where it ends.
-    bool connecting_ = false;
 };
 
 }  // namespace indi

@@ -2,7 +2,6 @@
 #include "indi/FocuserDevice.h"
 
 #include "core/DriverContext.h"
-#include "device/Temperature.h"
 #include "indi/FocuserProperties.h"
 #include "indi/Wire.h"
 #include "platform/Runtime.h"
@@ -10,14 +9,12 @@
 #include <algorithm>
 
 // How the device keeps its clients up to date: the properties that come
-// and go with the driver's state, the values that change, and the end of
-// the move it asked for.
+// and go with the driver's state, and the values that change.
 namespace indi {
 
 namespace {
 
 using namespace property;
-using End = ClientMoves::End;
 
 QString valuesText(const Vector& v) {
     QString text = wire::stateText(v.state);
@@ -38,33 +35,12 @@ QString limitsText(const Vector& v) {
 void FocuserDevice::tick() {
     if (!announced_) return;
     refreshValues();
-    reportMovingPosition();
-    followOtherMoves();
-    followConnection();
+    for (DevicePart* part : parts_) part->tick();
     followPresence();
     publishChanged();
 }
 
-// The values as the driver's state holds them now; the states are the
-// requests' business.
 void FocuserDevice::refreshValues() {
-    const DriverState& s = ctx_.state;
-    connection_.select(focuser_.connected() ? kConnect : kDisconnect);
-    Element& position = absolute_.elements.front();
-    position.value = s.g_lPosition;
-    position.max = std::max(0, s.g_lMaxStep);
-    sync_.elements.front().max = position.max;
-    relative_.elements.front().max = position.max;
-    max_.elements.front().value = s.g_lMaxStep;
-    temperature_.elements.front().value = temperatureInCelsius(s.g_dTemperature, s.g_bCentigrade);
-    // Host compensation as switched on, which the controller's own keeps off.
-    tempComp_.select(focuser_.hostCompensating() ? kTempCompOn : kTempCompOff);
-    reverse_.select(s.g_bReverse ? kReverseOn : kReverseOff);
-    backlashToggle_.select(s.clientBacklash ? kReverseOn : kReverseOff);
-    backlashSteps_.elements.front().value = s.clientBacklashSteps;
-    stepSize_.elements.front().value = s.g_dStepSize;
-    Element& increment = maxIncrement_.elements.front();
-    increment.value = increment.max = s.g_lMaxInc;
     for (DevicePart* part : parts_) part->refresh();
 }
 
@@ -74,26 +50,20 @@ void FocuserDevice::readSettingsShown() {
 
 // The connection, the driver's description and the Connection and
 // Options tabs are always there; the focuser's own properties while it is
-// connected, as libindi's focusers define them: the temperature while a
-// probe answers, the absolute position while the focuser is absolute, the
-// step size while it is known, the presets while a Dravo2 is linked.
+// connected, as their parts say.
 bool FocuserDevice::present(const Vector& vector) const {
-    if (always(vector)) return true;
-    if (!focuser_.connected()) return false;
-    const DriverState& s = ctx_.state;
-    if (&vector == &absolute_ || &vector == &sync_) return s.g_bAbsolute;
-    if (&vector == &temperature_) return s.g_bCanTemp;
-    if (&vector == &stepSize_) return s.g_bCanStepSize;
-    for (const DevicePart* part : parts_)
-        if (part->owns(vector)) return part->present();
-    return true;
+    const DevicePart& part = owner(vector);
+    if (part.always(vector)) return true;
+    return focuser_.connected() && part.present(vector);
 }
 
 bool FocuserDevice::always(const Vector& vector) const {
-    if (&vector == &connection_ || &vector == &info_) return true;
-    for (const DevicePart* part : parts_)
-        if (part->owns(vector)) return part->always();
-    return false;
+    return owner(vector).always(vector);
+}
+
+// Every vector the device shows is one of its parts'.
+const DevicePart& FocuserDevice::owner(const Vector& vector) const {
+    return **std::find_if(parts_.begin(), parts_.end(), [&](const DevicePart* part) { return part->owns(vector); });
 }
 
 bool FocuserDevice::moving() const {
@@ -132,109 +102,6 @@ void FocuserDevice::remove(Vector& vector) {
     send_(wire::remove(kDeviceName, vector.name));
 }
 
-// A link the driver dropped (the controller went away) is an alert; the
-// message the person saw has reached the clients already. An attempt the
-// driver made on its own to link again ends as a connect does.
-void FocuserDevice::followConnection() {
-    if (connecting_) return;
-    const bool connected = focuser_.connected();
-    const bool attemptEnded = connection_.state == State::Busy && !ctx_.connection.running;
-    if (connected == connectedShown_ && !attemptEnded) return;
-    connectedShown_ = connected;
-    if (connected) newLink();
-    connection_.state = connected ? State::Ok : State::Alert;
-    publish(connection_);
-}
-
-// An attempt while this client holds a link that was lost (the driver
-// linking again on its own, or another client's connect) shows as a
-// connect does: Busy until it ends.
-void FocuserDevice::attemptStarted() {
-    if (connecting_ || !focuser_.linked() || connection_.state == State::Busy) return;
-    connection_.state = State::Busy;
-    publish(connection_);
-}
-
-// A new link starts with its position at rest, whatever the last one left.
-void FocuserDevice::newLink() {
-    if (move_ != Move::None) return;
-    otherMoveShown_ = false;
-    absolute_.state = relative_.state = State::Ok;
-}
-
-// While the move this device asked for runs, its position goes out at
-// least once a second.
-void FocuserDevice::reportMovingPosition() {
-    if (move_ != Move::None && moving() && ctx_.runtime.nowMs() - positionSentMs_ >= kMovingReportMs)
-        publish(absolute_);
-}
-
-// A move this device did not ask for (another client's, a stored
-// position's Goto, the hand box's, compensation's) shows on the position
-// as Busy while the motor runs, and Ok once it is at rest. The positions
-// of this device's own move are no other move.
-void FocuserDevice::followOtherMoves() {
-    const bool moving = motor_.moving(focuser_.connected());
-    if (move_ != Move::None) return motor_.settle();
-    if (moving == otherMoveShown_) return;
-    otherMoveShown_ = moving;
-    Vector& position = ctx_.state.g_bAbsolute ? absolute_ : relative_;
-    position.state = moving ? State::Busy : State::Ok;
-    publish(position);
-}
-
-// The move this device asked for last ends Ok only at its target, and
-// otherwise with the reason it ended and where. A newer move of its own
-// goes on in its place.
-void FocuserDevice::moveEnded(const ClientMoves::Ticket& ticket, const ClientMoves::Outcome& outcome) {
-    // A client move ends with the motor at rest.
-    if (!ctx_.moves().underWay()) motor_.settle();
-    if (move_ == Move::None || ticket != ticket_) return;
-    if (outcome.end == End::Replaced && outcome.by == &focuser_) return;
-    focuser_.endHeard(ticket);
-    refreshValues();
-    const QString at = QString::number(outcome.position);
-    const auto tookOver = [&](const QString& who) {
-        endMove(State::Idle, "Move: " + who + " took over at " + at, MessageKind::Warning);
-    };
-    switch (outcome.end) {
-    case End::Reached: return endMove(State::Ok);
-    case End::Halted:
-        if (outcome.by == &focuser_) return endMove(State::Idle);
-        if (outcome.by == ClientMoves::person())
-            return endMove(State::Idle, "Move: the person's Stop halted the move at " + at, MessageKind::Warning);
-        return endMove(State::Idle, "Move: another client halted the move at " + at, MessageKind::Warning);
-    case End::Replaced: return tookOver(QStringLiteral("another client's move"));
-    case End::HandBoxTookOver: return tookOver(QStringLiteral("the hand box"));
-    case End::CompensationTookOver: return tookOver(QStringLiteral("temperature compensation"));
-    case End::LinkLost: return endMove(State::Alert, linkLost(outcome.position));
-    case End::Short: return endMove(State::Alert, "Move: the controller stopped answering; the motor stopped at " + at);
-    case End::Refused: return endMove(State::Alert, outcome.error ? outcome.error->description : QString());
-    }
-}
-
-QString FocuserDevice::linkLost(qint32 position) const {
-    // The motor may have gone on after the last reply: say what was read, not where it is.
-    const QString text = "Move: the link was lost; the last position read was " + QString::number(position);
-    return ctx_.lastMessage.isEmpty() ? text : text + " (" + ctx_.lastMessage + ")";
-}
-
-// The message goes with the first property that shows the end, or on its
-// own when the link took the properties away.
-void FocuserDevice::endMove(State state, const QString& message, MessageKind kind) {
-    move_ = Move::None;
-    motor_.settle();
-    bool told = message.isEmpty();
-    for (Vector* v : {&absolute_, &relative_}) {
-        if (v->state != State::Busy) continue;
-        v->state = state;
-        if (!defined_.contains(v->name)) continue;
-        publish(*v, told ? QString() : message, kind);
-        told = true;
-    }
-    if (!told) this->message(message, kind);
-}
-
 // What changed since it was last sent goes out: the values, with the
 // limits when they changed.
 void FocuserDevice::publishChanged() {
@@ -269,7 +136,7 @@ void FocuserDevice::publish(Vector& vector, const QString& message, MessageKind 
     }
     sentValues_[vector.name] = valuesText(vector);
     if (withLimits) sentLimits_[vector.name] = limitsText(vector);
-    if (&vector == &absolute_) positionSentMs_ = ctx_.runtime.nowMs();
+    core_.published(vector);
     const QString why = message.isEmpty() ? message : wire::withSeverity(kind, message);
     send_(wire::set(kDeviceName, vector, why, withLimits));
 }

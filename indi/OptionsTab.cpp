@@ -86,7 +86,7 @@ void OptionsTab::saveSettings() {
 void OptionsTab::loadSettings() {
     if (!host_.carryOut(config_, [this] { focuser_.reloadSettings(); })) return;
     host_.message(QStringLiteral("Settings loaded"), MessageKind::Info);
-    host_.settingsChanged();
+    host_.presenceChanged();
 }
 
 // Only what INDI sets: the port map, the stored descriptions and the rest
@@ -109,7 +109,7 @@ void OptionsTab::restoreDefaults() {
     s.g_bReverse = settings::read(ctx_, setting::Reverse);
     host_.accept(config_);
     host_.message("Defaults restored; the settings as they were are kept as " + kept, MessageKind::Info);
-    host_.settingsChanged();
+    host_.presenceChanged();
 }
 
 void OptionsTab::switchMode(const Incoming& request) {

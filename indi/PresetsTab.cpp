@@ -41,11 +41,11 @@ void PresetsTab::change(Vector& vector, const Incoming& request) {
     if (&vector == &presetDescriptions_) return describePresets(request);
 }
 
-bool PresetsTab::always() const {
+bool PresetsTab::always(const Vector& /*vector*/) const {
     return false;
 }
 
-bool PresetsTab::present() const {
+bool PresetsTab::present(const Vector& /*vector*/) const {
     return ctx_.state.dravo2.present;
 }
 

@@ -17,8 +17,8 @@ public:
 
     std::vector<Vector*> changeable() override;
     void change(Vector& vector, const Incoming& request) override;
-    bool always() const override;
-    bool present() const override;
+    bool always(const Vector& vector) const override;
+    bool present(const Vector& vector) const override;
     void refresh() override;
     void readSettings() override;
 

@@ -28,29 +28,20 @@ protected:
                        method == "GET" ? alpaca::Parameters{} : form},
                       [&answer](const alpaca::Reply& reply) { answer = reply; });
     }
-    // Runs work at the next wait for the controller that finds when() true.
-    void atWait(std::function<bool()> when, std::function<void()> work) {
-        d.runtime.clientInput.push_back([this, when, work] {
-            if (when())
-                work();
-            else
-                atWait(when, work);
-        });
-    }
 };
 
 TEST_F(Gated, ReadsAreAnsweredInTheExchangeAndAHaltIsActedOnAfterIt) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0);
     std::optional<alpaca::Reply> position, moving, halt;
     bool answeredInside = false, haltHeld = false;
-    atWait([&] { return d.s.g_lPosition > 1000; },
-           [&] {
-               arrive("GET", "position", {}, position);
-               arrive("GET", "ismoving", {}, moving);
-               arrive("PUT", "halt", {}, halt);
-               answeredInside = d.gate.busy() && position && moving;
-               haltHeld = !halt;
-           });
+    d.atWait([&] { return d.s.g_lPosition > 1000; },
+             [&] {
+                 arrive("GET", "position", {}, position);
+                 arrive("GET", "ismoving", {}, moving);
+                 arrive("PUT", "halt", {}, halt);
+                 answeredInside = d.gate.busy() && position && moving;
+                 haltHeld = !halt;
+             });
     d.run(60'000);
     ASSERT_TRUE(answeredInside);
     EXPECT_GT(value(*position).toInt(), 1000);
@@ -71,15 +62,15 @@ TEST_F(Gated, AHaltGoesAheadOfTheChangesHeldBehindALateController) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0);
     std::optional<alpaca::Reply> halt;
     qint64 askedMs = -1, answeredMs = -1;
-    atWait([&] { return d.s.g_lPosition > 1000; },
-           [&] {
-               for (int i = 0; i < 3; ++i) d.gate.admit(Gate::Access::Changes, [this] { d.gate.wait(kLateMs); });
-               askedMs = d.runtime.nowMs();
-               handler.serve({"PUT", "/api/v1/focuser/0/halt", {}, {}}, [&](const alpaca::Reply& reply) {
-                   halt = reply;
-                   answeredMs = d.runtime.nowMs();
-               });
-           });
+    d.atWait([&] { return d.s.g_lPosition > 1000; },
+             [&] {
+                 for (int i = 0; i < 3; ++i) d.gate.admit(Gate::Access::Changes, [this] { d.gate.wait(kLateMs); });
+                 askedMs = d.runtime.nowMs();
+                 handler.serve({"PUT", "/api/v1/focuser/0/halt", {}, {}}, [&](const alpaca::Reply& reply) {
+                     halt = reply;
+                     answeredMs = d.runtime.nowMs();
+                 });
+             });
     d.run(60'000);
     ASSERT_TRUE(halt);
     EXPECT_EQ(errorNumber(*halt), 0);
@@ -101,12 +92,12 @@ TEST_F(Gated, TheStatusPageIsAnsweredInTheExchange) {
         ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0) << c.path;
         std::optional<alpaca::Reply> halt, page;
         bool answeredInside = false;
-        atWait([&] { return d.s.g_lPosition > 1000; },
-               [&] {
-                   arrive("PUT", "halt", {}, halt);
-                   handler.serve({"GET", c.path, {}, {}}, [&page](const alpaca::Reply& reply) { page = reply; });
-                   answeredInside = d.gate.busy() && !halt && page.has_value();
-               });
+        d.atWait([&] { return d.s.g_lPosition > 1000; },
+                 [&] {
+                     arrive("PUT", "halt", {}, halt);
+                     handler.serve({"GET", c.path, {}, {}}, [&page](const alpaca::Reply& reply) { page = reply; });
+                     answeredInside = d.gate.busy() && !halt && page.has_value();
+                 });
         d.run(60'000);
         EXPECT_EQ(answeredInside, c.answeredInside) << c.path;
         ASSERT_TRUE(page) << c.path;
@@ -123,8 +114,8 @@ TEST_F(Gated, IsMovingReadsFalseAsSoonAsTheMoveHasEnded) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "3000"}})), 0);
     d.s.g_iPollCount = 99;  // the tick that takes the move also reads the temperature
     std::optional<alpaca::Reply> moving;
-    atWait([&] { return d.ctx.pollCycle.tickRunning && !d.ctx.moves().underWay() && d.s.g_iPollCount == 0; },
-           [&] { arrive("GET", "ismoving", {}, moving); });
+    d.atWait([&] { return d.ctx.pollCycle.tickRunning && !d.ctx.moves().underWay() && d.s.g_iPollCount == 0; },
+             [&] { arrive("GET", "ismoving", {}, moving); });
     d.run(30'000);
     ASSERT_TRUE(moving) << "no wait after the move within its tick";
     EXPECT_FALSE(value(*moving).toBool());
@@ -137,10 +128,10 @@ TEST_F(Gated, LastAcceptedMoveRunsWithALateController) {
     d.controller.setLateMs(1500);
     ASSERT_EQ(errorNumber(put("move", {{"Position", "5000"}, {"ClientID", "0"}})), 0);
     std::optional<alpaca::Reply> replacing;
-    atWait([&] { return d.ctx.moves().underWay() && d.s.g_lPosition > 500; },
-           [&] {
-               arrive("PUT", "move", {{"Position", "2000"}, {"ClientID", "2"}}, replacing);
-           });
+    d.atWait([&] { return d.ctx.moves().underWay() && d.s.g_lPosition > 500; },
+             [&] {
+                 arrive("PUT", "move", {{"Position", "2000"}, {"ClientID", "2"}}, replacing);
+             });
     d.run(120'000);
     ASSERT_TRUE(replacing);
     EXPECT_EQ(errorNumber(*replacing), 0);
@@ -156,11 +147,11 @@ TEST_F(Gated, NobodyIsConnectedWhileAConnectionAttemptRuns) {
     link(2);
     d.ctx.serial.setConnected(false);
     std::optional<alpaca::Reply> connected, move;
-    atWait([&] { return d.ctx.connection.running && d.ctx.serial.connected(); },
-           [&] {
-               arrive("GET", "connected", client(2), connected);
-               arrive("PUT", "move", {{"Position", "3000"}, {"ClientID", "2"}}, move);
-           });
+    d.atWait([&] { return d.ctx.connection.running && d.ctx.serial.connected(); },
+             [&] {
+                 arrive("GET", "connected", client(2), connected);
+                 arrive("PUT", "move", {{"Position", "3000"}, {"ClientID", "2"}}, move);
+             });
     ASSERT_EQ(errorNumber(put("connected", {{"Connected", "True"}, {"ClientID", "1"}})), 0);
     ASSERT_TRUE(connected);
     EXPECT_FALSE(value(*connected).toBool());
@@ -177,10 +168,10 @@ TEST_F(Gated, LinkAskedDuringAConnectionJoinsIt) {
     d.windows.handBox->timer.setEnabled(false);
     d.ctx.serial.setConnected(false);
     std::optional<alpaca::Reply> second;
-    atWait([&] { return d.ctx.connection.running; },
-           [&] {
-               arrive("PUT", "connected", {{"Connected", "True"}, {"ClientID", "2"}}, second);
-           });
+    d.atWait([&] { return d.ctx.connection.running; },
+             [&] {
+                 arrive("PUT", "connected", {{"Connected", "True"}, {"ClientID", "2"}}, second);
+             });
     ASSERT_EQ(errorNumber(put("connected", {{"Connected", "True"}, {"ClientID", "1"}})), 0);
     EXPECT_FALSE(second) << "answered before the connection it joined had ended";
     d.run(100);
@@ -194,11 +185,11 @@ TEST_F(Gated, LinkAskedDuringAConnectionJoinsIt) {
 TEST_F(Gated, EndingDuringAMoveWaitsForTheMoveToStopAndFollowsIt) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "20000"}})), 0);
     bool unloadedInside = true;
-    atWait([&] { return d.s.g_lPosition > 1000; },
-           [&] {
-               d.windows.handBox->Form_Unload();
-               unloadedInside = d.windows.handBox->unloadedAlready();
-           });
+    d.atWait([&] { return d.s.g_lPosition > 1000; },
+             [&] {
+                 d.windows.handBox->Form_Unload();
+                 unloadedInside = d.windows.handBox->unloadedAlready();
+             });
     d.run(60'000);
     EXPECT_FALSE(unloadedInside);
     EXPECT_TRUE(d.windows.handBox->unloadedAlready());
@@ -218,17 +209,17 @@ TEST_F(Gated, ASetupDuringAMoveWaitsForTheMotorToBeAtRest) {
     ASSERT_EQ(errorNumber(put("move", {{"Position", "21000"}})), 0);
     std::optional<alpaca::Reply> setup;
     bool heldWhileMoving = false;
-    atWait([&] { return d.s.g_lPosition > 1000; },
-           [&] {
-               alpaca::Parameters form;
-               for (const SetupField& f : d.ctx.setupAccess->webSetup().fields)
-                   if (f.enabled && f.kind != SetupField::Kind::Check)
-                       form.append(qMakePair(f.name, f.name == "MaxIncTF" ? QString("500") : f.value));
-               form.append(qMakePair(QString("cmdOK"), QString("1")));
-               handler.serve({"POST", "/setup/v1/focuser/0/setup", {}, form},
-                             [&setup](const alpaca::Reply& reply) { setup = reply; });
-               heldWhileMoving = !setup;
-           });
+    d.atWait([&] { return d.s.g_lPosition > 1000; },
+             [&] {
+                 alpaca::Parameters form;
+                 for (const SetupField& f : d.ctx.setupAccess->webSetup().fields)
+                     if (f.enabled && f.kind != SetupField::Kind::Check)
+                         form.append(qMakePair(f.name, f.name == "MaxIncTF" ? QString("500") : f.value));
+                 form.append(qMakePair(QString("cmdOK"), QString("1")));
+                 handler.serve({"POST", "/setup/v1/focuser/0/setup", {}, form},
+                               [&setup](const alpaca::Reply& reply) { setup = reply; });
+                 heldWhileMoving = !setup;
+             });
     d.run(60'000);
     EXPECT_TRUE(heldWhileMoving);
     ASSERT_TRUE(setup);
@@ -244,7 +235,7 @@ TEST_F(Gated, TheHandBoxSetupClickedDuringAMoveOpensOnceTheMotorIsAtRest) {
         movingWhenShown = MoveUnderWay(d.ctx) || d.controller.moving();
         form.setVisible(false);
     };
-    atWait([&] { return d.s.g_lPosition > 1000; }, [&] { d.windows.handBox->cmdSetup.click(); });
+    d.atWait([&] { return d.s.g_lPosition > 1000; }, [&] { d.windows.handBox->cmdSetup.click(); });
     d.run(60'000);
     ASSERT_TRUE(movingWhenShown) << "the dialog never opened";
     EXPECT_FALSE(*movingWhenShown);

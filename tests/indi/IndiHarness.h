@@ -5,9 +5,8 @@
 #include "handbox/HandBox.h"
 #include "indi/FocuserDevice.h"
 #include "indi/FocuserProperties.h"
+#include "support/PollingClient.h"
 #include "support/TestDriver.h"
-#include "ui/Controls.h"
-#include "ui/Form.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -72,21 +71,9 @@ private:
 
 // Runs a call once, after an interval of virtual time, so that it comes
 // in the middle of a move, as a client's request does.
-class Interruption {
+class Interruption : public PollingClient {
 public:
-    Interruption(VirtualRuntime& runtime, int intervalMs, std::function<void()> call) : runtime_(runtime) {
-        timer_.onTimer = [this, call = std::move(call)] {
-            timer_.setEnabled(false);
-            call();
-        };
-        timer_.setInterval(intervalMs);
-        runtime_.attachTimer(timer_);
-        timer_.setEnabled(true);
+    Interruption(Runtime& runtime, int intervalMs, std::function<void()> call) : PollingClient(runtime, intervalMs) {
+        once(std::move(call));
     }
-    ~Interruption() { runtime_.detachTimer(timer_); }
-
-private:
-    VirtualRuntime& runtime_;
-    ui::Form form_{"client", "", {}};
-    ui::Timer timer_{form_, "call", 0};
 };

@@ -48,7 +48,7 @@ TEST_F(IndiMoves, AnAbsoluteMoveIsBusyAtOnceReportsItsPositionEverySecondAndEnds
     ASSERT_GE(reports.size(), 3u);
     for (std::size_t i = 1; i < reports.size(); ++i)
         EXPECT_LE(reports[i].atMs - reports[i - 1].atMs,
-                  indi::FocuserDevice::kMovingReportMs + indi::FocuserDevice::kPublishIntervalMs)
+                  indi::FocusingCore::kMovingReportMs + indi::FocuserDevice::kPublishIntervalMs)
             << "report " << i;
     EXPECT_LT(reports.front().members.value(kAbsoluteElement).toInt(),
               reports[reports.size() / 2].members.value(kAbsoluteElement).toInt());
@@ -255,13 +255,12 @@ TEST_F(IndiMoves, AnAbortGoesAheadOfTheChangesHeldBehindALateController) {
     d.controller.setLateMs(kLateMs);
     newNumber(kAbsolutePosition, kAbsoluteElement, "30000");
     qint64 askedMs = -1;
-    std::function<void()> duringTheMove = [&] {
-        if (!d.s.g_bmoving) return d.runtime.clientInput.push_back(duringTheMove);
-        for (int i = 0; i < 3; ++i) d.gate.admit(Gate::Access::Changes, [this] { d.gate.wait(kLateMs); });
-        askedMs = d.runtime.nowMs();
-        newSwitch(kAbort, kAbortElement);
-    };
-    d.runtime.clientInput.push_back(duringTheMove);
+    d.atWait([&] { return d.s.g_bmoving; },
+             [&] {
+                 for (int i = 0; i < 3; ++i) d.gate.admit(Gate::Access::Changes, [this] { d.gate.wait(kLateMs); });
+                 askedMs = d.runtime.nowMs();
+                 newSwitch(kAbort, kAbortElement);
+             });
     run(30'000);
     const std::vector<SentElement> abort = about(take(), kAbort);
     ASSERT_FALSE(abort.empty());

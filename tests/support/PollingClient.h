@@ -30,6 +30,14 @@ public:
             if (!poll()) stop();
         });
     }
+    // call runs once, an interval from now, as a client's one request.
+    void once(std::function<void()> call) {
+        start([this, call = std::move(call)] {
+            stop();
+            call();
+            return false;
+        });
+    }
     void stop() {
         if (timer_ >= 0) runtime_.stopTimer(std::exchange(timer_, -1));
     }

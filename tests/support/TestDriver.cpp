@@ -68,6 +68,13 @@ QStringList TestDriver::takeTranscript() {
     return t;
 }
 
+void TestDriver::atWait(std::function<bool()> when, std::function<void()> work) {
+    runtime.clientInput.push_back([this, when = std::move(when), work = std::move(work)] {
+        if (when()) return work();
+        atWait(when, work);
+    });
+}
+
 void TestDriver::startConnected() {
     profile.preset("RegVer", "6.0.0");
     profile.preset("Position", "0");

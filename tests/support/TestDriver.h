@@ -19,6 +19,7 @@
 
 #include "support/QtPrinters.h"
 
+#include <functional>
 #include <memory>
 
 // Desktop services that only record what was asked of them.
@@ -75,6 +76,9 @@ public:
     void run(qint64 ms) { runtime.run(ms); }
     // Commands the controller received since the last call.
     QStringList takeTranscript();
+    // Runs work as client input at the first wait for the controller that
+    // finds when() true.
+    void atWait(std::function<bool()> when, std::function<void()> work);
 
     VirtualRuntime runtime;
     MemoryProfile profile;

@@ -170,28 +170,17 @@ TEST_F(PageProtocol, AMessageBoxBecomesANoticeOnEveryPageAndNothingWaitsForIt) {
     }
 }
 
-// Runs work at the next wait for the controller that finds when() true.
-void atWait(TestDriver& d, std::function<bool()> when, std::function<void()> work) {
-    d.runtime.clientInput.push_back([&d, when, work] {
-        if (when())
-            work();
-        else
-            atWait(d, when, work);
-    });
-}
-
 TEST_F(PageProtocol, WhileTheControllerIsBusyInputWaitsItsTurnAndTheRefreshIsAnswered) {
     FakePage page(*hub);
     bool typingHeld = false, refreshedInside = false;
-    atWait(
-        d, [&] { return d.gate.busy(); },
-        [&] {
-            page.received.clear();
-            page.send({{"type", "refresh"}});
-            refreshedInside = page.of("forms").size() == 1;
-            page.input("text", "ManStepSize", "33");
-            typingHeld = d.s.g_lManMaxStep == 10;
-        });
+    d.atWait([&] { return d.gate.busy(); },
+             [&] {
+                 page.received.clear();
+                 page.send({{"type", "refresh"}});
+                 refreshedInside = page.of("forms").size() == 1;
+                 page.input("text", "ManStepSize", "33");
+                 typingHeld = d.s.g_lManMaxStep == 10;
+             });
     d.run(1500);
     EXPECT_TRUE(refreshedInside);
     EXPECT_TRUE(typingHeld);
@@ -235,8 +224,7 @@ TEST_F(PageProtocol, ADialogShownAfterItsPageHasGoneIsCancelled) {
     hub->setPagesAreTheOnlyView(true);
     hub->follow(d.windows.setupDialog().form());
     auto page = std::make_unique<FakePage>(*hub);
-    atWait(
-        d, [&] { return d.gate.busy(); }, [&] { hub->close(page->id); });
+    d.atWait([&] { return d.gate.busy(); }, [&] { hub->close(page->id); });
     bool shownToNobody = true;
     d.runtime.onModal = [&](ui::Form& dialog) { shownToNobody = dialog.visible(); };
     page->input("click", "cmdSetup");
