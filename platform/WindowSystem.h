@@ -11,8 +11,8 @@ class Form;
 // What only a display has: the application object that draws, the forms'
 // windows, message boxes, the screen and the browser. The program has one
 // only when it runs with a display, from the windowed library it loads
-// then (app/WindowedLibrary.h); headless it has none and never loads the
-// library, nor the toolkit's graphical libraries behind it.
+// then; headless it has none and never loads the library, nor the
+// toolkit's graphical libraries behind it.
 class WindowSystem {
 public:
     enum class Box { Message, Warning, Question };
