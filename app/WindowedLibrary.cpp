@@ -19,13 +19,15 @@ QString programFolder() {
 
 QStringList windowedLibraryPlaces(const QString& programFolder) {
     const QDir folder(programFolder);
-    return {QDir::cleanPath(folder.filePath(QStringLiteral(DRAVO_WINDOWED_FOLDER_FROM_PROGRAM "/" DRAVO_WINDOWED_FILE))),
-            folder.filePath(QStringLiteral(DRAVO_WINDOWED_FILE))};
+    return {
+        QDir::cleanPath(folder.filePath(QStringLiteral(DRAVO_WINDOWED_FOLDER_FROM_PROGRAM "/" DRAVO_WINDOWED_FILE))),
+        folder.filePath(QStringLiteral(DRAVO_WINDOWED_FILE))};
 }
 
 WindowedLibrary loadWindowedLibrary() {
     const QStringList places = windowedLibraryPlaces(programFolder());
-    const auto found = std::find_if(places.begin(), places.end(), [](const QString& path) { return QFileInfo::exists(path); });
+    const auto found =
+        std::find_if(places.begin(), places.end(), [](const QString& path) { return QFileInfo::exists(path); });
     if (found == places.end()) return {.failure = "neither " + places.join(QStringLiteral(" nor ")) + " exists"};
     // Never unloaded: the display and its windows live until the process ends.
     QLibrary library(*found);

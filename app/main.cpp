@@ -187,8 +187,9 @@ int main(int argc, char** argv) {
             desktopViews = ctx.addFormListener([display](ui::Form& form) { display->show(form); });
             runtime.onModal = [display](ui::Form& form, bool modal) { display->setModal(form, modal); };
         }
-        const SecondStartListener secondStart(
-            lock.lockFile(), [&] { return display && windows.handBox && bringForward(gate, *display, *windows.handBox); });
+        const SecondStartListener secondStart(lock.lockFile(), [&] {
+            return display && windows.handBox && bringForward(gate, *display, *windows.handBox);
+        });
         if (!secondStart.failure().isEmpty())
             say("varno-dravo: a second start cannot bring this driver forward: " + secondStart.failure());
         // Nobody is asked: a signal is not answered at the desk. The unload

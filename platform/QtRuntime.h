@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/WindowSystem.h"
 #include "platform/Runtime.h"
+#include "platform/WindowSystem.h"
 #include "ui/Form.h"
 
 #include <QElapsedTimer>

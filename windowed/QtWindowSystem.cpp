@@ -9,7 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
-QtWindowSystem::QtWindowSystem(std::unique_ptr<QApplication> owned, bool failed) : app_(std::move(owned)), failed_(failed) {}
+QtWindowSystem::QtWindowSystem(std::unique_ptr<QApplication> owned, bool failed)
+    : app_(std::move(owned)), failed_(failed) {}
 
 QtWindowSystem::~QtWindowSystem() = default;
 
