@@ -1,31 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
-#include <QApplication>
-#include <QGuiApplication>
+#include "app/WindowedLibrary.h"
 
 namespace {
 
 const QByteArray kPlatformVariable = "QT_QPA_PLATFORM";
-const QByteArray kOffscreen = "offscreen";
-
-// The platforms Qt would try, then the offscreen one, which always opens.
-// A platform the person chose is theirs: it gets no fallback.
-QByteArray platformsToTry() {
-    if (qEnvironmentVariableIsSet(kPlatformVariable)) return qgetenv(kPlatformVariable);
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") == "wayland";
-    return (wayland ? "wayland;xcb;" : "xcb;") + kOffscreen;
-}
-
-// Qt's own lines about the platform it could not open; the caller says it
-// in one line of its own.
-QtMessageHandler qtHandler = nullptr;
-void withoutPlatformLines(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (context.category && QByteArray(context.category).startsWith("qt.qpa.")) return;
-    qtHandler(type, context, text);
-}
 
 }  // namespace
+
+void prepareHeadless() {
+    qputenv(kPlatformVariable, "offscreen");
+    // Nothing headless needs glib's event loop, and Qt's own costs less
+    // at every wake-up of the 10 ms poll timer.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+}
 
 bool hasDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -39,24 +28,18 @@ QString displayName() {
 
 Application makeApplication(bool headless, int& argc, char** argv) {
     Application made;
-    if (headless) {
-        made.app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        const QByteArray chosen = qgetenv(kPlatformVariable);
-        const bool chosenByPerson = qEnvironmentVariableIsSet(kPlatformVariable);
-        // Set for Qt alone: the programs the driver starts see the person's own.
-        qputenv(kPlatformVariable, platformsToTry());
-        qtHandler = qInstallMessageHandler(withoutPlatformLines);
-        auto windowed = std::make_unique<QApplication>(argc, argv);
-        qInstallMessageHandler(qtHandler);
-        if (chosenByPerson)
-            qputenv(kPlatformVariable, chosen);
-        else
-            qunsetenv(kPlatformVariable);
-        made.displayFailed = !chosenByPerson && QGuiApplication::platformName() == QString::fromLatin1(kOffscreen);
-        windowed->setQuitOnLastWindowClosed(false);
-        made.app = std::move(windowed);
+    if (!headless) {
+        const WindowedLibrary library = loadWindowedLibrary();
+        if (library.makeWindowSystem) made.display.reset(library.makeWindowSystem(&argc, argv));
+        if (!made.display) {
+            made.failure = "cannot load the windows: " +
+                           (library.failure.isEmpty() ? QStringLiteral("its library made none") : library.failure);
+            prepareHeadless();
+        } else if (made.display->failed()) {
+            made.failure = "cannot open display " + displayName();
+        }
     }
+    if (!made.display) made.core = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("varno-dravo");
     return made;
 }

@@ -1,22 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/WindowSystem.h"
+
 #include <QCoreApplication>
 #include <QString>
 
 #include <memory>
 
 // The application object. Headless, a core one: nothing is drawn, and it
-// costs less. Otherwise a widgets one on the display; when the display
-// cannot be opened (an old DISPLAY in an ssh session, an X server that has
-// ended), one on Qt's offscreen platform instead of Qt's abort, with
-// displayFailed set, so that the caller can run headless.
+// costs less, as the windowed library and the graphical libraries behind
+// it are never loaded. Otherwise the display, from that library, which
+// owns a widgets application object on it. When the display cannot be
+// opened (Qt's offscreen platform in its place) or the library cannot be
+// loaded, failure says why, so that the caller can run headless.
 struct Application {
-    std::unique_ptr<QCoreApplication> app;
-    bool displayFailed = false;
+    std::unique_ptr<QCoreApplication> core;
+    std::unique_ptr<WindowSystem> display;
+    QString failure;
 };
 
 Application makeApplication(bool headless, int& argc, char** argv);
+
+// What a headless process asks of Qt, set before its application object:
+// the offscreen platform, and Qt's own event loop, not glib's.
+void prepareHeadless();
 
 // Whether the environment names a display at all.
 bool hasDisplay();

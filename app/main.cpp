@@ -19,8 +19,6 @@
 #include "device/Gate.h"
 #include "device/LoggedSerialPort.h"
 #include "device/Relink.h"
-#include "gui/FormView.h"
-#include "gui/ViewManager.h"
 #include "handbox/HandBox.h"
 #include "platform/IniProfile.h"
 #include "platform/PortMap.h"
@@ -31,7 +29,6 @@
 #include "web/BrowserHandBox.h"
 #include "web/PageHub.h"
 
-#include <QApplication>
 #include <QTcpServer>
 
 #include <cstdio>
@@ -74,14 +71,16 @@ bool settingsFileInUse(const SettingsLock& lock, const QString& settingsFile, co
     return true;
 }
 
-// No display, or one that cannot be opened: headless, unless the windows
-// were asked for.
-bool windowsCanShow(CommandLine& line, bool displayFailed) {
-    if (line.headless || (hasDisplay() && !displayFailed)) return true;
-    const QString none = displayFailed ? "cannot open display " + displayName() : QStringLiteral("no display found");
+// No display, one that cannot be opened, or no windowed library to draw
+// on it: headless, unless the windows were asked for.
+bool windowsCanShow(CommandLine& line, const Application* application = nullptr) {
+    const QString failure = application ? application->failure : QString();
+    if (line.headless || (hasDisplay() && failure.isEmpty())) return true;
+    const QString none = failure.isEmpty() ? QStringLiteral("no display found") : failure;
+    const QString needs = application && !application->display ? "; --windows needs them" : "; --windows needs one";
     if (line.windows) {
-        say("varno-dravo: " + none + "; --windows needs one");
-        if (line.indi) tellIndiClients(none + "; --windows needs one");
+        say("varno-dravo: " + none + needs);
+        if (line.indi) tellIndiClients(none + needs);
         return false;
     }
     say("varno-dravo: " + none + "; running headless");
@@ -102,17 +101,11 @@ QStringList simulatorStartingAt(const CommandLine& line, Profile& profile) {
 // Un-minimised and raised, and the modal window on top of it if there is
 // one (a start-up box, the setup dialog), which has the input. A person's
 // use of the window, as a click in the task bar would be.
-bool bringForward(Gate& gate, gui::ViewManager& views, frmHandBoxT& handBox) {
-    QWidget* view = views.view(handBox);
-    if (!view || !handBox.visible()) return false;
+bool bringForward(Gate& gate, WindowSystem& display, frmHandBoxT& handBox) {
+    if (!handBox.visible()) return false;
     const Gate::Handler raising(gate);
     handBox.setWindowState(ui::WindowState::Normal);
-    for (QWidget* window : {view, QApplication::activeModalWidget()}) {
-        if (!window) continue;
-        window->raise();
-        window->activateWindow();
-    }
-    return true;
+    return display.raise(handBox);
 }
 
 // Once per unwritable file; posted, as the write may have come from the
@@ -143,13 +136,8 @@ int main(int argc, char** argv) {
         std::printf("%s", qPrintable(line.showHelp ? commandLineHelp() : "varno-dravo " DRAVO_VERSION "\n"));
         return 0;
     }
-    if (!windowsCanShow(line, false)) return 2;
-    if (line.headless) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Nothing headless needs glib's event loop, and Qt's own costs less
-        // at every wake-up of the 10 ms poll timer.
-        if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-    }
+    if (!windowsCanShow(line)) return 2;
+    if (line.headless) prepareHeadless();
 
     try {
         IniProfile profile = line.settingsFile.isEmpty() ? IniProfile() : IniProfile(line.settingsFile);
@@ -158,7 +146,9 @@ int main(int argc, char** argv) {
         const SettingsLock lock(profile.filePath(kDriverId));
         if (settingsFileInUse(lock, profile.filePath(kDriverId), line, argc, argv)) return 1;
         const Application application = makeApplication(line.headless, argc, argv);
-        if (!windowsCanShow(line, application.displayFailed)) return 2;
+        if (!windowsCanShow(line, &application)) return 2;
+        // Null headless: nothing is drawn.
+        WindowSystem* const display = line.headless ? nullptr : application.display.get();
         SimulatorProcess simulator;
         std::function<QString(int)> devicePath = PortMap::resolver(profile);
         const ServedPorts ports = servedPorts(line, profile);
@@ -167,7 +157,7 @@ int main(int argc, char** argv) {
         if (const QString taken = alpacaPortTaken(line, ports.alpaca, profile.filePath(kDriverId));
             !taken.isEmpty() && !line.indi) {
             say("varno-dravo: " + taken);
-            if (!line.headless) QtRuntime().messageBox(taken, MessageKind::Error);
+            if (display) QtRuntime(display).messageBox(taken, MessageKind::Error);
             return 1;
         }
         // The simulator starts while the driver does; its terminal is waited
@@ -177,10 +167,10 @@ int main(int argc, char** argv) {
             devicePath = [&simulator](int) { return simulator.device(); };
         }
         QtSerialPort port(devicePath);
-        QtRuntime runtime(line.headless);
+        QtRuntime runtime(display);
         ProgramLog programLog(runtime, line.settingsFile);
         LoggedSerialPort serial(port, programLog.log());
-        QtDesktop desktop(line.headless);
+        QtDesktop desktop(display);
         Gate gate(runtime, serial);
         DriverContext ctx(runtime, profile, serial, desktop, gate);
         programLog.attach(ctx, line.verbose);
@@ -192,15 +182,14 @@ int main(int argc, char** argv) {
         reportWriteFailures(profile, runtime, line);
         DriverWindows windows(ctx, line.headless);
 
-        std::optional<gui::ViewManager> views;
         Subscription desktopViews;
-        if (!line.headless) {
-            views.emplace();
-            desktopViews = ctx.addFormListener([&views](ui::Form& form) { views->show(form); });
-            runtime.onModal = [&views](ui::Form& form, bool modal) { views->setModal(form, modal); };
+        if (display) {
+            desktopViews = ctx.addFormListener([display](ui::Form& form) { display->show(form); });
+            runtime.onModal = [display](ui::Form& form, bool modal) { display->setModal(form, modal); };
         }
-        const SecondStartListener secondStart(
-            lock.lockFile(), [&] { return views && windows.handBox && bringForward(gate, *views, *windows.handBox); });
+        const SecondStartListener secondStart(lock.lockFile(), [&] {
+            return display && windows.handBox && bringForward(gate, *display, *windows.handBox);
+        });
         if (!secondStart.failure().isEmpty())
             say("varno-dravo: a second start cannot bring this driver forward: " + secondStart.failure());
         // Nobody is asked: a signal is not answered at the desk. The unload

@@ -17,5 +17,7 @@ if(DPKG_BUILDFLAGS AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
   string(REGEX REPLACE "-ffile-prefix-map=[^ ]*" "" dpkg_CXXFLAGS "${dpkg_CXXFLAGS}")
   string(TOUPPER ${CMAKE_BUILD_TYPE} build_type)
   string(APPEND CMAKE_CXX_FLAGS_${build_type} " ${dpkg_CPPFLAGS} ${dpkg_CXXFLAGS}")
+  # The programs, and the library the program loads with a display.
   string(APPEND CMAKE_EXE_LINKER_FLAGS_${build_type} " ${dpkg_LDFLAGS}")
+  string(APPEND CMAKE_MODULE_LINKER_FLAGS_${build_type} " ${dpkg_LDFLAGS}")
 endif()

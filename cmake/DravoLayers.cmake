@@ -33,3 +33,14 @@ function(dravo_layer folder)
   add_dependencies(dravo_${folder} dravo_${folder}_layer_check)
   add_subdirectory(${folder})
 endfunction()
+
+# dravo_headless_program(<target>): checks after every link that the
+# program needs none of Qt's graphical libraries (QtGui, QtWidgets), which
+# only the windowed library may bring (app/CMakeLists.txt): a headless
+# start then maps none of them.
+function(dravo_headless_program target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DREADELF=${CMAKE_READELF}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckHeadlessProgram.cmake
+    VERBATIM)
+endfunction()

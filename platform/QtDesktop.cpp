@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/QtDesktop.h"
 
+#include "platform/WindowSystem.h"
 #include "ui/Form.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 bool QtDesktop::openUrl(const QString& url) {
-    if (headless_) return true;
-    return QDesktopServices::openUrl(QUrl::fromUserInput(url));
+    return !display_ || display_->openUrl(url);
 }
 
 void QtDesktop::setTopMost(ui::Form& form, bool onTop) {

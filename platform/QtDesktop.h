@@ -3,15 +3,17 @@
 
 #include "platform/Desktop.h"
 
-// Desktop services through Qt: the user's browser, and the form's topmost
-// flag, which the gui view turns into a stays-on-top window.
+class WindowSystem;
+
+// Desktop services: the user's browser through the display, and the form's
+// topmost flag, which the gui view turns into a stays-on-top window.
 class QtDesktop : public Desktop {
 public:
-    // Headless, no page is opened (and none reported as failing).
-    explicit QtDesktop(bool headless = false) : headless_(headless) {}
+    // Headless (no display), no page is opened (and none reported as failing).
+    explicit QtDesktop(WindowSystem* display = nullptr) : display_(display) {}
     bool openUrl(const QString& url) override;
     void setTopMost(ui::Form& form, bool onTop) override;
 
 private:
-    bool headless_;
+    WindowSystem* display_;
 };

@@ -6,12 +6,10 @@
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -76,13 +74,13 @@ void printMessage(const QString& text) {
 
 }  // namespace
 
-QtRuntime::QtRuntime(bool headless) : headless_(headless) {
+QtRuntime::QtRuntime(WindowSystem* display) : display_(display) {
     clock_.start();
 }
 
 bool QtRuntime::headless() const {
-    if (headless_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
-    const QString platform = QGuiApplication::platformName();
+    if (!display_) return true;
+    const QString platform = display_->platformName();
     return platform == u"offscreen" || platform == u"minimal";
 }
 
@@ -148,23 +146,8 @@ void QtRuntime::serveClients(int ms, const ClientInput& clientInput, int wakeOn)
         for (auto& work : std::exchange(heldPosted_, {})) post(std::move(work));
 }
 
-// Brought up with the keyboard focus, so Return answers it, even above a
-// hand box that stays on top.
-int QtRuntime::runBox(QMessageBox& box) {
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    QTimer::singleShot(0, &box, [&box] {
-        box.raise();
-        box.activateWindow();
-    });
-    openBoxes_.push_back(&box);
-    const int answer = box.exec();
-    std::erase(openBoxes_, &box);
-    return answer;
-}
-
 void QtRuntime::endModals() {
-    for (const QPointer<QMessageBox>& box : openBoxes_)
-        if (box) box->done(QMessageBox::Ok);
+    if (display_) display_->endBoxes();
     // A dialog ends as Escape ends it: nobody said OK.
     for (const QPointer<ui::Form>& form : modalForms_)
         if (form && !form->pressEscape()) form->setVisible(false);
@@ -173,15 +156,13 @@ void QtRuntime::endModals() {
 void QtRuntime::messageBox(const QString& text, MessageKind kind) {
     tellMessageListeners(text, kind);
     if (!showsBoxes()) return printMessage(text);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNO DRAVO"), text, QMessageBox::Ok);
-    runBox(box);
+    display_->runBox(WindowSystem::Box::Message, QStringLiteral("VARNO DRAVO"), text);
 }
 
 void QtRuntime::warningBox(const QString& title, const QString& text) {
     tellMessageListeners(text, MessageKind::Warning);
     if (!showsBoxes()) return printMessage(text);
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
-    runBox(box);
+    display_->runBox(WindowSystem::Box::Warning, title, text);
 }
 
 bool QtRuntime::confirmBox(const QString& text) {
@@ -190,9 +171,7 @@ bool QtRuntime::confirmBox(const QString& text) {
         printMessage(text);
         return true;
     }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("VARNO DRAVO"), text, QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    return runBox(box) == QMessageBox::Ok;
+    return display_->runBox(WindowSystem::Box::Question, QStringLiteral("VARNO DRAVO"), text);
 }
 
 void QtRuntime::showModal(ui::Form& form) {
@@ -254,17 +233,13 @@ void QtRuntime::post(std::function<void()> work) {
 }
 
 double QtRuntime::twipsPerPixel() const {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return kFallbackTwipsPerPixel;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->logicalDotsPerInch() <= 0) return kFallbackTwipsPerPixel;
-    return kTwipsPerInch / screen->logicalDotsPerInch();
+    const double dpi = display_ ? display_->logicalDpi() : 0;
+    return dpi > 0 ? kTwipsPerInch / dpi : kFallbackTwipsPerPixel;
 }
 
 ui::Place QtRuntime::screenArea() const {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return {};
-    const QRect area = screen->availableGeometry();
+    const QRect area = display_ ? display_->availableArea() : QRect();
+    if (area.isEmpty()) return {};
     const double tpp = twipsPerPixel();
     return {int(area.x() * tpp), int(area.y() * tpp), int(area.width() * tpp), int(area.height() * tpp)};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Runtime.h"
+#include "platform/WindowSystem.h"
 #include "ui/Form.h"
 
 #include <QElapsedTimer>
@@ -15,16 +16,14 @@
 #include <memory>
 #include <vector>
 
-class QMessageBox;
-
 // The runtime of the application: the real clock, Qt's event loop, message
-// boxes and timers. Without a display (the headless flag, or Qt's
-// "offscreen" or "minimal" platform), or while boxes go to clients, a
-// message box is one line on standard error, "message: <text>",
-// acknowledged at once.
+// boxes and timers. Without a display (none given, or Qt's "offscreen" or
+// "minimal" platform), or while boxes go to clients, a message box is one
+// line on standard error, "message: <text>", acknowledged at once.
 class QtRuntime : public Runtime {
 public:
-    explicit QtRuntime(bool headless = false);
+    // The display draws the boxes and measures the screen; headless, none.
+    explicit QtRuntime(WindowSystem* display = nullptr);
 
     bool headless() const;
     // On, message, warning and question boxes never open, even with a
@@ -64,13 +63,11 @@ public:
 
 private:
     bool showsBoxes() const;
-    int runBox(QMessageBox& box);
 
-    bool headless_;
+    WindowSystem* display_;
     bool boxesGoToClients_ = false;
     int holdingPosted_ = 0;
     std::vector<std::function<void()>> heldPosted_;
-    std::vector<QPointer<QMessageBox>> openBoxes_;
     std::vector<QPointer<ui::Form>> modalForms_;
     std::map<int, std::unique_ptr<QTimer>> timers_;
     std::vector<pollfd> watched_;

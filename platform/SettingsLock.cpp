@@ -29,10 +29,13 @@ qint64 readHolder(int fd) {
 }
 
 // Best effort, so the caller may leave the outcome: without the id, the
-// next driver is told only that one holds the file.
+// next driver is told only that one holds the file. Written over the last
+// holder's id, then cut to its own length: a file that keeps its length
+// (the same number of digits) is not truncated at all, which costs
+// milliseconds on a busy disk.
 bool writeHolder(int fd) {
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
+    return ::pwrite(fd, pid.constData(), pid.size(), 0) == pid.size() && ::ftruncate(fd, pid.size()) == 0;
 }
 
 QString systemReason() {

@@ -302,6 +302,54 @@ TEST(Program, ADisplayThatCannotBeOpenedIsNoDisplay) {
     EXPECT_EQ(driver.exitCode(), 0);
 }
 
+// On a display, a program whose windowed library is missing or is no
+// library says why in one line and runs headless, as when the display
+// cannot be opened; asked for the windows, it cannot run and says so.
+TEST(Program, WithoutItsWindowedLibraryTheProgramRunsHeadless) {
+    struct Case {
+        const char* name;
+        QByteArray library;  // what lies beside the program, none when null
+        QString said;        // why, in the program's line
+    };
+    for (const Case& c : {Case{"missing", {}, "neither .* nor .*/varno-dravo-windows.so exists"},
+                          Case{"not a library", "not a library\n", ".*varno-dravo-windows.so.*"}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString program = dir.filePath("varno-dravo");
+        ASSERT_TRUE(QFile::copy(driverProgram(), program));
+        ASSERT_TRUE(QFile::copy(binDir() + "/sim/varno-dravo-sim", dir.filePath("varno-dravo-sim")));
+        if (!c.library.isNull()) {
+            QFile library(dir.filePath("varno-dravo-windows.so"));
+            ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+            library.write(c.library);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const QStringList options{
+            "--simulate", "--quiet-start", "--settings", dir.filePath("settings.ini"), "--alpaca-port", "0"};
+        const QString line = "varno-dravo: cannot load the windows: " + c.said;
+
+        QProcess windows;
+        startInTestHome(windows, program, options + QStringList{"--windows"}, env);
+        ASSERT_TRUE(windows.waitForFinished(kStartMs));
+        EXPECT_EQ(windows.exitCode(), 2);
+        const QString refused = QString::fromLocal8Bit(windows.readAllStandardError());
+        EXPECT_TRUE(QRegularExpression("(^|\n)" + line + "; --windows needs them\n$").match(refused).hasMatch())
+            << refused.toStdString();
+
+        QProcess driver;
+        startInTestHome(driver, program, options, env);
+        QString output;
+        ASSERT_TRUE(waitForError(driver, QRegularExpression("Alpaca server on"), output, kStartMs).hasMatch())
+            << output.toStdString();
+        EXPECT_TRUE(QRegularExpression("(^|\n)" + line + "; running headless\n").match(output).hasMatch())
+            << output.toStdString();
+        driver.terminate();
+        EXPECT_TRUE(driver.waitForFinished(kStartMs));
+        EXPECT_EQ(driver.exitCode(), 0);
+    }
+}
+
 TEST(Program, WrongOptionIsRefusedClearly) {
     QProcess driver;
     startDriver(driver, {"--bogus"});

@@ -72,7 +72,7 @@ inline int startHeadlessDriver(QProcess& driver, const QString& settingsFile, co
 // The application's runtime, with message boxes recorded as well.
 class RecordingRuntime : public QtRuntime {
 public:
-    RecordingRuntime() : QtRuntime(true) {}
+    RecordingRuntime() = default;
     void messageBox(const QString& text, MessageKind kind) override {
         messages << text;
         QtRuntime::messageBox(text, kind);

@@ -5,20 +5,43 @@
 # AppStream metainfo, the icon, the man pages), what INDI needs
 # (indi_varno_dravo and its driver list entry), the systemd units and the
 # udev rule, each checked by the tool its readers use where it is here;
-# uninstalls it and finds nothing left. Then builds the Debian package
-# from the same install rules, checks its contents and lintian's verdict
-# (no error, no warning, no hardening tag), extracts it with dpkg -x and
-# runs the extracted programs.
+# the windowed library in the private library folder, found by the
+# installed program on a display; uninstalls it and finds nothing left.
+# Then builds the Debian package from the same install rules, checks its
+# contents and lintian's verdict (no error, no warning, no hardening tag),
+# extracts it with dpkg -x and runs the extracted programs, headless and
+# on a display.
 set -eu
 build=$1
 appstream_id=$2
 source=$3
+private_libdir=$4
+windowed=$private_libdir/varno-dravo-windows.so
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
 fail() { echo "$*"; failed=1; }
 # A tool the test needs: scripts/install-deps.sh test installs it.
 need() { command -v "$1" >/dev/null || fail "$1 is missing (scripts/install-deps.sh test installs it)"; }
+# Starts the driver $1 on its simulator, headless ($2 headless) or on Qt's
+# offscreen display ($2 offscreen, which loads the windowed library), until
+# it serves Alpaca; then ends it with SIGTERM. $3 names it in a failure.
+serves() {
+    log=$scratch/driver.log
+    headless=
+    [ "$2" = headless ] && headless=--headless
+    HOME=$scratch XDG_CONFIG_HOME=$scratch/config timeout 20 env QT_QPA_PLATFORM=offscreen "$1" \
+        --simulate $headless --quiet-start --alpaca-port 0 --settings "$scratch/settings.ini" >"$log" 2>&1 &
+    driver=$!
+    for _ in $(seq 100); do
+        grep -q "Alpaca server on" "$log" && break
+        sleep 0.1
+    done
+    grep -q "Alpaca server on" "$log" || { cat "$log"; fail "$3 did not start"; }
+    kill -TERM "$driver" 2>/dev/null || true
+    wait "$driver" || fail "$3 did not end cleanly on SIGTERM: $(cat "$log")"
+    ! grep -q "cannot load the windows" "$log" || fail "$3 did not find its windowed library: $(cat "$log")"
+}
 
 metainfo=share/metainfo/$appstream_id.metainfo.xml
 prefix=$scratch/prefix
@@ -31,7 +54,7 @@ for file in bin/varno-dravo bin/varno-dravo-sim bin/indi_varno_dravo share/indi/
             share/man/man1/indi_varno_dravo.1.gz \
             lib/systemd/user/varno-dravo.service lib/systemd/system/varno-dravo.service \
             lib/udev/rules.d/60-varno-dravo.rules \
-            share/doc/varno-dravo/copyright; do
+            share/doc/varno-dravo/copyright "$windowed"; do
     [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/bin/varno-dravo" ] || fail "bin/varno-dravo is not executable"
@@ -64,6 +87,7 @@ report=$(desktop-file-validate "$prefix/share/applications/varno-dravo.desktop" 
 "$prefix/bin/varno-dravo" --version | grep -q "^varno-dravo " || fail "the installed program does not run"
 "$prefix/bin/indi_varno_dravo" --version | grep -q "^varno-dravo " || fail "indi_varno_dravo does not run"
 "$prefix/bin/varno-dravo-sim" --version | grep -q "^varno-dravo-sim " || fail "varno-dravo-sim --version"
+serves "$prefix/bin/varno-dravo" offscreen "the installed driver on a display"
 grep -q '<devGroup group="Focusers">' "$prefix/share/indi/indi_varno_dravo.xml" &&
     grep -q '<device label="VARNO DRAVO">' "$prefix/share/indi/indi_varno_dravo.xml" &&
     grep -q '>indi_varno_dravo</driver>' "$prefix/share/indi/indi_varno_dravo.xml" ||
@@ -101,11 +125,12 @@ for file in usr/bin/varno-dravo usr/bin/varno-dravo-sim usr/bin/indi_varno_dravo
             usr/share/man/man1/indi_varno_dravo.1.gz \
             usr/share/doc/varno-dravo/copyright usr/share/doc/varno-dravo/changelog.gz \
             usr/lib/systemd/user/varno-dravo.service usr/lib/systemd/system/varno-dravo.service \
-            usr/lib/udev/rules.d/60-varno-dravo.rules; do
+            usr/lib/udev/rules.d/60-varno-dravo.rules "usr/$windowed"; do
     grep -qx "$file" "$scratch/contents" || fail "not in the package: $file"
 done
-outside=$(grep -v '^usr/\(bin\|share\|lib/systemd/user\|lib/systemd/system\|lib/udev/rules.d\)/' "$scratch/contents" || true)
-[ -z "$outside" ] || fail "in the package outside /usr/bin, /usr/share and the units' and rules' folders: $outside"
+outside=$(grep -v "^usr/\(bin\|share\|lib/systemd/user\|lib/systemd/system\|lib/udev/rules.d\|$private_libdir\)/" "$scratch/contents" || true)
+[ -z "$outside" ] || fail "in the package outside /usr/bin, /usr/share, the private library folder and the units' and rules' folders: $outside"
+dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "the windowed library's Qt widgets are not among the package's Depends"
 dpkg-deb -f "$deb" Depends | grep -q "libqt6core6" || fail "no Qt library among the package's Depends"
 dpkg-deb -f "$deb" Description | sed -n 2p | grep -q . || fail "the package has no long description"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/varno-dravo/copyright | grep -q "^License: GPL-3.0-or-later$" ||
@@ -129,16 +154,9 @@ grep -qx "ExecStart=/usr/bin/varno-dravo --headless --quiet-start" "$extracted/u
 grep -q "^ExecStart=/usr/bin/varno-dravo --headless --quiet-start --settings " "$extracted/usr/lib/systemd/system/varno-dravo.service" ||
     fail "the packaged system unit does not start /usr/bin/varno-dravo quietly"
 "$extracted/usr/bin/varno-dravo-sim" --version | grep -q "^varno-dravo-sim " || fail "the packaged simulator does not run"
-# The packaged driver on its packaged simulator, until it serves Alpaca.
-log=$scratch/driver.log
-HOME=$scratch XDG_CONFIG_HOME=$scratch/config timeout 20 "$extracted/usr/bin/varno-dravo" \
-    --simulate --headless --quiet-start --alpaca-port 0 --settings "$scratch/settings.ini" >"$log" 2>&1 &
-driver=$!
-for _ in $(seq 100); do
-    grep -q "Alpaca server on" "$log" && break
-    sleep 0.1
-done
-grep -q "Alpaca server on" "$log" || { cat "$log"; fail "the packaged driver did not start"; }
-kill -TERM "$driver" 2>/dev/null || true
-wait "$driver" || fail "the packaged driver did not end cleanly on SIGTERM: $(cat "$log")"
+# The packaged driver on its packaged simulator, until it serves Alpaca,
+# headless and on a display, where it finds its windowed library under
+# the prefix it was extracted to.
+serves "$extracted/usr/bin/varno-dravo" headless "the packaged driver"
+serves "$extracted/usr/bin/varno-dravo" offscreen "the packaged driver on a display"
 exit $failed

@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
+#include "windowed/QtWindowSystem.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -125,7 +126,7 @@ TEST(QtRuntime, PostedWorkRunsLaterInOrder) {
 }
 
 TEST(QtRuntime, HeadlessMessageBoxIsOneLineOnStandardError) {
-    QtRuntime runtime(true);
+    QtRuntime runtime;
     StderrCapture err;
     runtime.messageBox("VARNO DRAVO Init 2", MessageKind::Trail);
     runtime.messageBox("COM2 will retry 5 times\nretry count = 1", MessageKind::Warning);
@@ -135,7 +136,8 @@ TEST(QtRuntime, HeadlessMessageBoxIsOneLineOnStandardError) {
 // INDI mode: nobody may be at the desk, so no box waits for an answer,
 // display or not; the text reaches the clients and standard error.
 TEST(QtRuntime, BoxesThatGoToClientsReturnAtOnceWithTheirText) {
-    QtRuntime runtime;
+    QtWindowSystem display;
+    QtRuntime runtime(&display);
     runtime.setBoxesGoToClients(true);
     std::vector<std::pair<QString, MessageKind>> told;
     const Subscription listening =
@@ -158,6 +160,8 @@ TEST(QtRuntime, BoxesThatGoToClientsReturnAtOnceWithTheirText) {
 
 TEST(QtRuntime, OffscreenPlatformIsHeadless) {
     ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    QtWindowSystem display;
+    EXPECT_TRUE(QtRuntime(&display).headless());
     EXPECT_TRUE(QtRuntime().headless());
 }
 
@@ -284,7 +288,14 @@ TEST(QtRuntime, ServingClientsEndsWhenItsOwnDescriptorHasInput) {
 TEST(QtRuntime, TwipsPerPixelFollowsTheScreen) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_DOUBLE_EQ(QtRuntime().twipsPerPixel(), 1440.0 / screen->logicalDotsPerInch());
+    QtWindowSystem display;
+    const QtRuntime runtime(&display);
+    EXPECT_DOUBLE_EQ(runtime.twipsPerPixel(), 1440.0 / screen->logicalDotsPerInch());
+    const QRect area = screen->availableGeometry();
+    EXPECT_EQ(runtime.screenArea().width, int(area.width() * runtime.twipsPerPixel()));
+    // Headless: 96 dots per inch, and no screen.
+    EXPECT_DOUBLE_EQ(QtRuntime().twipsPerPixel(), 15);
+    EXPECT_EQ(QtRuntime().screenArea().width, 0);
 }
 
 }  // namespace

@@ -41,10 +41,11 @@ TEST_F(SettingsLockTest, ReleasedWithItsHolder) {
 }
 
 // What a killed driver leaves: the file with its id, and no lock on it.
+// The id left is longer than this process's, so none of it may remain.
 TEST_F(SettingsLockTest, ALeftLockFileDoesNotBlock) {
     QFile left(settings + ".lock");
     ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-    left.write("999999\n");
+    left.write("99999999999999999\n");
     left.close();
     const SettingsLock lock(settings);
     EXPECT_EQ(lock.state(), SettingsLock::State::Held);
