@@ -158,7 +158,7 @@ bool FocuserDevice::connected() const {
 }
 
 bool FocuserDevice::defined(const Vector& vector) const {
-    return defined_.contains(vector.name);
+    return sent_.defined(vector);
 }
 
 void FocuserDevice::switchConnection(const Incoming& request) {

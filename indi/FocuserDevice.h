@@ -10,13 +10,13 @@
 #include "indi/DevicePart.h"
 #include "indi/OptionsTab.h"
 #include "indi/PresetsTab.h"
+#include "indi/SentRecord.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
 #include "platform/Runtime.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -131,11 +131,15 @@ private:
     bool present(const Vector& vector) const;
     // The connection, the driver's description, the Connection and Options tabs.
     bool always(const Vector& vector) const;
+    bool always(const Vector& vector, const DevicePart* part) const;
+    // The part whose vector it is; none for the device's own.
+    const DevicePart* partOwning(const Vector& vector) const;
     bool moving() const override;
     void define(Vector& vector);
     void redefine(Vector& vector) override;
     void publish(Vector& vector, const QString& message = {}, MessageKind kind = MessageKind::Error,
                  bool withLimits = false) override;
+    // All the vectors, in the order the clients are given them.
     std::vector<Vector*> vectors();
 
     DriverContext& ctx_;
@@ -164,16 +168,13 @@ private:
     Vector maxIncrement_;
     PresetsTab presetsTab_;
     std::vector<DevicePart*> parts_;
+    // What the clients have been given of each property.
+    SentRecord sent_{vectors()};
 
     // A client asked for the properties: from then on they are kept up to date.
     bool announced_ = false;
     // Each property a client may change, by name.
     QHash<QString, Route> routes_;
-    // The properties the clients have been given, by name.
-    QSet<QString> defined_;
-    // What was last sent of each property: its values and state, and its limits.
-    QHash<QString, QString> sentValues_;
-    QHash<QString, QString> sentLimits_;
     bool connectedShown_ = false;
     // The type the focuser's properties were defined for; none while not connected.
     std::optional<bool> absoluteShown_;

@@ -19,20 +19,6 @@ namespace {
 using namespace property;
 using End = ClientMoves::End;
 
-QString valuesText(const Vector& v) {
-    QString text = wire::stateText(v.state);
-    for (const Element& e : v.elements)
-        text += u'|' + e.text + u'|' + QString::number(e.value, 'g', 15) + (e.on ? u'1' : u'0');
-    return text;
-}
-
-QString limitsText(const Vector& v) {
-    QString text;
-    for (const Element& e : v.elements)
-        text += QString::number(e.min, 'g', 15) + u'|' + QString::number(e.max, 'g', 15) + u'|';
-    return text;
-}
-
 }  // namespace
 
 void FocuserDevice::tick() {
@@ -78,22 +64,30 @@ void FocuserDevice::readSettingsShown() {
 // probe answers, the absolute position while the focuser is absolute, the
 // step size while it is known, the presets while a Dravo2 is linked.
 bool FocuserDevice::present(const Vector& vector) const {
-    if (always(vector)) return true;
+    const DevicePart* part = partOwning(vector);
+    if (always(vector, part)) return true;
     if (!focuser_.connected()) return false;
+    if (part) return part->present();
     const DriverState& s = ctx_.state;
     if (&vector == &absolute_ || &vector == &sync_) return s.g_bAbsolute;
     if (&vector == &temperature_) return s.g_bCanTemp;
     if (&vector == &stepSize_) return s.g_bCanStepSize;
-    for (const DevicePart* part : parts_)
-        if (part->owns(vector)) return part->present();
     return true;
 }
 
 bool FocuserDevice::always(const Vector& vector) const {
+    return always(vector, partOwning(vector));
+}
+
+bool FocuserDevice::always(const Vector& vector, const DevicePart* part) const {
     if (&vector == &connection_ || &vector == &info_) return true;
+    return part && part->always();
+}
+
+const DevicePart* FocuserDevice::partOwning(const Vector& vector) const {
     for (const DevicePart* part : parts_)
-        if (part->owns(vector)) return part->always();
-    return false;
+        if (part->owns(vector)) return part;
+    return nullptr;
 }
 
 bool FocuserDevice::moving() const {
@@ -107,14 +101,14 @@ void FocuserDevice::followPresence() {
     const std::optional<bool> absolute = typeNow();
     if (absoluteShown_ && absolute && *absoluteShown_ != *absolute) removeFocuserProperties();
     absoluteShown_ = absolute;
-    for (Vector* v : vectors()) {
-        const bool shown = defined_.contains(v->name);
-        if (present(*v) && !shown) {
-            define(*v);
-        } else if (!present(*v) && shown) {
-            remove(*v);
+    sent_.forEach([this](Vector& v, bool shown) {
+        if (present(v) == shown) return;
+        if (shown) {
+            remove(v);
+        } else {
+            define(v);
         }
-    }
+    });
 }
 
 std::optional<bool> FocuserDevice::typeNow() const {
@@ -122,13 +116,13 @@ std::optional<bool> FocuserDevice::typeNow() const {
 }
 
 void FocuserDevice::removeFocuserProperties() {
-    for (Vector* v : vectors())
-        if (!always(*v) && defined_.contains(v->name)) remove(*v);
+    sent_.forEach([this](Vector& v, bool shown) {
+        if (shown && !always(v)) remove(v);
+    });
 }
 
 void FocuserDevice::remove(Vector& vector) {
-    defined_.remove(vector.name);
-    sentValues_.remove(vector.name);
+    sent_.remove(vector);
     send_(wire::remove(kDeviceName, vector.name));
 }
 
@@ -228,7 +222,7 @@ void FocuserDevice::endMove(State state, const QString& message, MessageKind kin
     for (Vector* v : {&absolute_, &relative_}) {
         if (v->state != State::Busy) continue;
         v->state = state;
-        if (!defined_.contains(v->name)) continue;
+        if (!sent_.defined(*v)) continue;
         publish(*v, told ? QString() : message, kind);
         told = true;
     }
@@ -238,18 +232,13 @@ void FocuserDevice::endMove(State state, const QString& message, MessageKind kin
 // What changed since it was last sent goes out: the values, with the
 // limits when they changed.
 void FocuserDevice::publishChanged() {
-    for (Vector* v : vectors()) {
-        if (!defined_.contains(v->name)) continue;
-        const bool limitsChanged = sentLimits_.value(v->name) != limitsText(*v);
-        if (limitsChanged || sentValues_.value(v->name) != valuesText(*v))
-            publish(*v, {}, MessageKind::Error, limitsChanged);
-    }
+    sent_.forEachChanged([this](Vector& v, SentRecord::Change change) {
+        publish(v, {}, MessageKind::Error, change == SentRecord::Change::ValuesAndLimits);
+    });
 }
 
 void FocuserDevice::define(Vector& vector) {
-    defined_.insert(vector.name);
-    sentValues_[vector.name] = valuesText(vector);
-    sentLimits_[vector.name] = limitsText(vector);
+    sent_.define(vector);
     send_(wire::define(kDeviceName, vector));
 }
 
@@ -263,12 +252,11 @@ void FocuserDevice::redefine(Vector& vector) {
 // A message that goes with a property says why a request failed, or why
 // it ended as it did.
 void FocuserDevice::publish(Vector& vector, const QString& message, MessageKind kind, bool withLimits) {
-    if (!announced_ || !defined_.contains(vector.name)) {
+    if (!announced_ || !sent_.defined(vector)) {
         if (!message.isEmpty()) this->message(message, kind);
         return;
     }
-    sentValues_[vector.name] = valuesText(vector);
-    if (withLimits) sentLimits_[vector.name] = limitsText(vector);
+    sent_.sent(vector, withLimits);
     if (&vector == &absolute_) positionSentMs_ = ctx_.runtime.nowMs();
     const QString why = message.isEmpty() ? message : wire::withSeverity(kind, message);
     send_(wire::set(kDeviceName, vector, why, withLimits));
