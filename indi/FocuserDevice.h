@@ -129,11 +129,14 @@ private:
     bool defined(const Vector& vector) const override;
 
     bool present(const Vector& vector) const;
+    // The same for a vector of that part (none: the device's own).
+    bool present(const Vector& vector, const DevicePart* part) const;
     // The connection, the driver's description, the Connection and Options tabs.
-    bool always(const Vector& vector) const;
     bool always(const Vector& vector, const DevicePart* part) const;
     // The part whose vector it is; none for the device's own.
     const DevicePart* partOwning(const Vector& vector) const;
+    // That of each vector, in the order of vectors().
+    std::vector<const DevicePart*> partsInOrder();
     bool moving() const override;
     void define(Vector& vector);
     void redefine(Vector& vector) override;
@@ -168,6 +171,9 @@ private:
     Vector maxIncrement_;
     PresetsTab presetsTab_;
     std::vector<DevicePart*> parts_;
+    // The part of each vector, in the order of vectors(): looked up on
+    // every publishing tick for every property.
+    const std::vector<const DevicePart*> partsInOrder_{partsInOrder()};
     // What the clients have been given of each property.
     SentRecord sent_{vectors()};
 

@@ -64,7 +64,10 @@ void FocuserDevice::readSettingsShown() {
 // probe answers, the absolute position while the focuser is absolute, the
 // step size while it is known, the presets while a Dravo2 is linked.
 bool FocuserDevice::present(const Vector& vector) const {
-    const DevicePart* part = partOwning(vector);
+    return present(vector, partOwning(vector));
+}
+
+bool FocuserDevice::present(const Vector& vector, const DevicePart* part) const {
     if (always(vector, part)) return true;
     if (!focuser_.connected()) return false;
     if (part) return part->present();
@@ -73,10 +76,6 @@ bool FocuserDevice::present(const Vector& vector) const {
     if (&vector == &temperature_) return s.g_bCanTemp;
     if (&vector == &stepSize_) return s.g_bCanStepSize;
     return true;
-}
-
-bool FocuserDevice::always(const Vector& vector) const {
-    return always(vector, partOwning(vector));
 }
 
 bool FocuserDevice::always(const Vector& vector, const DevicePart* part) const {
@@ -90,6 +89,12 @@ const DevicePart* FocuserDevice::partOwning(const Vector& vector) const {
     return nullptr;
 }
 
+std::vector<const DevicePart*> FocuserDevice::partsInOrder() {
+    std::vector<const DevicePart*> parts;
+    for (const Vector* v : vectors()) parts.push_back(partOwning(*v));
+    return parts;
+}
+
 bool FocuserDevice::moving() const {
     return focuser_.moving();
 }
@@ -101,8 +106,8 @@ void FocuserDevice::followPresence() {
     const std::optional<bool> absolute = typeNow();
     if (absoluteShown_ && absolute && *absoluteShown_ != *absolute) removeFocuserProperties();
     absoluteShown_ = absolute;
-    sent_.forEach([this](Vector& v, bool shown) {
-        if (present(v) == shown) return;
+    sent_.forEach([this](Vector& v, bool shown, size_t at) {
+        if (present(v, partsInOrder_[at]) == shown) return;
         if (shown) {
             remove(v);
         } else {
@@ -116,8 +121,8 @@ std::optional<bool> FocuserDevice::typeNow() const {
 }
 
 void FocuserDevice::removeFocuserProperties() {
-    sent_.forEach([this](Vector& v, bool shown) {
-        if (shown && !always(v)) remove(v);
+    sent_.forEach([this](Vector& v, bool shown, size_t at) {
+        if (shown && !always(v, partsInOrder_[at])) remove(v);
     });
 }
 

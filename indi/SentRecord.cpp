@@ -58,32 +58,32 @@ void SentRecord::remove(const Vector& vector) {
     sent = {.vector = sent.vector};
 }
 
+// Only what the clients are given of an element of its kind: a number
+// with its limits, a switch, a text. A change of limits goes out with them.
 SentRecord::Change SentRecord::changeOf(const Sent& sent) {
     if (!sent.defined) return Change::None;
-    const Vector& vector = *sent.vector;
-    const size_t count = vector.elements.size();
+    const std::vector<Element>& elements = sent.vector->elements;
+    const size_t count = elements.size();
     if (sent.limits.size() != count) return Change::ValuesAndLimits;
-    bool valuesChanged = sent.state != vector.state || sent.values.size() != count;
-    for (size_t i = 0; i < count; ++i) {
-        const Element& e = vector.elements[i];
-        if (vector.kind == Kind::Number && !sameLimits(sent.limits[i], e)) return Change::ValuesAndLimits;
-        valuesChanged = valuesChanged || !sameValue(vector.kind, sent.values[i], e);
+    bool same = sent.state == sent.vector->state && sent.values.size() == count;
+    switch (sent.vector->kind) {
+    case Kind::Number:
+        for (size_t i = 0; i < count; ++i) {
+            const Element& e = elements[i];
+            const Limits& limits = sent.limits[i];
+            if (!sameNumber(limits.min, e.min) || !sameNumber(limits.max, e.max) || !sameNumber(limits.step, e.step))
+                return Change::ValuesAndLimits;
+            same = same && sameNumber(sent.values[i].value, e.value);
+        }
+        break;
+    case Kind::Switch:
+        for (size_t i = 0; same && i < count; ++i) same = sent.values[i].on == elements[i].on;
+        break;
+    case Kind::Text:
+        for (size_t i = 0; same && i < count; ++i) same = sent.values[i].text == elements[i].text;
+        break;
     }
-    return valuesChanged ? Change::Values : Change::None;
-}
-
-bool SentRecord::sameLimits(const Limits& sent, const Element& e) {
-    return sameNumber(sent.min, e.min) && sameNumber(sent.max, e.max) && sameNumber(sent.step, e.step);
-}
-
-// Only what the clients are given of an element of its kind.
-bool SentRecord::sameValue(Kind kind, const Value& sent, const Element& e) {
-    switch (kind) {
-    case Kind::Text: return sent.text == e.text;
-    case Kind::Number: return sameNumber(sent.value, e.value);
-    case Kind::Switch: return sent.on == e.on;
-    }
-    return false;
+    return same ? Change::None : Change::Values;
 }
 
 }  // namespace indi

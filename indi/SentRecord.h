@@ -22,10 +22,11 @@ public:
     // All the device's vectors, in the order the clients are given them.
     explicit SentRecord(const std::vector<Vector*>& vectors);
 
-    // Calls visit(vector, defined) for each vector, in order: whether the clients have it.
+    // Calls visit(vector, defined, index) for each vector, in order: whether
+    // the clients have it, and where it comes in that order.
     template <typename Visit>
     void forEach(Visit&& visit) {
-        for (Sent& sent : sent_) visit(*sent.vector, sent.defined);
+        for (size_t i = 0; i < sent_.size(); ++i) visit(*sent_[i].vector, sent_[i].defined, i);
     }
     // Calls take(vector, change) for each vector the clients have that changed, in order.
     template <typename Take>
@@ -66,8 +67,6 @@ private:
     const Sent& of(const Vector& vector) const;
     // What the vector holds that the clients were not given: None when they do not have it.
     static Change changeOf(const Sent& sent);
-    static bool sameLimits(const Limits& sent, const Element& e);
-    static bool sameValue(Kind kind, const Value& sent, const Element& e);
 
     std::vector<Sent> sent_;
 };
