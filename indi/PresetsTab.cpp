@@ -54,8 +54,8 @@ void PresetsTab::refresh() {
     for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
         Element& stored = presets_.elements[size_t(slot)];
         const QString& text = s.dravo2.storedPositions[size_t(slot)];
-        // Read as a number only when the controller's text changed: reading
-        // ten of them costs more than all the rest of a refresh.
+        // Read as a number only when the controller's text changed: read on
+        // every publishing tick, they cost more than the rest of it.
         if (text != positionsRead_[size_t(slot)]) {
             positionsRead_[size_t(slot)] = text;
             stored.value = text.toDouble();

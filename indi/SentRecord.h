@@ -19,7 +19,8 @@ class SentRecord {
 public:
     enum class Change { None, Values, ValuesAndLimits };
 
-    // All the device's vectors, in the order the clients are given them.
+    // All the device's vectors, in the order the clients are given them;
+    // a vector it was not given is a logic_error.
     explicit SentRecord(const std::vector<Vector*>& vectors);
 
     // Calls visit(vector, defined, index) for each vector, in order: whether
@@ -35,8 +36,9 @@ public:
             if (const Change change = changeOf(sent); change != Change::None) take(*sent.vector, change);
     }
 
+    // Whether the clients have it.
     bool defined(const Vector& vector) const;
-    // The clients were given the vector whole.
+    // They were given the vector whole.
     void define(const Vector& vector);
     // They were given its state and values, with its limits when withLimits.
     void sent(const Vector& vector, bool withLimits);
