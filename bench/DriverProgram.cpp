@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/DriverProgram.h"
 
+#include "support/TestHome.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QThread>
 
 #include <stdexcept>
@@ -25,12 +26,9 @@ void writeSettings(const QString& path, const QString& device) {
 
 }  // namespace
 
-DriverStart driverStart(const QTemporaryDir& dir, const DriverOptions& options) {
+QStringList driverCommand(const QTemporaryDir& dir, const DriverOptions& options) {
     const QString settings = dir.filePath("settings.ini");
     writeSettings(settings, options.device);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", dir.path());
-    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     QStringList program{QCoreApplication::applicationDirPath() + "/../app/varno-dravo",
                         "--headless",
                         "--settings",
@@ -38,7 +36,7 @@ DriverStart driverStart(const QTemporaryDir& dir, const DriverOptions& options) 
                         "--alpaca-port",
                         "0"};
     if (options.device.isEmpty()) program << "--simulate" << options.simulatorOptions;
-    return {environment, options.wrapper + program + options.arguments};
+    return options.wrapper + program + options.arguments;
 }
 
 const QRegularExpression& alpacaServingLine() {
@@ -47,11 +45,10 @@ const QRegularExpression& alpacaServingLine() {
 }
 
 DriverProgram::DriverProgram(const DriverOptions& options) {
-    const DriverStart start = driverStart(dir_, options);
-    process_.setProcessEnvironment(start.environment);
+    const QStringList command = driverCommand(dir_, options);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(dir_.filePath("stderr.txt"));
-    process_.start(start.command.first(), start.command.mid(1));
+    startInTestHome(process_, command.first(), command.mid(1));
 
     QElapsedTimer clock;
     clock.start();

@@ -18,14 +18,10 @@ struct DriverOptions {
     QStringList arguments{};
 };
 
-// How the program is started, on files in dir: its environment (a home
-// folder of its own) and its command line, which serves Alpaca on a port
-// the system picks and names it on standard error.
-struct DriverStart {
-    QProcessEnvironment environment;
-    QStringList command;
-};
-DriverStart driverStart(const QTemporaryDir& dir, const DriverOptions& options);
+// The program's command line, on a settings file it writes in dir: it
+// serves Alpaca on a port the system picks and names it on standard error.
+// Started with startInTestHome (tests/support/TestHome.h), in a home of its own.
+QStringList driverCommand(const QTemporaryDir& dir, const DriverOptions& options);
 // The line on standard error that names the Alpaca port, the port its first capture.
 const QRegularExpression& alpacaServingLine();
 

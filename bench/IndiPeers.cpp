@@ -43,10 +43,8 @@ QByteArray ConnectedIndi::deviceOf(IndiPeer peer) {
 
 QProcessEnvironment ConnectedIndi::environment(IndiPeer peer, const IndiOptions& options) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home_.path());
-    env.insert("XDG_CONFIG_HOME", home_.path());
     if (peer != IndiPeer::Driver) return env;
-    const QString settings = home_.filePath("settings.ini");
+    const QString settings = files_.filePath("settings.ini");
     QFile file(settings);
     require(file.open(QIODevice::WriteOnly), "cannot write the settings file");
     file.write("RegVer=6.0.0\nAbsolute=True\nPosition=0\n");

@@ -49,7 +49,8 @@ private:
     void connect();
     void sendTo(const QByteArray& tag, const QByteArray& name, const QByteArray& body);
 
-    QTemporaryDir home_;
+    // The driver's settings file.
+    QTemporaryDir files_;
     QByteArray device_;
     std::unique_ptr<IndiProgram> program_;
 };

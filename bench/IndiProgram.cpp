@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/IndiProgram.h"
 
+#include "support/TestHome.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -16,10 +18,9 @@ constexpr int kStopMs = 10'000;  // a clean end stores the position and ends the
 }  // namespace
 
 IndiProgram::IndiProgram(const Start& start) {
-    process_.setProcessEnvironment(start.environment);
     process_.setStandardErrorFile(dir_.filePath("stderr.txt"));
     const QStringList command = start.wrapper + QStringList{start.program};
-    process_.start(command.first(), command.mid(1));
+    startInTestHome(process_, command.first(), command.mid(1), start.environment);
     if (!process_.waitForStarted(kAnswerMs)) throw std::runtime_error("cannot start " + start.program.toStdString());
 }
 

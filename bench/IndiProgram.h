@@ -13,13 +13,15 @@
 // A program that speaks INDI on its standard input and output, started as
 // indiserver starts a driver: this driver (indi_varno_dravo), another
 // driver beside it (indi_simulator_focus) or the pipe's floor (floor-indi).
-// A blocking client for the thread that made it; its standard error is
-// kept in a file. Its input is closed when it goes, as indiserver's going
-// closes it, and it is killed if it does not end.
+// It runs in a home of its own (startInTestHome). A blocking client for
+// the thread that made it; its standard error is kept in a file. Its input
+// is closed when it goes, as indiserver's going closes it, and it is
+// killed if it does not end.
 class IndiProgram {
 public:
     struct Start {
         QString program;
+        // What its environment starts from; the home folders are its own.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // A program it runs under (valgrind and its options).
         QStringList wrapper{};

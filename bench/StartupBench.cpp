@@ -13,6 +13,7 @@
 #include "bench/DriverProgram.h"
 #include "bench/KeepAliveClient.h"
 #include "bench/Rounds.h"
+#include "support/TestHome.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -31,9 +32,8 @@ constexpr int kStopMs = 10'000;   // a clean end stores the position and ends th
 
 const QByteArray kPositionGet = "/api/v1/focuser/0/position?ClientID=1&ClientTransactionID=1";
 
-// How a program is started and says where it serves.
+// How a program is started (in a home of its own) and says where it serves.
 struct Launch {
-    QProcessEnvironment environment;
     QStringList command;
     QProcess::ProcessChannel says;  // the channel that names its port
     QRegularExpression serving;     // the port its first capture
@@ -42,7 +42,6 @@ struct Launch {
 // Microseconds from the start to the first answer.
 double firstAnswerUs(const Launch& launch) {
     QProcess process;
-    process.setProcessEnvironment(launch.environment);
     if (launch.says == QProcess::StandardError)
         process.setStandardOutputFile(QProcess::nullDevice());
     else
@@ -50,7 +49,7 @@ double firstAnswerUs(const Launch& launch) {
     process.setReadChannel(launch.says);
     QElapsedTimer clock;
     clock.start();
-    process.start(launch.command.first(), launch.command.mid(1));
+    startInTestHome(process, launch.command.first(), launch.command.mid(1));
     QByteArray said;
     QRegularExpressionMatch match;
     while (!(match = launch.serving.match(QString::fromLocal8Bit(said))).hasMatch()) {
@@ -75,12 +74,9 @@ std::vector<double> starts(const Launch& launch) {
 
 void firstAnswer(benchmark::State& state) {
     const QTemporaryDir dir;
-    const DriverStart driver = driverStart(dir, {.arguments = {"--quiet-start"}});
-    const Launch program{driver.environment, driver.command, QProcess::StandardError, alpacaServingLine()};
-    const Launch floor{QProcessEnvironment::systemEnvironment(),
-                       {benchProgram("floor-http")},
-                       QProcess::StandardOutput,
-                       QRegularExpression("^(\\d+)\\n")};
+    const Launch program{driverCommand(dir, {.arguments = {"--quiet-start"}}), QProcess::StandardError,
+                         alpacaServingLine()};
+    const Launch floor{{benchProgram("floor-http")}, QProcess::StandardOutput, QRegularExpression("^(\\d+)\\n")};
     compareInRounds(state, roundCount(kRounds),
                     {{"driver", [&](int) { return starts(program); }}, {"floor", [&](int) { return starts(floor); }}});
 }

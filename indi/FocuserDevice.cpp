@@ -119,7 +119,7 @@ bool FocuserDevice::connected() const {
 }
 
 bool FocuserDevice::defined(const Vector& vector) const {
-    return defined_.contains(vector.name);
+    return sent_.defined(vector);
 }
 
 void FocuserDevice::presenceChanged() {

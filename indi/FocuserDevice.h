@@ -10,13 +10,13 @@
 #include "indi/FocusingCore.h"
 #include "indi/OptionsTab.h"
 #include "indi/PresetsTab.h"
+#include "indi/SentRecord.h"
 #include "indi/Vector.h"
 #include "indi/WireReader.h"
 #include "platform/Runtime.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -96,14 +96,18 @@ private:
     void presenceChanged() override;
 
     bool present(const Vector& vector) const;
-    // The connection, the driver's description, the Connection and Options tabs.
-    bool always(const Vector& vector) const;
+    // The same for a vector of that part.
+    bool present(const Vector& vector, const DevicePart& part) const;
+    // The part whose vector it is.
     const DevicePart& owner(const Vector& vector) const;
+    // That of each vector, in the order of vectors().
+    std::vector<const DevicePart*> partsInOrder();
     bool moving() const override;
     void define(Vector& vector);
     void redefine(Vector& vector) override;
     void publish(Vector& vector, const QString& message = {}, MessageKind kind = MessageKind::Error,
                  bool withLimits = false) override;
+    // All the vectors, in the order the clients are given them.
     std::vector<Vector*> vectors();
 
     DriverContext& ctx_;
@@ -118,16 +122,16 @@ private:
     OptionsTab optionsTab_;
     PresetsTab presetsTab_;
     std::vector<DevicePart*> parts_;
+    // The part of each vector, in the order of vectors(): looked up on
+    // every publishing tick for every property.
+    const std::vector<const DevicePart*> partsInOrder_{partsInOrder()};
+    // What the clients have been given of each property.
+    SentRecord sent_{vectors()};
 
     // A client asked for the properties: from then on they are kept up to date.
     bool announced_ = false;
     // Each property a client may change, by name.
     QHash<QString, Route> routes_;
-    // The properties the clients have been given, by name.
-    QSet<QString> defined_;
-    // What was last sent of each property: its values and state, and its limits.
-    QHash<QString, QString> sentValues_;
-    QHash<QString, QString> sentLimits_;
     // The type the focuser's properties were defined for; none while not connected.
     std::optional<bool> absoluteShown_;
     int publishTimer_ = -1;

@@ -16,20 +16,6 @@ namespace {
 
 using namespace property;
 
-QString valuesText(const Vector& v) {
-    QString text = wire::stateText(v.state);
-    for (const Element& e : v.elements)
-        text += u'|' + e.text + u'|' + QString::number(e.value, 'g', 15) + (e.on ? u'1' : u'0');
-    return text;
-}
-
-QString limitsText(const Vector& v) {
-    QString text;
-    for (const Element& e : v.elements)
-        text += QString::number(e.min, 'g', 15) + u'|' + QString::number(e.max, 'g', 15) + u'|';
-    return text;
-}
-
 }  // namespace
 
 void FocuserDevice::tick() {
@@ -52,18 +38,23 @@ void FocuserDevice::readSettingsShown() {
 // Options tabs are always there; the focuser's own properties while it is
 // connected, as their parts say.
 bool FocuserDevice::present(const Vector& vector) const {
-    const DevicePart& part = owner(vector);
-    if (part.always(vector)) return true;
-    return focuser_.connected() && part.present(vector);
+    return present(vector, owner(vector));
 }
 
-bool FocuserDevice::always(const Vector& vector) const {
-    return owner(vector).always(vector);
+bool FocuserDevice::present(const Vector& vector, const DevicePart& part) const {
+    if (part.always(vector)) return true;
+    return focuser_.connected() && part.present(vector);
 }
 
 // Every vector the device shows is one of its parts'.
 const DevicePart& FocuserDevice::owner(const Vector& vector) const {
     return **std::find_if(parts_.begin(), parts_.end(), [&](const DevicePart* part) { return part->owns(vector); });
+}
+
+std::vector<const DevicePart*> FocuserDevice::partsInOrder() {
+    std::vector<const DevicePart*> parts;
+    for (const Vector* v : vectors()) parts.push_back(&owner(*v));
+    return parts;
 }
 
 bool FocuserDevice::moving() const {
@@ -77,14 +68,14 @@ void FocuserDevice::followPresence() {
     const std::optional<bool> absolute = typeNow();
     if (absoluteShown_ && absolute && *absoluteShown_ != *absolute) removeFocuserProperties();
     absoluteShown_ = absolute;
-    for (Vector* v : vectors()) {
-        const bool shown = defined_.contains(v->name);
-        if (present(*v) && !shown) {
-            define(*v);
-        } else if (!present(*v) && shown) {
-            remove(*v);
+    sent_.forEach([this](Vector& v, bool shown, size_t at) {
+        if (present(v, *partsInOrder_[at]) == shown) return;
+        if (shown) {
+            remove(v);
+        } else {
+            define(v);
         }
-    }
+    });
 }
 
 std::optional<bool> FocuserDevice::typeNow() const {
@@ -92,31 +83,26 @@ std::optional<bool> FocuserDevice::typeNow() const {
 }
 
 void FocuserDevice::removeFocuserProperties() {
-    for (Vector* v : vectors())
-        if (!always(*v) && defined_.contains(v->name)) remove(*v);
+    sent_.forEach([this](Vector& v, bool shown, size_t at) {
+        if (shown && !partsInOrder_[at]->always(v)) remove(v);
+    });
 }
 
 void FocuserDevice::remove(Vector& vector) {
-    defined_.remove(vector.name);
-    sentValues_.remove(vector.name);
+    sent_.remove(vector);
     send_(wire::remove(kDeviceName, vector.name));
 }
 
 // What changed since it was last sent goes out: the values, with the
 // limits when they changed.
 void FocuserDevice::publishChanged() {
-    for (Vector* v : vectors()) {
-        if (!defined_.contains(v->name)) continue;
-        const bool limitsChanged = sentLimits_.value(v->name) != limitsText(*v);
-        if (limitsChanged || sentValues_.value(v->name) != valuesText(*v))
-            publish(*v, {}, MessageKind::Error, limitsChanged);
-    }
+    sent_.forEachChanged([this](Vector& v, SentRecord::Change change) {
+        publish(v, {}, MessageKind::Error, change == SentRecord::Change::ValuesAndLimits);
+    });
 }
 
 void FocuserDevice::define(Vector& vector) {
-    defined_.insert(vector.name);
-    sentValues_[vector.name] = valuesText(vector);
-    sentLimits_[vector.name] = limitsText(vector);
+    sent_.define(vector);
     send_(wire::define(kDeviceName, vector));
 }
 
@@ -130,12 +116,11 @@ void FocuserDevice::redefine(Vector& vector) {
 // A message that goes with a property says why a request failed, or why
 // it ended as it did.
 void FocuserDevice::publish(Vector& vector, const QString& message, MessageKind kind, bool withLimits) {
-    if (!announced_ || !defined_.contains(vector.name)) {
+    if (!announced_ || !sent_.defined(vector)) {
         if (!message.isEmpty()) this->message(message, kind);
         return;
     }
-    sentValues_[vector.name] = valuesText(vector);
-    if (withLimits) sentLimits_[vector.name] = limitsText(vector);
+    sent_.sent(vector, withLimits);
     core_.published(vector);
     const QString why = message.isEmpty() ? message : wire::withSeverity(kind, message);
     send_(wire::set(kDeviceName, vector, why, withLimits));

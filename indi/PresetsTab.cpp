@@ -53,7 +53,13 @@ void PresetsTab::refresh() {
     const DriverState& s = ctx_.state;
     for (int slot = 0; slot < Dravo2Values::kSlots; ++slot) {
         Element& stored = presets_.elements[size_t(slot)];
-        stored.value = s.dravo2.storedPositions[size_t(slot)].toDouble();
+        const QString& text = s.dravo2.storedPositions[size_t(slot)];
+        // Read as a number only when the controller's text changed: read on
+        // every publishing tick, they cost more than the rest of it.
+        if (text != positionsRead_[size_t(slot)]) {
+            positionsRead_[size_t(slot)] = text;
+            stored.value = text.toDouble();
+        }
         stored.max = std::max({0.0, double(s.g_lMaxStep), stored.value});
     }
 }

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/DriverState.h"
 #include "indi/DevicePart.h"
+
+#include <QString>
+
+#include <array>
 
 struct DriverContext;
 class Focuser;
@@ -34,6 +39,8 @@ private:
     Vector presetGoto_;
     Vector presetSave_;
     Vector presetDescriptions_;
+    // The stored positions' texts the values were read from.
+    std::array<QString, Dravo2Values::kSlots> positionsRead_;
 };
 
 }  // namespace indi

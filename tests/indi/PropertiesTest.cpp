@@ -76,6 +76,26 @@ TEST_F(IndiProperties, TheFocuserPropertiesAreDefinedWhileConnected) {
     EXPECT_EQ(deleted, focuser);
 }
 
+// A property goes out when what the clients have of it changed, and only
+// then: a connected focuser at rest sends nothing, four publishing ticks a
+// second and a reading a second notwithstanding.
+TEST_F(IndiProperties, AFocuserAtRestSendsOnlyWhatChanged) {
+    connect();
+    untilStill();
+    take();
+    run(10'000);
+    EXPECT_EQ(names(take(), ""), QStringList());
+
+    d.controller.setTemperature(30);
+    run(10'000);
+    const std::vector<SentElement> sent = take();
+    ASSERT_FALSE(sent.empty());
+    for (const SentElement& e : sent) EXPECT_EQ(e.name(), kTemperature) << qPrintable(e.tag);
+    EXPECT_DOUBLE_EQ(sent.back().members.value(kTemperatureElement).toDouble(), 30);
+    run(10'000);
+    EXPECT_EQ(names(take(), ""), QStringList());
+}
+
 // The Reverse setting, as the setup dialog sets it: stored, and the next
 // move goes the other way on the wire.
 TEST_F(IndiProperties, ReverseMotionIsTheReverseSetting) {
