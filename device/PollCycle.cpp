@@ -36,16 +36,22 @@ void moveForButton(DriverContext& ctx, ButtonCode code) {
         MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition + step : step, MoveKind::HandBox);
 }
 
-// The command is made only when it is to be sent: this runs on every tick.
+// A changed setting sent; out of line, as the tick runs on every 10 ms
+// and almost never has one.
 template <typename T, typename Command>
-void pushSetting(DriverContext& ctx, T current, T& lastSent, Command command) {
-    if (current == lastSent || !ctx.serial.connected()) return;
+[[gnu::noinline]] void sendSetting(DriverContext& ctx, T current, T& lastSent, Command command) {
+    if (!ctx.serial.connected()) return;
     try {
         sendCommand(ctx, command(current));
         lastSent = current;
     } catch (const SerialError&) {
         // Left unsent; the next tick tries again.
     }
+}
+
+template <typename T, typename Command>
+void pushSetting(DriverContext& ctx, T current, T& lastSent, Command command) {
+    if (current != lastSent) sendSetting(ctx, current, lastSent, command);
 }
 
 void pushChangedSettings(DriverContext& ctx) {

@@ -98,7 +98,7 @@ QString frmHandBoxT::closeQuestionText() const {
 // by other code). What the caption holds then is kept, so that the next
 // tick compares no text.
 void frmHandBoxT::setPosition(qint32 position) {
-    if (position == shownPosition_ && text::sameCharacters(PositionTF.caption(), shownPositionText_)) return;
+    if (showsPosition(position)) return;
     if (position != shownPosition_) {
         shownPosition_ = position;
         shownPositionText_ = QString::number(position);
