@@ -121,6 +121,7 @@ private:
         double value = 0;
         bool operator==(const ShownTemperature&) const = default;
     };
+    void showTemperatureText(const ShownTemperature& shown);
     ShownTemperature shownTemperature_{false, -1};
     qint32 shownPosition_ = std::numeric_limits<qint32>::min();
     QString shownPositionText_;
