@@ -179,7 +179,8 @@ void SimulatorProcess::control(const QByteArray& command) {
     for (qsizetype sent = 0; sent < line.size();) {
         const ssize_t n = ::send(input_, line.constData() + sent, size_t(line.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw std::runtime_error("the simulator takes no control command: " + errnoText(errno).toStdString());
+        if (n <= 0)
+            throw std::runtime_error("the simulator takes no control command: " + errnoText(errno).toStdString());
         sent += n;
     }
 }

@@ -39,8 +39,8 @@ private:
     void closeDescriptors();
 
     pid_t pid_ = -1;
-    int input_ = -1;       // its standard input: control lines
-    int output_ = -1;      // its standard output, until it has named its device
-    int execFailure_ = -1; // closed by a successful exec; the errno of a failed one
+    int input_ = -1;        // its standard input: control lines
+    int output_ = -1;       // its standard output, until it has named its device
+    int execFailure_ = -1;  // closed by a successful exec; the errno of a failed one
     QString device_;
 };
