@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -36,16 +37,22 @@ void moveForButton(DriverContext& ctx, ButtonCode code) {
         MoveFocuser(ctx, s.g_bAbsolute ? s.g_lPosition + step : step, MoveKind::HandBox);
 }
 
-// The command is made only when it is to be sent: this runs on every tick.
+// A changed setting sent; out of line, as the tick runs on every 10 ms
+// and almost never has one.
 template <typename T, typename Command>
-void pushSetting(DriverContext& ctx, T current, T& lastSent, Command command) {
-    if (current == lastSent || !ctx.serial.connected()) return;
+[[gnu::noinline]] void sendSetting(DriverContext& ctx, T current, T& lastSent, Command command) {
+    if (!ctx.serial.connected()) return;
     try {
         sendCommand(ctx, command(current));
         lastSent = current;
     } catch (const SerialError&) {
         // Left unsent; the next tick tries again.
     }
+}
+
+template <typename T, typename Command>
+void pushSetting(DriverContext& ctx, T current, T& lastSent, Command command) {
+    if (current != lastSent) sendSetting(ctx, current, lastSent, command);
 }
 
 void pushChangedSettings(DriverContext& ctx) {
@@ -77,14 +84,13 @@ void flushAfterFailedRead(DriverContext& ctx) {
 }
 
 struct SensorRead {
-    QByteArray reply;      // the ":RT" reply; empty when it failed
-    bool failed = false;   // an exchange failed, the ":RI" read too
-    bool garbled = false;  // the ":RT" reply came, but not as a reading
-};
+    QByteArray reply;               // the ":RT" reply; empty when it failed
+    std::optional<double> celsius;  // the reply as a reading, parsed once
+    bool failed = false;            // an exchange failed, the ":RI" read too
+    bool garbled = false;           // the ":RT" reply came, but not as a reading
 
-bool usableReading(const QByteArray& reply) {
-    return protocol::parseTenths(reply) || reply == protocol::kNoSensorReply;
-}
+    bool usable() const { return celsius || reply == protocol::kNoSensorReply; }
+};
 
 // The ":RT" reply (and, while the controller's compensation panel is live,
 // the ":RI" read).
@@ -93,7 +99,8 @@ SensorRead readSensorReply(DriverContext& ctx) {
     try {
         read.reply = query(ctx, protocol::kReadTemperature, protocol::kTemperatureReply,
                            protocol::ReplyShape::Temperature, kReplyPauseMs);
-        read.garbled = !usableReading(read.reply);
+        read.celsius = protocol::parseTenths(read.reply);
+        read.garbled = !read.usable();
         if (ctx.view().compensationPanelLive()) {
             sendCommand(ctx, protocol::kReadLastCompTemperature);
             ctx.gate.wait(kReplyPauseMs);
@@ -113,11 +120,11 @@ SensorRead readSensorReply(DriverContext& ctx) {
 bool retrySensorRead(DriverContext& ctx, SensorRead& read) {
     for (int failures = 1;; ++failures) {
         flushAfterFailedRead(ctx);
-        if (usableReading(read.reply)) return true;
+        if (read.usable()) return true;
         const bool garbled = read.garbled;
         if (garbled) spaceRetry(ctx, failures);
         read = readSensorReply(ctx);
-        if (usableReading(read.reply)) return true;
+        if (read.usable()) return true;
         if (!garbled || !read.garbled || failures + 1 >= kAttempts || ctx.gate.closing()) return false;
     }
 }
@@ -150,22 +157,20 @@ Tick readKnownSensor(DriverContext& ctx) {
         return Tick::Continue;
     }
     SensorRead read = readSensorReply(ctx);
-    if (read.failed || !usableReading(read.reply)) {
+    if (read.failed || !read.usable()) {
         showRetryMessage(ctx, kKnownSensorRetry, 1);
         if (!retrySensorRead(ctx, read)) {
             dropLink(ctx, kKnownSensorDrop);
             return Tick::End;
         }
     }
-    const QByteArray& reply = read.reply;
-    const auto celsius = protocol::parseTenths(reply);
-    if (reply == protocol::kNoSensorReply) {
+    if (read.reply == protocol::kNoSensorReply) {
         s.g_dTemperature = kNoReading;
         showSensor(ctx, false);
         ctx.view().showTemperature(kNoReading);
         return Tick::End;
     }
-    storeReading(ctx, *celsius);
+    storeReading(ctx, *read.celsius);
     CompensationStep(ctx);
     return Tick::Continue;
 }

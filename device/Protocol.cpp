@@ -22,6 +22,11 @@ QByteArray withValue(const char* code, const QByteArray& value) {
     return QByteArray(code) + value + "#";
 }
 
+// Views, not copies: every reply of the once-a-second reading comes here.
+bool allDigits(QByteArrayView digits) {
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 QByteArray move(int directionDigit, int modeDigit, qint32 steps) {
@@ -99,16 +104,13 @@ bool hasShape(const QByteArray& reply, ReplyShape shape) {
     if (shape == ReplyShape::Signed && !sign) return false;
     if (shape == ReplyShape::Temperature && sign && reply[0] != '-') return false;
     if (shape == ReplyShape::Digits && sign) return false;
-    const QByteArray digits = reply.mid(sign ? 1 : 0);
-    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return allDigits(QByteArrayView(reply).sliced(sign ? 1 : 0));
 }
 
 std::optional<qint32> parseNumber(const QByteArray& reply) {
-    const QByteArray t = reply.trimmed();
-    int i = (t.startsWith('+') || t.startsWith('-')) ? 1 : 0;
-    if (i == t.size()) return std::nullopt;
-    for (int j = i; j < t.size(); ++j)
-        if (t[j] < '0' || t[j] > '9') return std::nullopt;
+    const QByteArrayView t = QByteArrayView(reply).trimmed();
+    const bool sign = t.startsWith('+') || t.startsWith('-');
+    if (!allDigits(t.sliced(sign ? 1 : 0))) return std::nullopt;
     bool ok = false;
     const qint32 value = t.toInt(&ok);
     if (!ok) return std::nullopt;

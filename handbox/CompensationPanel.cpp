@@ -143,8 +143,17 @@ void CompensationPanel::showAveraging() {
 }
 
 void CompensationPanel::showLastCompTemperature() {
-    const auto& celsius = ctx_.state.dravo2.lastCompTemperature;
-    form_.Last_Comp_Temp.setCaption(celsius ? text::fixed(*celsius, 2, 1) : QStringLiteral("????"));
+    const std::optional<double>& celsius = ctx_.state.dravo2.lastCompTemperature;
+    ui::Label& shown = form_.Last_Comp_Temp;
+    const bool sameReading = lastCompShown_ && celsius == shownLastComp_;
+    if (sameReading && text::sameCharacters(shown.caption(), shownLastCompText_)) return;
+    if (!sameReading) {
+        shownLastCompText_ = celsius ? text::fixed(*celsius, 2, 1) : QStringLiteral("????");
+        shownLastComp_ = celsius;
+        lastCompShown_ = true;
+    }
+    shown.setCaption(shownLastCompText_);
+    shownLastCompText_ = shown.caption();
 }
 
 void CompensationPanel::checkModeFromStateBox() {

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 class DriverContext;
 class frmSetup;
 
@@ -49,6 +53,11 @@ private:
     frmSetup& setup_;
     // A mode handler is changing the other mode boxes.
     bool m_bUpdating = false;
+    // What Last_Comp_Temp was last given: read once a second while the
+    // panel is live, its text is made only when the reading changed.
+    bool lastCompShown_ = false;
+    std::optional<double> shownLastComp_;
+    QString shownLastCompText_;
 };
 
 }  // namespace handbox

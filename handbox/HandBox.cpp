@@ -98,7 +98,7 @@ QString frmHandBoxT::closeQuestionText() const {
 // by other code). What the caption holds then is kept, so that the next
 // tick compares no text.
 void frmHandBoxT::setPosition(qint32 position) {
-    if (position == shownPosition_ && text::sameCharacters(PositionTF.caption(), shownPositionText_)) return;
+    if (showsPosition(position)) return;
     if (position != shownPosition_) {
         shownPosition_ = position;
         shownPositionText_ = QString::number(position);
@@ -111,11 +111,14 @@ void frmHandBoxT::setPosition(qint32 position) {
 void frmHandBoxT::setTemp(double temperature) {
     const bool reading = ctx_.state.g_bCanTemp && temperature != kNoReading && temperature != kNoSensor;
     const ShownTemperature shown{reading, reading ? temperature : 0};
-    if (shown != shownTemperature_) {
-        TempTF.setCaption(reading ? text::fixed(temperature, 1, 1) : QStringLiteral("--.-"));
-        shownTemperature_ = shown;
-    }
+    if (shown != shownTemperature_) showTemperatureText(shown);
     setup_.setTempCur(temperature);
+}
+
+// Out of line, so that the tick's setTemp makes no frame for the text it almost never makes.
+[[gnu::noinline]] void frmHandBoxT::showTemperatureText(const ShownTemperature& shown) {
+    TempTF.setCaption(shown.reading ? text::fixed(shown.value, 1, 1) : QStringLiteral("--.-"));
+    shownTemperature_ = shown;
 }
 
 void frmHandBoxT::setTempComp(int checkValue) {

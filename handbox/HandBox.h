@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/DeviceView.h"
+#include "core/Text.h"
 #include "handbox/CompensationPanel.h"
 #include "handbox/HandBoxForm.h"
 #include "handbox/StoredPositions.h"
@@ -60,7 +61,10 @@ public:
     void showStepsPerSecond(int stepTime);
 
     // DeviceView
-    void showPosition(qint32 position) override { setPosition(position); }
+    // Run on every poll tick: inline, so that a position shown already costs a compare.
+    void showPosition(qint32 position) override {
+        if (!showsPosition(position)) setPosition(position);
+    }
     void showTemperature(double temperature) override { setTemp(temperature); }
     void showConnected() override;
     void showDisconnected() override;
@@ -94,6 +98,10 @@ private:
     void unload();
     void closeClicked();
     QString closeQuestionText() const;
+    // PositionTF shows the text made for this position (not one other code set).
+    bool showsPosition(qint32 position) const {
+        return position == shownPosition_ && text::sameCharacters(PositionTF.caption(), shownPositionText_);
+    }
     void pressMoveButton(const ui::Button& button, qint16 held, ButtonCode code);
     void releaseMoveButton();
     void manStepSizeChanged();
@@ -113,6 +121,7 @@ private:
         double value = 0;
         bool operator==(const ShownTemperature&) const = default;
     };
+    void showTemperatureText(const ShownTemperature& shown);
     ShownTemperature shownTemperature_{false, -1};
     qint32 shownPosition_ = std::numeric_limits<qint32>::min();
     QString shownPositionText_;

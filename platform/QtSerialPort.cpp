@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <utility>
 
 #include <poll.h>
 #include <unistd.h>
@@ -144,11 +145,11 @@ void QtSerialPort::clearBuffers() {
     port_.readAll();
 }
 
+// Clearing the input empties the port's own buffer too: nothing is left to read.
 void QtSerialPort::discardInput() {
     arrived_.clear();
     if (!port_.isOpen()) return;
     port_.clear(QSerialPort::Input);
-    port_.readAll();
 }
 
 bool QtSerialPort::inputArrived() {
@@ -212,6 +213,8 @@ QByteArray QtSerialPort::receiveCounted(int count) {
                  .arg(arrived_.size())
                  .arg(count)
                  .arg(receiveTimeoutS_));
+    // Most often the reply is all that came: handed over whole, not copied.
+    if (arrived_.size() == count) return std::exchange(arrived_, {});
     const QByteArray reply = arrived_.left(count);
     arrived_.remove(0, count);
     return reply;

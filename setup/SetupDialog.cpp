@@ -293,9 +293,8 @@ double frmSetup::TempCur() {
 // given to the box only then or when the box no longer holds it (typed
 // over, or a new window). What the box holds then is kept when it is that
 // text, so that the next tick compares no text.
-void frmSetup::setTempCur(double temperature) {
+void frmSetup::showTempCur(double temperature) {
     ui::TextBox& box = form().TempCurTF;
-    if (temperature == tempCurValue_ && text::sameCharacters(box.text(), tempCurText_)) return;
     if (temperature != tempCurValue_) {
         tempCurValue_ = temperature;
         tempCurText_ = text::fixed(temperature, 1, 1);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Text.h"
 #include "setup/FieldValidation.h"
 #include "setup/SetupForm.h"
 
@@ -47,7 +48,13 @@ public:
     qint32 phaseSelect();
     void setPhaseSelect(qint32 value);
     double TempCur();
-    void setTempCur(double temperature);
+    // Run on every poll tick: nothing is made or set while the box shows
+    // this temperature already (the text made for it, not one typed over it).
+    void setTempCur(double temperature) {
+        if (form_ && temperature == tempCurValue_ && text::sameCharacters(form_->TempCurTF.text(), tempCurText_))
+            return;
+        showTempCur(temperature);
+    }
     double TempMax();
     void setTempMax(double value);
     qint32 TempAvgCnt();
@@ -106,6 +113,7 @@ public:
 
 private:
     void Load();
+    void showTempCur(double temperature);
     void wireHandlers();
     void UpdateDependentControls();
     void enableTemperatureGroup(bool enabled);

@@ -93,6 +93,29 @@ TEST_F(CompensationPanel, ReadBacksShowWhatTheControllerSays) {
     EXPECT_EQ(d.takeTranscript(), (QStringList{":TT+010#", ":TS010#", ":TB010#", ":TC10#"}));
 }
 
+// Shown at every reading while the panel is live: its text is made only
+// when the reading changes, and what other code put in its place is put
+// back at the next reading all the same.
+TEST_F(CompensationPanel, LastCompensatedTemperatureComesBackAfterOtherCodeChangedIt) {
+    auto& last = d.s.dravo2.lastCompTemperature;
+    const auto show = [&](std::optional<double> celsius) {
+        last = celsius;
+        hb().showLastCompTemperature();
+        return hb().Last_Comp_Temp.caption();
+    };
+    EXPECT_EQ(show(21.5), "21.5");
+    hb().Last_Comp_Temp.setCaption("0");
+    EXPECT_EQ(show(21.5), "21.5");
+    hb().Last_Comp_Temp.setCaption("21.5");
+    show(21.5);
+    hb().Last_Comp_Temp.setCaption("x");
+    EXPECT_EQ(show(21.5), "21.5");
+    EXPECT_EQ(show(19.5), "19.5");
+    EXPECT_EQ(show(std::nullopt), "????");
+    hb().Last_Comp_Temp.setCaption("1");
+    EXPECT_EQ(show(std::nullopt), "????");
+}
+
 TEST_F(CompensationPanel, ModeBoxesKeepOneChecked) {
     hb().CompOff.toggle();
     EXPECT_TRUE(hb().CompOff.checked());
