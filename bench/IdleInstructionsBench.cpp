@@ -5,8 +5,9 @@
 // unlike CPU time, repeat from run to run on these machines. Needs valgrind.
 //
 // IdleInstructions/Linked: the program linked by an Alpaca client, against
-// floor-http (the same job done bare: the 10 ms timer and a QHttpServer)
-// and floor-timer (the 10 ms timer alone, a lower floor), all on the
+// floor-http (the same job done bare: the 10 ms timer and a QHttpServer,
+// with the same client's connection open on it, as the program's stays
+// open) and floor-timer (the 10 ms timer alone, a lower floor), all on the
 // program's event loop (Qt's own, not glib's).
 // IdleInstructions/LinkedToADevice: the same on a serial device, the
 // terminal of a simulator program of its own (not counted), as the program
@@ -61,6 +62,18 @@ callgrind::Counted floorProgram(const char* program, const std::string& name) {
             }};
 }
 
+// floor-http with a client that said Connected and keeps its connection,
+// as the linked program's client does.
+callgrind::Counted floorHttpLinked() {
+    return {"floor_http", [](const QTemporaryDir& dumps, const std::string& name) {
+                const ChildProgram floor(benchProgram("floor-http"), {}, callgrind::wrapper(dumps, name));
+                KeepAliveClient client(floor.firstLine().toUShort());
+                if (client.put(kFocuser + "connected", "Connected=True&ClientID=1").status != 200)
+                    throw std::runtime_error("floor-http did not answer");
+                return callgrind::instructionsPerSecond(dumps, name, floor.pid());
+            }};
+}
+
 callgrind::Counted connectedIndi(IndiPeer peer, const std::string& name, bool floor = true) {
     return {name,
             [peer](const QTemporaryDir& dumps, const std::string& name) {
@@ -75,14 +88,12 @@ callgrind::Counted connectedIndi(IndiPeer peer, const std::string& name, bool fl
 std::unique_ptr<SharedByCases> registerBenchmarks() {
     callgrind::require();
     registerOnce("IdleInstructions/Linked", [](benchmark::State& state) {
-        callgrind::compareInRounds(state, roundCount(kRounds),
-                                   {{"driver", linkedDriver},
-                                    floorProgram("floor-http", "floor_http"),
-                                    floorProgram("floor-timer", "floor_timer")});
+        callgrind::compareInRounds(
+            state, roundCount(kRounds),
+            {{"driver", linkedDriver}, floorHttpLinked(), floorProgram("floor-timer", "floor_timer")});
     });
     registerOnce("IdleInstructions/LinkedToADevice", [](benchmark::State& state) {
-        callgrind::compareInRounds(state, roundCount(kRounds),
-                                   {{"driver", linkedToADevice}, floorProgram("floor-http", "floor_http")});
+        callgrind::compareInRounds(state, roundCount(kRounds), {{"driver", linkedToADevice}, floorHttpLinked()});
     });
     registerOnce("IdleInstructions/IndiConnected", [](benchmark::State& state) {
         callgrind::compareInRounds(state, roundCount(kRounds),
