@@ -32,8 +32,11 @@ constexpr int kStopMs = 10'000;   // a clean end stores the position and ends th
 
 const QByteArray kPositionGet = "/api/v1/focuser/0/position?ClientID=1&ClientTransactionID=1";
 
-// How a program is started (in a home of its own) and says where it serves.
+// How a program is started and says where it serves. Every start of a
+// program has the same home of its own, as a person's starts do: only the
+// first finds no settings.
 struct Launch {
+    QProcessEnvironment environment;
     QStringList command;
     QProcess::ProcessChannel says;  // the channel that names its port
     QRegularExpression serving;     // the port its first capture
@@ -42,6 +45,7 @@ struct Launch {
 // Microseconds from the start to the first answer.
 double firstAnswerUs(const Launch& launch) {
     QProcess process;
+    process.setProcessEnvironment(launch.environment);
     if (launch.says == QProcess::StandardError)
         process.setStandardOutputFile(QProcess::nullDevice());
     else
@@ -49,7 +53,7 @@ double firstAnswerUs(const Launch& launch) {
     process.setReadChannel(launch.says);
     QElapsedTimer clock;
     clock.start();
-    startInTestHome(process, launch.command.first(), launch.command.mid(1));
+    process.start(launch.command.first(), launch.command.mid(1));
     QByteArray said;
     QRegularExpressionMatch match;
     while (!(match = launch.serving.match(QString::fromLocal8Bit(said))).hasMatch()) {
@@ -73,10 +77,13 @@ std::vector<double> starts(const Launch& launch) {
 }
 
 void firstAnswer(benchmark::State& state) {
-    const QTemporaryDir dir;
-    const Launch program{driverCommand(dir, {.arguments = {"--quiet-start"}}), QProcess::StandardError,
-                         alpacaServingLine()};
-    const Launch floor{{benchProgram("floor-http")}, QProcess::StandardOutput, QRegularExpression("^(\\d+)\\n")};
+    const QTemporaryDir dir, driverHome, floorHome;
+    const Launch program{environmentWithHome(driverHome.path()), driverCommand(dir, {.arguments = {"--quiet-start"}}),
+                         QProcess::StandardError, alpacaServingLine()};
+    const Launch floor{environmentWithHome(floorHome.path()),
+                       {benchProgram("floor-http")},
+                       QProcess::StandardOutput,
+                       QRegularExpression("^(\\d+)\\n")};
     compareInRounds(state, roundCount(kRounds),
                     {{"driver", [&](int) { return starts(program); }}, {"floor", [&](int) { return starts(floor); }}});
 }

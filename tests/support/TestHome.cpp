@@ -17,16 +17,20 @@ public:
 
 }  // namespace
 
-QString startInTestHome(QProcess& process, const QString& program, const QStringList& arguments,
-                        QProcessEnvironment base) {
-    const QString home = (new HomeFolder(&process))->dir.path();
+QProcessEnvironment environmentWithHome(const QString& home, QProcessEnvironment base) {
     base.insert("HOME", home);
     base.insert("XDG_CONFIG_HOME", home + "/config");
     base.insert("XDG_STATE_HOME", home + "/state");
     base.insert("XDG_CACHE_HOME", home + "/cache");
     base.insert("XDG_DATA_HOME", home + "/data");
+    return base;
+}
+
+QString startInTestHome(QProcess& process, const QString& program, const QStringList& arguments,
+                        QProcessEnvironment base) {
+    const QString home = (new HomeFolder(&process))->dir.path();
     process.setProperty(kHomeProperty, home);
-    process.setProcessEnvironment(base);
+    process.setProcessEnvironment(environmentWithHome(home, std::move(base)));
     process.start(program, arguments);
     return home;
 }

@@ -14,5 +14,9 @@
 QString startInTestHome(QProcess& process, const QString& program, const QStringList& arguments,
                         QProcessEnvironment base = QProcessEnvironment::systemEnvironment());
 
+// base with HOME and the XDG folders in home, as startInTestHome gives them.
+QProcessEnvironment environmentWithHome(const QString& home,
+                                        QProcessEnvironment base = QProcessEnvironment::systemEnvironment());
+
 // The home folder startInTestHome last gave process; empty if none.
 QString testHome(const QProcess& process);
