@@ -45,14 +45,9 @@ ConnectionTab::ConnectionTab(DriverContext& ctx, PartHost& host)
     listPorts();
 }
 
-std::vector<Vector*> ConnectionTab::changeable() {
-    return {&port_, &systemPorts_, &portScan_};
-}
-
-void ConnectionTab::change(Vector& vector, const Incoming& request) {
-    if (&vector == &port_) return setPort(request);
-    if (&vector == &systemPorts_) return choosePort(request);
-    if (&vector == &portScan_) return scanPorts(request);
+std::vector<DevicePart::Changeable> ConnectionTab::changeable() {
+    return {changedBy(port_, this, &ConnectionTab::setPort), changedBy(systemPorts_, this, &ConnectionTab::choosePort),
+            changedBy(portScan_, this, &ConnectionTab::scanPorts)};
 }
 
 void ConnectionTab::readSettings() {

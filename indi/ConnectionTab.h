@@ -13,8 +13,7 @@ class ConnectionTab : public DevicePart {
 public:
     ConnectionTab(DriverContext& ctx, PartHost& host);
 
-    std::vector<Vector*> changeable() override;
-    void change(Vector& vector, const Incoming& request) override;
+    std::vector<Changeable> changeable() override;
     void readSettings() override;
 
 private:

@@ -52,10 +52,13 @@ public:
     // Its vectors, in the order the clients are given them.
     const std::vector<Vector*>& vectors() const { return vectors_; }
     bool owns(const Vector& vector) const;
-    // Those a client may change.
-    virtual std::vector<Vector*> changeable() = 0;
-    // A client's new values for one of them.
-    virtual void change(Vector& vector, const Incoming& request) = 0;
+    // A vector a client may change, and who takes its new values.
+    struct Changeable {
+        Vector* vector;
+        std::function<void(const Incoming&)> take;
+    };
+    // Each of its vectors a client may change, with the handler of its requests.
+    virtual std::vector<Changeable> changeable() = 0;
     // Whether one of its vectors stays while the focuser is not connected,
     // and whether it is there now that it is.
     virtual bool always(const Vector& /*vector*/) const { return true; }
@@ -72,6 +75,11 @@ public:
 
 protected:
     explicit DevicePart(std::vector<Vector*> vectors) : vectors_(std::move(vectors)) {}
+    // vector's requests to part's handler.
+    template <typename Part>
+    static Changeable changedBy(Vector& vector, Part* part, void (Part::*handler)(const Incoming&)) {
+        return {&vector, [part, handler](const Incoming& request) { (part->*handler)(request); }};
+    }
 
 private:
     std::vector<Vector*> vectors_;

@@ -54,8 +54,7 @@ std::vector<Vector*> FocuserDevice::vectors() {
 QHash<QString, FocuserDevice::Route> FocuserDevice::routes() {
     QHash<QString, Route> table;
     for (DevicePart* part : parts_)
-        for (Vector* v : part->changeable())
-            table.insert(v->name, {v, [part, v](const Incoming& r) { part->change(*v, r); }});
+        for (Route& route : part->changeable()) table.insert(route.vector->name, std::move(route));
     return table;
 }
 

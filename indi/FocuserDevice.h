@@ -57,10 +57,7 @@ public:
 
 private:
     // The vector a request names, and who takes its new values.
-    struct Route {
-        Vector* vector;
-        std::function<void(const Incoming&)> take;
-    };
+    using Route = DevicePart::Changeable;
 
     void drain();
     void handle(const Incoming& request);

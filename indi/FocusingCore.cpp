@@ -44,23 +44,18 @@ FocusingCore::FocusingCore(DriverContext& ctx, Focuser& focuser, PartHost& host)
     attempts_ = ctx_.connection.starts.add([this] { attemptStarted(); });
 }
 
-std::vector<Vector*> FocusingCore::changeable() {
-    return {&connection_, &absolute_, &relative_, &motion_,         &max_,          &sync_,
-            &abort_,      &tempComp_, &reverse_,  &backlashToggle_, &backlashSteps_};
-}
-
-void FocusingCore::change(Vector& vector, const Incoming& request) {
-    if (&vector == &connection_) return switchConnection(request);
-    if (&vector == &absolute_) return moveTo(request);
-    if (&vector == &relative_) return moveBy(request);
-    if (&vector == &motion_) return switchMotion(request);
-    if (&vector == &max_) return setMaxPosition(request);
-    if (&vector == &sync_) return syncTo(request);
-    if (&vector == &abort_) return switchAbort(request);
-    if (&vector == &tempComp_) return switchTempComp(request);
-    if (&vector == &reverse_) return switchReverse(request);
-    if (&vector == &backlashToggle_) return switchBacklash(request);
-    if (&vector == &backlashSteps_) return setBacklash(request);
+std::vector<DevicePart::Changeable> FocusingCore::changeable() {
+    return {changedBy(connection_, this, &FocusingCore::switchConnection),
+            changedBy(absolute_, this, &FocusingCore::moveTo),
+            changedBy(relative_, this, &FocusingCore::moveBy),
+            changedBy(motion_, this, &FocusingCore::switchMotion),
+            changedBy(max_, this, &FocusingCore::setMaxPosition),
+            changedBy(sync_, this, &FocusingCore::syncTo),
+            changedBy(abort_, this, &FocusingCore::switchAbort),
+            changedBy(tempComp_, this, &FocusingCore::switchTempComp),
+            changedBy(reverse_, this, &FocusingCore::switchReverse),
+            changedBy(backlashToggle_, this, &FocusingCore::switchBacklash),
+            changedBy(backlashSteps_, this, &FocusingCore::setBacklash)};
 }
 
 void FocusingCore::switchConnection(const Incoming& request) {

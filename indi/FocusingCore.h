@@ -27,8 +27,7 @@ public:
 
     FocusingCore(DriverContext& ctx, Focuser& focuser, PartHost& host);
 
-    std::vector<Vector*> changeable() override;
-    void change(Vector& vector, const Incoming& request) override;
+    std::vector<Changeable> changeable() override;
     bool always(const Vector& vector) const override;
     bool present(const Vector& vector) const override;
     void refresh() override;

@@ -32,14 +32,9 @@ OptionsTab::~OptionsTab() {
     if (ctx_.debugTraceSink == debugLines_.get()) ctx_.debugTraceSink = nullptr;
 }
 
-std::vector<Vector*> OptionsTab::changeable() {
-    return {&debug_, &config_, &mode_};
-}
-
-void OptionsTab::change(Vector& vector, const Incoming& request) {
-    if (&vector == &debug_) return switchDebug(request);
-    if (&vector == &config_) return configure(request);
-    if (&vector == &mode_) return switchMode(request);
+std::vector<DevicePart::Changeable> OptionsTab::changeable() {
+    return {changedBy(debug_, this, &OptionsTab::switchDebug), changedBy(config_, this, &OptionsTab::configure),
+            changedBy(mode_, this, &OptionsTab::switchMode)};
 }
 
 void OptionsTab::refresh() {

@@ -19,8 +19,7 @@ public:
     OptionsTab(const OptionsTab&) = delete;
     OptionsTab& operator=(const OptionsTab&) = delete;
 
-    std::vector<Vector*> changeable() override;
-    void change(Vector& vector, const Incoming& request) override;
+    std::vector<Changeable> changeable() override;
     void refresh() override;
     // Whether a client asked for the start-up trail and traces.
     bool debugging() const;

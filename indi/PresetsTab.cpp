@@ -31,14 +31,10 @@ PresetsTab::PresetsTab(DriverContext& ctx, Focuser& focuser, PartHost& host)
       host_(host), presets_(presets(Dravo2Values::kSlots)), presetGoto_(presetGoto(Dravo2Values::kSlots)),
       presetSave_(presetSave(Dravo2Values::kSlots)), presetDescriptions_(presetDescriptions(Dravo2Values::kSlots)) {}
 
-std::vector<Vector*> PresetsTab::changeable() {
-    return {&presetGoto_, &presetSave_, &presetDescriptions_};
-}
-
-void PresetsTab::change(Vector& vector, const Incoming& request) {
-    if (&vector == &presetGoto_) return gotoPreset(request);
-    if (&vector == &presetSave_) return savePreset(request);
-    if (&vector == &presetDescriptions_) return describePresets(request);
+std::vector<DevicePart::Changeable> PresetsTab::changeable() {
+    return {changedBy(presetGoto_, this, &PresetsTab::gotoPreset),
+            changedBy(presetSave_, this, &PresetsTab::savePreset),
+            changedBy(presetDescriptions_, this, &PresetsTab::describePresets)};
 }
 
 bool PresetsTab::always(const Vector& /*vector*/) const {

@@ -20,8 +20,7 @@ class PresetsTab : public DevicePart {
 public:
     PresetsTab(DriverContext& ctx, Focuser& focuser, PartHost& host);
 
-    std::vector<Vector*> changeable() override;
-    void change(Vector& vector, const Incoming& request) override;
+    std::vector<Changeable> changeable() override;
     bool always(const Vector& vector) const override;
     bool present(const Vector& vector) const override;
     void refresh() override;
